@@ -1,0 +1,24 @@
+#include "core/common/async_task.h"
+
+#include "core/common/error_route.h"
+
+#include <exception>
+
+namespace {
+
+QCoro::Task<> guarded(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        reportAsyncError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportAsyncError(QStringLiteral("unknown exception"));
+    }
+}
+
+}  // namespace
+
+void runDetached(QCoro::Task<> task) {
+    // The guard's own task is dropped here; QCoro keeps the coroutine running to its end.
+    guarded(std::move(task));
+}

@@ -1,0 +1,60 @@
+#include "core/common/error_route.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace {
+
+ErrorLogWriter& logWriter() {
+    static ErrorLogWriter writer;
+    return writer;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+QString traceOrNull(const QString& stack) {
+    return stack.isEmpty() ? QStringLiteral("null") : stack;
+}
+
+void writeLog(const QString& label, const QString& error, const QString& stack) {
+    if (logWriter()) {
+        logWriter()(label + '\n' + error + '\n' + traceOrNull(stack));
+    }
+}
+
+void print(const QString& line) {
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void frameworkMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    }
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        writeLog(kFrameworkErrorLabel, message, {});
+    }
+}
+
+}  // namespace
+
+void setErrorLogWriter(ErrorLogWriter writer) {
+    logWriter() = std::move(writer);
+}
+
+void reportFrameworkError(const QString& error, const QString& stack) {
+    print(kFrameworkErrorLabel + ' ' + error);
+    writeLog(kFrameworkErrorLabel, error, stack);
+}
+
+void reportAsyncError(const QString& error, const QString& stack) {
+    print(kAsyncErrorLabel + ' ' + error);
+    print(QStringLiteral("StackTrace: ") + traceOrNull(stack));
+    writeLog(kAsyncErrorLabel, error, stack);
+}
+
+void installFrameworkMessageHandler() {
+    previousHandler = qInstallMessageHandler(frameworkMessage);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The one seam through which logic tells the user something or asks a question: toasts,
+// snack bars and the dialogs of sync, host keys and logins. Logic calls
+// UiFeedback::current() and awaits the answer; the window installs the widget
+// implementation, tests install one that answers from a script. Logic never builds a
+// dialog itself.
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+enum class ToastKind { Info, Success, Warning, Error };
+
+inline constexpr int kDefaultToastMilliseconds = 2000;
+
+// The two passwords typed into the sync-password dialog, as typed.
+struct SyncPasswordEntry {
+    QString password;
+    QString confirmation;
+};
+
+struct HostKeyQuestion {
+    QString host;
+    int port = 22;
+    QString keyType;
+    QString fingerprint;  // "SHA256:..."
+};
+
+struct LoginPrompt {
+    QString title;        // what is being logged into, such as "user@host"
+    QString instruction;  // the server's instruction text, may be empty
+    QString prompt;       // the prompt text itself
+    bool echo = false;    // false: mask what is typed
+};
+
+class UiFeedback {
+public:
+    virtual ~UiFeedback() = default;
+
+    virtual void showToast(const QString& title, const QString& description, ToastKind kind,
+                           int displayMilliseconds) = 0;
+    virtual void showSnackBar(const QString& title, const QString& message) = 0;
+
+    // A question with two answers; true when the user accepts.
+    virtual QCoro::Task<bool> confirm(const QString& title, const QString& message,
+                                      const QString& acceptText, const QString& rejectText) = 0;
+
+    // The sync-password notice followed by the dialog with two password fields; nothing when
+    // the user leaves without answering.
+    virtual QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() = 0;
+
+    // An unknown host key: true when the user trusts it.
+    virtual QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) = 0;
+
+    // A password or a keyboard-interactive answer; nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) = 0;
+
+    // The implementation in use: the one installed last, or one that only prints and
+    // declines every question when none is installed.
+    static UiFeedback& current();
+    static void install(std::shared_ptr<UiFeedback> feedback);
+};
+
+// The toast every screen uses, with the two-second default display time.
+void showToastFlat(const QString& title, const QString& description,
+                   ToastKind kind = ToastKind::Info,
+                   int displayMilliseconds = kDefaultToastMilliseconds);

@@ -1,0 +1,69 @@
+#include "scripted_ui_feedback.h"
+
+#include <gtest/gtest.h>
+
+std::shared_ptr<ScriptedUiFeedback> ScriptedUiFeedback::install() {
+    auto feedback = std::make_shared<ScriptedUiFeedback>();
+    UiFeedback::install(feedback);
+    return feedback;
+}
+
+template <class T>
+T ScriptedUiFeedback::next(std::deque<T>& queue, const char* what, T fallback) {
+    if (queue.empty()) {
+        ADD_FAILURE() << "unscripted question: " << what;
+        return fallback;
+    }
+    T answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+QList<RecordedFeedback> ScriptedUiFeedback::recorded(const QString& kind) const {
+    QList<RecordedFeedback> matching;
+    for (const auto& item : _recorded) {
+        if (item.kind == kind) {
+            matching.append(item);
+        }
+    }
+    return matching;
+}
+
+QStringList ScriptedUiFeedback::summary() const {
+    QStringList lines;
+    for (const auto& item : _recorded) {
+        lines.append(item.kind + ':' + item.title + ':' + item.text);
+    }
+    return lines;
+}
+
+void ScriptedUiFeedback::showToast(const QString& title, const QString& description, ToastKind kind,
+                                   int displayMilliseconds) {
+    _recorded.append({"toast", title, description, kind, displayMilliseconds, {}, {}});
+}
+
+void ScriptedUiFeedback::showSnackBar(const QString& title, const QString& message) {
+    _recorded.append({"snackbar", title, message, ToastKind::Info, 0, {}, {}});
+}
+
+QCoro::Task<bool> ScriptedUiFeedback::confirm(const QString& title, const QString& message,
+                                              const QString&, const QString&) {
+    _recorded.append({"confirm", title, message, ToastKind::Info, 0, {}, {}});
+    co_return next(_confirms, "confirm", false);
+}
+
+QCoro::Task<std::optional<SyncPasswordEntry>> ScriptedUiFeedback::askSyncPassword() {
+    _recorded.append({"syncPassword", {}, {}, ToastKind::Info, 0, {}, {}});
+    co_return next(_syncPasswords, "sync password", std::optional<SyncPasswordEntry>());
+}
+
+QCoro::Task<bool> ScriptedUiFeedback::askTrustHostKey(HostKeyQuestion question) {
+    _recorded.append(
+        {"hostKey", question.host, question.fingerprint, ToastKind::Info, 0, question, {}});
+    co_return next(_hostKeys, "host key", false);
+}
+
+QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askSecret(LoginPrompt prompt) {
+    _recorded.append({"secret", prompt.title, prompt.prompt, ToastKind::Info, 0, {}, prompt});
+    co_return next(_secrets, "secret", std::optional<QString>());
+}

@@ -1,0 +1,38 @@
+# Every external package the project uses, found once. All come from Debian 12 (scripts/setup).
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
+
+if(KORVANE_BENCH AND NOT KORVANE_LIBS_ONLY)
+    find_package(benchmark REQUIRED)
+    find_package(SQLite3 REQUIRED)
+endif()
+
+if(NOT KORVANE_LIBS_ONLY)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg SvgWidgets Charts Test
+                 PrintSupport)
+    qt_standard_project_setup()
+    # Widgets are built in code; "ui_" in a header name is no uic form.
+    set(CMAKE_AUTOUIC OFF)
+    find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+    qcoro_enable_coroutines()
+    find_package(Qt6Keychain REQUIRED)
+    find_package(libssh 0.10 REQUIRED CONFIG)
+    find_package(OpenSSL 3 REQUIRED)
+    find_package(LibArchive REQUIRED)
+    find_package(rlottie REQUIRED CONFIG)
+    find_package(nlohmann_json 3 REQUIRED)
+
+    # QScintilla ships neither a CMake nor a pkg-config file.
+    find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h PATHS /usr/include/x86_64-linux-gnu/qt6 REQUIRED)
+    find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
+    add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
+    set_target_properties(QScintilla::QScintilla PROPERTIES
+        IMPORTED_LOCATION "${QSCINTILLA_LIBRARY}"
+        INTERFACE_INCLUDE_DIRECTORIES "${QSCINTILLA_INCLUDE_DIR}"
+        INTERFACE_COMPILE_DEFINITIONS QSCINTILLA_DLL
+        INTERFACE_LINK_LIBRARIES "Qt6::Widgets;Qt6::PrintSupport")
+endif()

@@ -1,0 +1,87 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 that stands in for the service API in tests: each route
+// (method and path) gets a scripted reply, every request is logged with its method, path,
+// query, headers and body bytes, and a reply may be a stream of server-sent events or may
+// never come at all. Unscripted routes answer 404. Handlers run on the server's own threads;
+// the log is safe to read from the test.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace testing_support {
+
+struct HttpRequestRecord {
+    std::string method;
+    std::string path;
+    std::string query;                                // without the "?"
+    std::multimap<std::string, std::string> headers;  // names in lower case
+    std::string body;
+
+    bool hasHeader(const std::string& name) const;
+    std::string header(const std::string& name) const;  // empty when absent
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::multimap<std::string, std::string> headers;
+    // When not empty the reply is a server-sent-event stream: each element is sent as
+    // "data: <element>\n\n", `eventInterval` apart, and the body is ignored.
+    std::vector<std::string> events;
+    std::chrono::milliseconds eventInterval{0};
+    // Accept the request and never answer (until the server stops).
+    bool neverAnswer = false;
+    std::chrono::milliseconds delay{0};
+
+    static HttpReply json(std::string body, int status = 200);
+};
+
+class TestHttpServer {
+public:
+    using Handler = std::function<HttpReply(const HttpRequestRecord&)>;
+
+    TestHttpServer();
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    int port() const { return _port; }
+    std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+
+    void on(const std::string& method, const std::string& path, HttpReply reply);
+    void on(const std::string& method, const std::string& path, Handler handler);
+
+    std::vector<HttpRequestRecord> requests() const;
+    // The logged requests for one method and path.
+    std::vector<HttpRequestRecord> requests(const std::string& method,
+                                            const std::string& path) const;
+    void clearLog();
+
+private:
+    void handle(const HttpRequestRecord& record, HttpReply& reply);
+    HttpReply replyFor(const HttpRequestRecord& record);
+    void waitUntilStopping();
+
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    int _port = 0;
+    mutable std::mutex _mutex;
+    std::condition_variable _stopping;
+    bool _stopped = false;
+    std::map<std::pair<std::string, std::string>, Handler> _routes;
+    std::vector<HttpRequestRecord> _log;
+};
+
+}  // namespace testing_support

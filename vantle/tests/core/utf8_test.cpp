@@ -1,0 +1,75 @@
+#include "vantle/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vantle {
+namespace {
+
+std::u32string decodeAll(std::string_view bytes) {
+    Utf8Decoder decoder;
+    std::u32string out;
+    decoder.decode(bytes, out);
+    decoder.flush(out);
+    return out;
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::u32string expected;
+};
+
+TEST(Utf8Decoder, DecodesWellFormedAndReplacesMaximalSubparts) {
+    const DecodeCase cases[] = {
+        {"ascii", "abc", U"abc"},
+        {"two three four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", U"\u00E9\u4E2D\U0001F600"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"overlong three byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"truncated then ascii",
+         "\xE4\xB8"
+         "x",
+         U"\uFFFDx"},
+        {"truncated at end", "x\xF0\x9F\x98", U"x\uFFFD"},
+        {"invalid lead bytes", "\xF5\xFF", U"\uFFFD\uFFFD"},
+        {"highest scalar", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeAll(c.bytes), c.expected) << c.name;
+    }
+}
+
+TEST(Utf8Decoder, JoinsCharactersSplitAtEveryByteAcrossChunks) {
+    const std::string text = "a\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9z\xED\xA0\x80q";
+    const std::u32string whole = decodeAll(text);
+    std::mt19937 random(7);
+    for (int round = 0; round < 500; ++round) {
+        Utf8Decoder decoder;
+        std::u32string out;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t length = std::min<size_t>(1 + random() % 3, text.size() - at);
+            decoder.decode(std::string_view(text).substr(at, length), out);
+            at += length;
+        }
+        decoder.flush(out);
+        ASSERT_EQ(out, whole);
+    }
+}
+
+TEST(Utf8Encoder, RoundTripsAndReplacesNonScalars) {
+    const std::u32string text = U"a\u00E9\u4E2D\U0001F600";
+    EXPECT_EQ(decodeAll(toUtf8(text)), text);
+    EXPECT_EQ(toUtf8(std::u32string(1, char32_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(toUtf8(std::u32string(1, char32_t(0x110000))), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace vantle
