@@ -2,6 +2,7 @@
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)

@@ -1,0 +1,247 @@
+#include "vesk/binary/binary_writer.h"
+
+#include "binary/nesting_guard.h"
+#include "crypto/crc32.h"
+#include "util/type_name.h"
+#include "util/utf8.h"
+#include "vesk/registry/type_registry_impl.h"
+#include "vesk/vesk_error.h"
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace vesk {
+namespace {
+
+constexpr size_t kInitialCapacity = 4096;
+constexpr uint64_t kMaxUint32 = 0xFFFFFFFF;
+
+void checkUtf8(std::string_view text) {
+    if (!isValidUtf8(text)) {
+        throw VeskError("Cannot write a string that is not valid UTF-8.");
+    }
+}
+
+}  // namespace
+
+BinaryWriter::BinaryWriter(const TypeRegistryImpl& registry)
+    : _registry(registry), _buffer(new uint8_t[kInitialCapacity]), _capacity(kInitialCapacity) {}
+
+void BinaryWriter::reserve(size_t count) {
+    if (_capacity - _offset >= count) {
+        return;
+    }
+    const size_t capacity = std::bit_ceil(2 * (_offset + count));
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+    std::memcpy(grown.get(), _buffer.get(), _offset);
+    _buffer = std::move(grown);
+    _capacity = capacity;
+}
+
+void BinaryWriter::putUint32(uint32_t value) {
+    uint8_t* out = _buffer.get() + _offset;
+    out[0] = static_cast<uint8_t>(value);
+    out[1] = static_cast<uint8_t>(value >> 8);
+    out[2] = static_cast<uint8_t>(value >> 16);
+    out[3] = static_cast<uint8_t>(value >> 24);
+    _offset += 4;
+}
+
+void BinaryWriter::putDouble(double value) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    uint8_t* out = _buffer.get() + _offset;
+    for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+    _offset += 8;
+}
+
+void BinaryWriter::writeByte(int byte) {
+    reserve(1);
+    _buffer[_offset++] = static_cast<uint8_t>(byte);
+}
+
+void BinaryWriter::writeUint32(uint32_t value) {
+    reserve(4);
+    putUint32(value);
+}
+
+void BinaryWriter::writeInt(int64_t value) {
+    writeDouble(static_cast<double>(value));
+}
+
+void BinaryWriter::writeDouble(double value) {
+    reserve(8);
+    putDouble(value);
+}
+
+void BinaryWriter::writeBool(bool value) {
+    writeByte(value ? 1 : 0);
+}
+
+void BinaryWriter::writeCount(size_t count) {
+    // A larger count makes the frame larger than its length field can say; writeFrame fails.
+    writeUint32(static_cast<uint32_t>(count));
+}
+
+void BinaryWriter::writeString(std::string_view value, bool writeByteCount) {
+    checkUtf8(value);
+    if (writeByteCount) {
+        writeCount(value.size());
+    }
+    reserve(value.size());
+    std::memcpy(_buffer.get() + _offset, value.data(), value.size());
+    _offset += value.size();
+}
+
+void BinaryWriter::writeByteList(const ByteList& value) {
+    writeCount(value.bytes.size());
+    reserve(value.bytes.size());
+    std::memcpy(_buffer.get() + _offset, value.bytes.data(), value.bytes.size());
+    _offset += value.bytes.size();
+}
+
+void BinaryWriter::writeIntList(const IntList& value) {
+    writeCount(value.items.size());
+    reserve(8 * value.items.size());
+    for (const int64_t item : value.items) {
+        putDouble(static_cast<double>(item));
+    }
+}
+
+void BinaryWriter::writeDoubleList(const DoubleList& value) {
+    writeCount(value.items.size());
+    reserve(8 * value.items.size());
+    for (const double item : value.items) {
+        putDouble(item);
+    }
+}
+
+void BinaryWriter::writeBoolList(const BoolList& value) {
+    writeCount(value.items.size());
+    reserve(value.items.size());
+    for (const bool item : value.items) {
+        _buffer[_offset++] = item ? 1 : 0;
+    }
+}
+
+void BinaryWriter::writeStringList(const StringList& value) {
+    writeCount(value.items.size());
+    for (const std::string& item : value.items) {
+        writeString(item);
+    }
+}
+
+void BinaryWriter::writeList(const List& value) {
+    writeCount(value.size());
+    for (const Value& item : value) {
+        write(item);
+    }
+}
+
+void BinaryWriter::writeMap(const Map& value) {
+    writeCount(value.size());
+    for (const auto& [key, item] : value) {
+        write(key);
+        write(item);
+    }
+}
+
+void BinaryWriter::writeRecord(const Value& value, const std::string& typeName) {
+    const ResolvedAdapter* resolved = _registry.findAdapterForValue(value);
+    if (resolved == nullptr) {
+        throw VeskError("Cannot write, unknown type: " + typeName +
+                        ". No adapter is registered for it.");
+    }
+    writeByte(resolved->typeId);
+    resolved->adapter->writeValue(*this, value);
+}
+
+void BinaryWriter::write(const Value& value) {
+    const NestingGuard nesting(_nesting, "Cannot write");
+    const Value::Storage& storage = value.storage();
+    if (value.isNull()) {
+        writeByte(type_ids::kNull);
+    } else if (const auto* integer = std::get_if<int64_t>(&storage)) {
+        writeByte(type_ids::kInt);
+        writeInt(*integer);
+    } else if (const auto* real = std::get_if<double>(&storage)) {
+        writeByte(type_ids::kDouble);
+        writeDouble(*real);
+    } else if (const auto* boolean = std::get_if<bool>(&storage)) {
+        writeByte(type_ids::kBool);
+        writeBool(*boolean);
+    } else if (const auto* text = std::get_if<std::string>(&storage)) {
+        writeByte(type_ids::kString);
+        writeString(*text);
+    } else if (const auto* bytes = std::get_if<ByteList>(&storage)) {
+        writeByte(type_ids::kByteList);
+        writeByteList(*bytes);
+    } else if (const auto* ints = std::get_if<IntList>(&storage)) {
+        writeByte(type_ids::kIntList);
+        writeIntList(*ints);
+    } else if (const auto* doubles = std::get_if<DoubleList>(&storage)) {
+        writeByte(type_ids::kDoubleList);
+        writeDoubleList(*doubles);
+    } else if (const auto* bools = std::get_if<BoolList>(&storage)) {
+        writeByte(type_ids::kBoolList);
+        writeBoolList(*bools);
+    } else if (const auto* strings = std::get_if<StringList>(&storage)) {
+        writeByte(type_ids::kStringList);
+        writeStringList(*strings);
+    } else if (const auto* list = std::get_if<List>(&storage)) {
+        writeByte(type_ids::kList);
+        writeList(*list);
+    } else if (const auto* map = std::get_if<Map>(&storage)) {
+        writeByte(type_ids::kMap);
+        writeMap(*map);
+    } else if (value.is<BigInt>()) {
+        writeRecord(value, "BigInt");
+    } else if (value.is<DateTime>()) {
+        writeRecord(value, "DateTime");
+    } else {
+        const auto& object = std::get<std::shared_ptr<VeskObject>>(storage);
+        writeRecord(value, typeName(typeid(*object)));
+    }
+}
+
+void BinaryWriter::writeKey(const Key& key) {
+    if (key.isInt()) {
+        if (key.intValue() < 0 || key.intValue() > kMaxIntKey) {
+            throw VeskError("Integer keys need to be in the range 0 - 4294967295.");
+        }
+        writeByte(key_types::kInt);
+        writeUint32(static_cast<uint32_t>(key.intValue()));
+        return;
+    }
+    const std::string& text = key.stringValue();
+    if (text.size() > kMaxStringKeyBytes || !isValidUtf8(text)) {
+        throw VeskError("String keys need to be valid UTF-8 of at most 255 bytes.");
+    }
+    writeByte(key_types::kString);
+    writeByte(static_cast<int>(text.size()));
+    writeString(text, false);
+}
+
+uint32_t BinaryWriter::writeFrame(const Frame& frame) {
+    const size_t start = _offset;
+    reserve(4);
+    _offset += 4;
+    writeKey(frame.key);
+    if (!frame.deleted) {
+        write(frame.value);
+    }
+    const uint64_t length = _offset - start + 4;
+    if (length > kMaxUint32) {
+        throw VeskError("Cannot write a frame larger than 4294967295 bytes.");
+    }
+    const size_t end = _offset;
+    _offset = start;
+    putUint32(static_cast<uint32_t>(length));
+    _offset = end;
+    writeUint32(Crc32::compute(_buffer.get(), start, length - 4));
+    return static_cast<uint32_t>(length);
+}
+
+}  // namespace vesk
