@@ -17,12 +17,6 @@
 
 namespace vantle {
 
-struct TerminalModifiers {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
-
 // The terminal state a key's encoding depends on, filled by the terminal for each key.
 // The terminal fills appCursorKeys from its keypad flag as well: the host's DEC private
 // mode 1 does not switch the cursor keys on its own.

@@ -1,10 +1,10 @@
 #pragma once
-// The terminal's own key identifiers. The keytab and the Control and Alt handlers are
-// written in these, never in a UI toolkit's codes; the view maps the toolkit's keys onto
-// them. Members follow the order of the toolkit key table; backtab, returnKey and
-// numpadClear come last because only keytab texts name them (no key event carries them).
-// Guarantee: keyA to keyZ are consecutive in alphabetical order, which the letter
-// handlers rely on.
+// The terminal's own key identifiers and modifiers. The keytab and the Control and Alt
+// handlers are written in these, never in a UI toolkit's codes; the view maps the
+// toolkit's keys onto them. Members follow the order of the toolkit key table; backtab,
+// returnKey and numpadClear come last because only keytab texts name them (no key event
+// carries them). Guarantee: keyA to keyZ are consecutive in alphabetical order, which the
+// letter handlers rely on.
 
 #include <cstddef>
 #include <string>
@@ -66,6 +66,13 @@ inline constexpr std::size_t kTerminalKeyCount = 0 VANTLE_TERMINAL_KEYS(VANTLE_T
 static_assert(kTerminalKeyCount == 240, "237 toolkit keys and the three that only keytabs name");
 static_assert(static_cast<int>(TerminalKey::keyZ) - static_cast<int>(TerminalKey::keyA) == 25,
               "the letter handlers need keyA to keyZ in one run");
+
+// The modifiers a key encoding depends on; Meta plays no part.
+struct TerminalModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
 
 // "TerminalKey." followed by the member's name, for diagnostics.
 std::string toString(TerminalKey key);
