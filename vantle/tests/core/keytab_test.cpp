@@ -188,6 +188,34 @@ TEST(KeytabInputHandler, WritesTheModifierCodeForEveryStarOnlyWhenAModifierIsPre
     EXPECT_EQ(handler.call(press(K::f1, {.shift = true, .ctrl = true, .alt = true})), U"a8b8");
 }
 
+TEST(KeytabInputHandler, ReadsEachModeConditionFromItsOwnMode) {
+    const KeytabInputHandler handler(
+        Keytab::parse("key F1 +AppScreen : \"screen\"\n"
+                      "key F2 +AppCuKeys : \"cursor\"\n"
+                      "key F3 +AppKeyPad : \"keypad\"\n"
+                      "key F4 +NewLine : \"new line\"\n"));
+    const struct {
+        TerminalKeyModes modes;
+        TerminalKey answered;
+        std::u32string_view text;
+    } cases[] = {
+        {{.altBuffer = true}, K::f1, U"screen"},
+        {{.appCursorKeys = true}, K::f2, U"cursor"},
+        {{.appKeypad = true}, K::f3, U"keypad"},
+        {{.newLine = true}, K::f4, U"new line"},
+    };
+    for (const auto& c : cases) {
+        for (const TerminalKey key : {K::f1, K::f2, K::f3, K::f4}) {
+            TerminalKeyboardEvent event = press(key);
+            event.modes = c.modes;
+            const auto expected =
+                key == c.answered ? std::optional<std::u32string>(c.text) : std::nullopt;
+            EXPECT_EQ(handler.call(event), expected)
+                << toString(key) << " for " << toString(c.answered);
+        }
+    }
+}
+
 TEST(CascadeInputHandler, TheFirstAnswerWinsAndAnOperationIsNoAnswer) {
     const CascadeInputHandler cascade({
         std::make_shared<const KeytabInputHandler>(Keytab::parse("key A +Control : \"own\"\n"
