@@ -8,13 +8,18 @@
 // or flag is followed by a row of style letters (blank for the default style) and the
 // letters are explained at the end:
 //
-//    0 |hi·there··|
-//      |aa    bbbb|
-//    1 |··········|
+//   0 |hi·there··|
+//     |aa    bbbb|
+//   1 |··········|
 //   cursor 2,0
 //   a: fg=named:1 bold
 //   b: bg=palette:4
+//
+// Screen rows are numbered from 0; with the scrollback shown its lines come first,
+// numbered -1 (the newest) down to -scrollBack. The cursor is the stored column (the
+// width itself while a wrap is pending) and the screen row.
 
+#include "vantle/buffer.h"
 #include "vantle/buffer_line.h"
 
 #include <memory>
@@ -22,6 +27,13 @@
 #include <string_view>
 
 namespace vantle::test_support {
+
+struct DumpOptions {
+    bool attributes = false;
+    bool scrollback = false;
+};
+
+std::string dumpScreen(const Buffer& buffer, DumpOptions options = {});
 
 // "|...|" over the line's length, then " ⏎" when the line is marked wrapped.
 std::string dumpLine(const BufferLine& line);
