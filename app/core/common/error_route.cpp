@@ -1,8 +1,8 @@
 #include "core/common/error_route.h"
 
-#include <QtGlobal>
+#include "core/common/console.h"
 
-#include <cstdio>
+#include <QtGlobal>
 
 namespace {
 
@@ -23,12 +23,6 @@ void writeLog(const QString& label, const QString& error, const QString& stack) 
     }
 }
 
-void print(const QString& line) {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 void frameworkMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (previousHandler != nullptr) {
         previousHandler(type, context, message);
@@ -45,13 +39,13 @@ void setErrorLogWriter(ErrorLogWriter writer) {
 }
 
 void reportFrameworkError(const QString& error, const QString& stack) {
-    print(kFrameworkErrorLabel + ' ' + error);
+    printLine(kFrameworkErrorLabel + ' ' + error);
     writeLog(kFrameworkErrorLabel, error, stack);
 }
 
 void reportAsyncError(const QString& error, const QString& stack) {
-    print(kAsyncErrorLabel + ' ' + error);
-    print(QStringLiteral("StackTrace: ") + traceOrNull(stack));
+    printLine(kAsyncErrorLabel + ' ' + error);
+    printLine(QStringLiteral("StackTrace: ") + traceOrNull(stack));
     writeLog(kAsyncErrorLabel, error, stack);
 }
 

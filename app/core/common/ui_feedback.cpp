@@ -1,6 +1,6 @@
 #include "core/common/ui_feedback.h"
 
-#include <cstdio>
+#include "core/common/console.h"
 
 namespace {
 
@@ -8,14 +8,14 @@ namespace {
 class ConsoleFeedback final : public UiFeedback {
 public:
     void showToast(const QString& title, const QString& description, ToastKind, int) override {
-        print(title + ": " + description);
+        printLine(title + ": " + description);
     }
     void showSnackBar(const QString& title, const QString& message) override {
-        print(title + ": " + message);
+        printLine(title + ": " + message);
     }
     QCoro::Task<bool> confirm(const QString& title, const QString&, const QString&,
                               const QString&) override {
-        print(title);
+        printLine(title);
         co_return false;
     }
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override {
@@ -23,12 +23,6 @@ public:
     }
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion) override { co_return false; }
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt) override { co_return std::nullopt; }
-
-private:
-    static void print(const QString& line) {
-        std::fputs((line + '\n').toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
-    }
 };
 
 std::shared_ptr<UiFeedback>& installed() {

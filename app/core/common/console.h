@@ -1,0 +1,8 @@
+#pragma once
+// The short diagnostic lines the program prints to standard output (most of them in
+// Chinese). They carry no behaviour; each is flushed so that it shows up in order with the
+// output of started programs.
+
+#include <QString>
+
+void printLine(const QString& line);

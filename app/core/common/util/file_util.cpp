@@ -1,0 +1,104 @@
+#include "core/common/util/file_util.h"
+
+#include "core/common/console.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QtConcurrent>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+enum class CopyOutcome { Copied, SourceMissing, Failed };
+
+struct CopyResult {
+    CopyOutcome outcome = CopyOutcome::Failed;
+    QString error;
+};
+
+CopyResult copyBlocking(const QString& source, const QString& target) {
+    const std::filesystem::path from = source.toStdString();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(from, error)) {
+        return {CopyOutcome::SourceMissing, {}};
+    }
+    std::filesystem::copy_file(from, target.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        return {CopyOutcome::Failed, QString::fromStdString(error.message())};
+    }
+    return {CopyOutcome::Copied, {}};
+}
+
+bool isSeparator(QChar c) {
+    return c == '/' || c == '\\';
+}
+
+// Runs of the characters Windows forbids in a file name.
+const QRegularExpression& forbiddenRuns() {
+    static const QRegularExpression runs(QStringLiteral("[<>:\"/\\\\|?*\\x{0}-\\x{1F}]+"));
+    return runs;
+}
+
+}  // namespace
+
+QCoro::Task<> copyFile(QString source, QString target) {
+    QFuture<CopyResult> copying =
+        QtConcurrent::run([source, target] { return copyBlocking(source, target); });
+    const CopyResult result = co_await copying;
+    switch (result.outcome) {
+        case CopyOutcome::Copied:
+            printLine(QStringLiteral("文件已成功复制到: ") + target);
+            break;
+        case CopyOutcome::SourceMissing:
+            printLine(QStringLiteral("源文件不存在: ") + source);
+            break;
+        case CopyOutcome::Failed:
+            printLine(QStringLiteral("复制文件时发生错误: ") + result.error);
+            break;
+    }
+}
+
+QCoro::Task<> ensureDirectoryExists(QString path) {
+    if (QFileInfo(path).isDir()) {
+        printLine(QStringLiteral("Directory already exists: ") + path);
+        co_return;
+    }
+    if (!QDir().mkpath(path)) {
+        throw std::runtime_error(("cannot create the folder " + path).toStdString());
+    }
+    printLine(QStringLiteral("Directory created at: ") + path);
+}
+
+QString sanitizeWindowsFileName(const QString& path) {
+    const bool absolute = !path.isEmpty() && isSeparator(path.front());
+    QStringList elements;
+    for (const QString& element :
+         path.split(QRegularExpression(QStringLiteral("[/\\\\]+")), Qt::SkipEmptyParts)) {
+        if (element == ".") {
+            continue;
+        }
+        if (element == ".." && !elements.isEmpty() && elements.back() != "..") {
+            elements.removeLast();
+        } else if (element != ".." || !absolute) {
+            elements.append(element);
+        }
+    }
+    const QString root = absolute ? QStringLiteral("/") : QString();
+    if (elements.isEmpty()) {
+        return absolute ? root : QStringLiteral(".");
+    }
+    QString last = elements.takeLast();
+    if (!isSeparator(path.back())) {
+        last.replace(forbiddenRuns(), QStringLiteral("_"));
+    }
+    if (elements.isEmpty()) {
+        return root + last;
+    }
+    return root + elements.join('/') + '/' + last;
+}

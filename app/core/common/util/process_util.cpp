@@ -1,0 +1,73 @@
+#include "core/common/util/process_util.h"
+
+#include "core/common/console.h"
+
+#include <QCoroSignal>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString kOpener = QStringLiteral("xdg-open");
+
+bool startOpener(const QString& argument) {
+    return QProcess::startDetached(kOpener, {argument});
+}
+
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
+           !url.host().isEmpty();
+}
+
+std::runtime_error cannotOpenUrl(const QString& text) {
+    return std::runtime_error((QStringLiteral("无法打开 URL: ") + text).toStdString());
+}
+
+}  // namespace
+
+QCoro::Task<> openWithDefaultProgram(QString path) {
+    if (!startOpener(QFileInfo(path).absoluteFilePath())) {
+        throw std::runtime_error(("cannot start " + kOpener + " for " + path).toStdString());
+    }
+    co_return;
+}
+
+QCoro::Task<> startExternalApp(QString path) {
+    // The program may outlive this task; the process object goes when the program ends.
+    auto* process = new QProcess;
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, decoder] {
+        const QString text = (*decoder)(process->readAllStandardOutput());
+        if (!text.isEmpty()) {
+            printLine(text);
+        }
+    });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->setProgram(path);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    // A program that cannot run leaves Starting for NotRunning rather than Running.
+    while (process->state() == QProcess::Starting) {
+        co_await qCoro(process, &QProcess::stateChanged);
+    }
+    if (process->state() != QProcess::Running) {
+        printLine(QStringLiteral("Error: ") + process->errorString());
+        process->deleteLater();
+        co_return;
+    }
+    printLine(QStringLiteral("External app started"));
+}
+
+QCoro::Task<> openUrl(QString url) {
+    const QUrl parsed(url);
+    if (!isWebAddress(parsed) || !startOpener(parsed.toString(QUrl::FullyEncoded))) {
+        throw cannotOpenUrl(url);
+    }
+    co_return;
+}

@@ -1,0 +1,113 @@
+// The pure helpers as tables of cases worked out by hand from their rules.
+
+#include "core/common/util/color_util.h"
+#include "core/common/util/date_util.h"
+#include "core/common/util/file_util.h"
+
+#include "qt_printers.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct ColorCase {
+    QColor input;
+    double factor;
+    QColor expected;  // from colorsys' HLS conversion
+};
+
+TEST(HelperCases, AdjustColorBrightnessScalesLightnessOnly) {
+    const ColorCase cases[] = {
+        {Qt::white, 0.9, QColor(230, 230, 230)},
+        {Qt::white, 0.85, QColor(217, 217, 217)},
+        {Qt::white, 1.5, Qt::white},  // lightness clamps at 1
+        {Qt::black, 2.0, Qt::black},
+        {QColor(0x80, 0x80, 0x80), 0.0, Qt::black},
+        {QColor(0x14, 0x17, 0x18), 1.2, QColor(24, 28, 29)},
+        {QColor(0x14, 0x17, 0x18), 1.8, QColor(36, 41, 43)},
+        {QColor(0x2B, 0x64, 0xF6), 0.5, QColor(6, 43, 139)},
+        {QColor(0x2B, 0x64, 0xF6), 1.3, QColor(126, 161, 250)},
+        {QColor(0x2B, 0x64, 0xF6, 128), 1.0, QColor(0x2B, 0x64, 0xF6, 128)},
+    };
+    for (const ColorCase& c : cases) {
+        const QColor got = adjustColorBrightness(c.input, c.factor);
+        SCOPED_TRACE(c.input.name(QColor::HexArgb).toStdString() + " x " +
+                     std::to_string(c.factor));
+        EXPECT_LE(std::abs(got.red() - c.expected.red()), 1) << got.red();
+        EXPECT_LE(std::abs(got.green() - c.expected.green()), 1) << got.green();
+        EXPECT_LE(std::abs(got.blue() - c.expected.blue()), 1) << got.blue();
+        EXPECT_EQ(got.alpha(), c.expected.alpha());
+    }
+    EXPECT_NEAR(adjustColorBrightness(Qt::white, 0.9).lightnessF(), 0.9, 0.003);
+}
+
+TEST(HelperCases, SanitizeWindowsFileNameCleansTheLastElement) {
+    const std::pair<QString, QString> cases[] = {
+        {"report:2024?.txt", "report_2024_.txt"},  // two apart: two underscores
+        {"a<>|b", "a_b"},                          // a run: one underscore
+        {"x\"*?y", "x_y"},
+        {"dir/sub/na:me", "dir/sub/na_me"},
+        {"C:\\Users\\me\\file*.log", "C:/Users/me/file_.log"},
+        {"C:\\Users\\me\\na:me\\", "C:/Users/me/na:me"},  // ends in a separator: kept
+        {"dir/na?me/", "dir/na?me"},
+        {"a.txt", "a.txt"},
+        {"./x:y", "x_y"},  // the current folder counts as no folder
+        {"/tmp/../etc/./a\"b", "/etc/a_b"},
+        {"a/b/../c|d", "a/c_d"},
+        {"../up:one", "../up_one"},
+        {"/../root:x", "/root_x"},
+        {"x\\y//z", "x/y/z"},
+        {QString("tab\there"), "tab_here"},
+        {QString("bell") + QChar(1) + QChar(2) + "x" + QChar(31), "bell_x_"},
+        {"名字:文件.txt", "名字_文件.txt"},
+        {"", "."},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(sanitizeWindowsFileName(input), expected) << input.toStdString();
+    }
+}
+
+TEST(HelperCases, FormatDateUsesTheGivenPattern) {
+    const QDateTime morning(QDate(2024, 3, 5), QTime(7, 8, 9));
+    const QDateTime late(QDate(1999, 12, 31), QTime(23, 59, 58));
+    const struct {
+        QDateTime at;
+        QString format;
+        QString expected;
+    } cases[] = {
+        {morning, kDefaultDateFormat, "2024-03-05 07:08:09"},
+        {late, kDefaultDateFormat, "1999-12-31 23:59:58"},
+        {morning, "yyyy/MM/dd", "2024/03/05"},
+        {late, "HH:mm", "23:59"},
+        {morning, "dd.MM.yyyy HH:mm:ss", "05.03.2024 07:08:09"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatDate(c.at, c.format), c.expected) << c.format.toStdString();
+    }
+    EXPECT_EQ(formatDate(morning), "2024-03-05 07:08:09");
+}
+
+TEST(HelperCases, FormatDateOfAnInvalidDateIsEmptyAndSaysWhy) {
+    testing::internal::CaptureStdout();
+    const QString text = formatDate(QDateTime());
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(printed.startsWith("日期格式化出错: ")) << printed.toStdString();
+}
+
+TEST(HelperCases, CurrentTimeTextIsNowInTheDefaultPattern) {
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+    const QString text = getCurrentTimeStr();
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_TRUE(
+        QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(text).hasMatch())
+        << text.toStdString();
+    const QDateTime parsed = QDateTime::fromString(text, kDefaultDateFormat);
+    EXPECT_TRUE(before <= parsed && parsed <= after) << text.toStdString();
+}
+
+}  // namespace
