@@ -1,0 +1,103 @@
+#include "platform/ssh/channel_jobs.h"
+
+#include "platform/ssh/ssh_error.h"
+
+namespace {
+
+using Kind = SshError::Kind;
+
+SshError channelError(ssh_session session, const QString& what) {
+    return SshError(Kind::Channel,
+                    what + QStringLiteral(": ") + QString::fromUtf8(ssh_get_error(session)));
+}
+
+}  // namespace
+
+WorkerJob openShellJob(SshWorker& worker, ChannelTarget target, SshPtyRequest pty,
+                       ReplySender<std::monostate> reply) {
+    ssh_session session = worker.session();
+    ChannelHandle channel(ssh_channel_new(session));
+    const QByteArray terminalType = pty.terminalType.toUtf8();
+    int rc = SSH_AGAIN;
+    co_await worker.retry([&] { return ssh_channel_open_session(channel.get()); }, rc);
+    if (rc != SSH_OK) {
+        reply.reject(channelError(session, QStringLiteral("The server refused a session channel")));
+        co_return;
+    }
+    co_await worker.retry(
+        [&] {
+            return ssh_channel_request_pty_size(channel.get(), terminalType.constData(),
+                                                pty.columns, pty.rows);
+        },
+        rc);
+    if (rc != SSH_OK) {
+        reply.reject(channelError(session, QStringLiteral("The server refused a pty")));
+        co_return;
+    }
+    co_await worker.retry([&] { return ssh_channel_request_shell(channel.get()); }, rc);
+    if (rc != SSH_OK) {
+        reply.reject(channelError(session, QStringLiteral("The server refused a shell")));
+        co_return;
+    }
+    worker.addChannel(std::make_unique<WorkerChannel>(target.id, std::move(channel), target.ui,
+                                                      target.counters, worker.mailbox()));
+    reply.resolve({});
+}
+
+WorkerJob openDirectTcpipJob(SshWorker& worker, ChannelTarget target, QByteArray host, int port,
+                             ReplySender<std::monostate> reply) {
+    ssh_session session = worker.session();
+    ChannelHandle channel(ssh_channel_new(session));
+    int rc = SSH_AGAIN;
+    co_await worker.retry(
+        [&] {
+            return ssh_channel_open_forward(channel.get(), host.constData(), port, "127.0.0.1", 0);
+        },
+        rc);
+    if (rc != SSH_OK) {
+        reply.reject(channelError(session, QStringLiteral("The server refused a channel to %1:%2")
+                                               .arg(QString::fromUtf8(host))
+                                               .arg(port)));
+        co_return;
+    }
+    worker.addChannel(std::make_unique<WorkerChannel>(target.id, std::move(channel), target.ui,
+                                                      target.counters, worker.mailbox()));
+    reply.resolve({});
+}
+
+WorkerJob execJob(SshWorker& worker, QByteArray command, ReplySender<SshExecResult> reply) {
+    ssh_session session = worker.session();
+    ChannelHandle channel(ssh_channel_new(session));
+    int rc = SSH_AGAIN;
+    co_await worker.retry([&] { return ssh_channel_open_session(channel.get()); }, rc);
+    if (rc == SSH_OK) {
+        co_await worker.retry(
+            [&] { return ssh_channel_request_exec(channel.get(), command.constData()); }, rc);
+    }
+    if (rc != SSH_OK) {
+        reply.reject(channelError(session, QStringLiteral("The server refused the command")));
+        co_return;
+    }
+    SshExecResult result;
+    char buffer[32 * 1024];
+    // Both streams are read as they come, so that neither fills its window and blocks the
+    // command; the exit status follows the end of output.
+    co_await worker.until([&] {
+        for (const bool isError : {false, true}) {
+            int n = 0;
+            while ((n = ssh_channel_read_nonblocking(channel.get(), buffer, sizeof buffer,
+                                                     isError)) > 0) {
+                (isError ? result.errorOutput : result.output).append(buffer, n);
+            }
+        }
+        return ssh_channel_is_closed(channel.get()) ||
+               (ssh_channel_is_eof(channel.get()) &&
+                ssh_channel_get_exit_status(channel.get()) != -1);
+    });
+    if (!ssh_is_connected(session)) {
+        reply.reject(SshError(Kind::Closed, QStringLiteral("The connection was closed")));
+        co_return;
+    }
+    result.exitStatus = ssh_channel_get_exit_status(channel.get());
+    reply.resolve(std::move(result));
+}

@@ -1,0 +1,55 @@
+#include "platform/ssh/keyboard_interactive.h"
+
+#include "core/common/ui_feedback.h"
+
+#include <cstdio>
+
+namespace {
+
+void printLine(const QString& line) {
+    std::fputs((line + '\n').toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+KeyboardInteractiveAnswerer::KeyboardInteractiveAnswerer(QString password, QString title)
+    : _password(std::move(password)), _title(std::move(title)) {}
+
+QCoro::Task<QStringList> KeyboardInteractiveAnswerer::answer(KeyboardInteractiveRequest request) {
+    printLine(QStringLiteral("Keyboard-Interactive Authentication"));
+    printLine(QStringLiteral("Name: ") + request.name);
+    printLine(QStringLiteral("Instruction: ") + request.instruction);
+    QStringList answers;
+    for (const KeyboardInteractivePrompt& prompt : request.prompts) {
+        printLine(QStringLiteral("Prompt: ") + prompt.text + QStringLiteral(", echo: ") +
+                  (prompt.echo ? QStringLiteral("true") : QStringLiteral("false")));
+        if (!prompt.text.contains(QStringLiteral("Password"))) {
+            const QString typed = co_await ask(request, prompt);
+            answers.append(typed);
+            continue;
+        }
+        if (_password.isEmpty() && _typedPassword) {
+            answers.append(*_typedPassword);
+        } else if (_password.isEmpty()) {
+            const QString typed = co_await ask(request, prompt);
+            if (!typed.isEmpty()) {
+                _typedPassword = typed;
+            }
+            answers.append(typed);
+        } else {
+            answers.append(_password);
+        }
+    }
+    co_return answers;
+}
+
+QCoro::Task<QString> KeyboardInteractiveAnswerer::ask(const KeyboardInteractiveRequest& request,
+                                                      const KeyboardInteractivePrompt& prompt) {
+    // Built before the co_await: g++ 12 destroys a temporary argument of an awaited
+    // coroutine call twice.
+    const LoginPrompt question{_title, request.instruction, prompt.text, prompt.echo};
+    QCoro::Task<std::optional<QString>> asking = UiFeedback::current().askSecret(question);
+    const std::optional<QString> answer = co_await std::move(asking);
+    co_return answer.value_or(QString());
+}

@@ -1,0 +1,78 @@
+#include "platform/ssh/ssh_channel.h"
+
+#include "platform/ssh/ssh_worker.h"
+#include "platform/ssh/worker_mailbox.h"
+
+SshChannel::SshChannel(std::shared_ptr<WorkerMailbox> mailbox, int id)
+    : _mailbox(std::move(mailbox)), _id(id) {}
+
+SshChannel::~SshChannel() {
+    close();
+}
+
+void SshChannel::write(const QByteArray& data) {
+    if (_closed || data.isEmpty()) {
+        return;
+    }
+    _counters->queuedForWrite += data.size();
+    _mailbox->send([id = _id, data](SshWorker& worker) {
+        if (WorkerChannel* channel = worker.findChannel(id)) {
+            channel->queueWrite(data);
+        }
+    });
+}
+
+void SshChannel::sendEof() {
+    if (_closed) {
+        return;
+    }
+    _mailbox->send([id = _id](SshWorker& worker) {
+        if (WorkerChannel* channel = worker.findChannel(id)) {
+            channel->requestEof();
+        }
+    });
+}
+
+void SshChannel::close() {
+    if (std::exchange(_closed, true)) {
+        return;
+    }
+    _mailbox->send([id = _id](SshWorker& worker) {
+        if (WorkerChannel* channel = worker.findChannel(id)) {
+            channel->requestClose();
+        }
+    });
+}
+
+void SshChannel::deliver(const QByteArray& chunk, bool isError) {
+    if (isError) {
+        emit receivedError(chunk);
+    } else {
+        emit received(chunk);
+    }
+}
+
+void SshChannel::deliverEof() {
+    emit remoteEof();
+}
+
+void SshChannel::deliverClosed(std::optional<int> exitStatus) {
+    _exitStatus = exitStatus;
+    _closed = true;
+    emit closed();
+}
+
+void SshChannel::deliverWritten(qint64 bytes) {
+    emit bytesWritten(bytes);
+}
+
+void SshShell::resize(int columns, int rows) {
+    if (_closed) {
+        return;
+    }
+    _mailbox->send([id = _id, columns, rows](SshWorker& worker) {
+        if (WorkerChannel* channel = worker.findChannel(id)) {
+            channel->resize(columns, rows);
+        }
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What a connection needs to know before it starts: where to, as whom, how to log in and
+// where the remembered host keys are. Secrets are passed in by the caller and kept only in
+// memory for the length of the login.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct SshPrivateKeyText {
+    QString text;                       // PEM or OpenSSH private key text
+    std::optional<QString> passphrase;  // none: the key is not encrypted
+};
+
+struct SshLogin {
+    enum class Method {
+        Password,             // the password method only
+        PrivateKey,           // each key in turn, then the password when one is given
+        KeyboardInteractive,  // every prompt answered; "Password" prompts with `password`
+    };
+    Method method = Method::Password;
+    QString password;
+    QList<SshPrivateKeyText> keys;
+};
+
+struct SshConnectOptions {
+    QString host;
+    int port = 22;
+    QString user;
+    // The remembered host keys (an OpenSSH known_hosts file); a key trusted by the user is
+    // appended, the folder created when missing.
+    QString knownHostsPath;
+    SshLogin login;
+    // For the TCP connection and the key exchange; waits for the user's answers do not count.
+    int connectTimeoutSeconds = 30;
+};
+
+// What a successful login tells its caller.
+struct SshLoginOutcome {
+    // The text typed at a keyboard-interactive "Password" prompt, when one was asked and
+    // answered with a non-empty text; the caller may remember it now that it worked.
+    std::optional<QString> typedPassword;
+};
+
+struct SshPtyRequest {
+    QString terminalType = QStringLiteral("xterm-256color");
+    int columns = 80;
+    int rows = 24;
+};
+
+struct SshExecResult {
+    int exitStatus = -1;  // -1 when the command ended without one (killed by a signal)
+    QByteArray output;
+    QByteArray errorOutput;
+};

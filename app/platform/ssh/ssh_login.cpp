@@ -1,0 +1,259 @@
+#include "platform/ssh/ssh_login.h"
+
+#include "platform/ssh/private_key.h"
+#include "platform/ssh/ssh_error.h"
+#include "platform/ssh/worker_question.h"
+
+#include "core/common/ui_feedback.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+using Kind = SshError::Kind;
+
+QString endpointOf(const SshConnectOptions& options) {
+    return options.host + ':' + QString::number(options.port);
+}
+
+QString lastError(ssh_session session) {
+    return QString::fromUtf8(ssh_get_error(session));
+}
+
+void applyOptions(ssh_session session, const SshConnectOptions& options) {
+    const QByteArray host = options.host.toUtf8();
+    const QByteArray user = options.user.toUtf8();
+    const QByteArray knownHosts = QDir::toNativeSeparators(options.knownHostsPath).toUtf8();
+    const unsigned int port = unsigned(options.port);
+    const int no = 0;
+    const int yes = 1;
+    ssh_options_set(session, SSH_OPTIONS_HOST, host.constData());
+    ssh_options_set(session, SSH_OPTIONS_PORT, &port);
+    ssh_options_set(session, SSH_OPTIONS_USER, user.constData());
+    // Only our own store of host keys counts, and no configuration file of this machine.
+    ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
+    ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    // Without it, Nagle's algorithm and delayed acknowledgements stall every small packet.
+    ssh_options_set(session, SSH_OPTIONS_NODELAY, &yes);
+    ssh_set_blocking(session, 0);
+}
+
+struct HostKeyFacts {
+    ssh_known_hosts_e state = SSH_KNOWN_HOSTS_ERROR;
+    HostKeyQuestion question;
+};
+
+HostKeyFacts examineHostKey(ssh_session session, const SshConnectOptions& options) {
+    ssh_key raw = nullptr;
+    if (ssh_get_server_publickey(session, &raw) != SSH_OK) {
+        throw SshError(Kind::HostKey,
+                       QStringLiteral("The server sent no host key: ") + lastError(session));
+    }
+    const KeyHandle key(raw);
+    unsigned char* hash = nullptr;
+    size_t length = 0;
+    if (ssh_get_publickey_hash(key.get(), SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != 0) {
+        throw SshError(Kind::HostKey, QStringLiteral("Cannot hash the server's host key"));
+    }
+    char* fingerprint = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length);
+    ssh_clean_pubkey_hash(&hash);
+    HostKeyFacts facts;
+    facts.question.host = options.host;
+    facts.question.port = options.port;
+    facts.question.keyType = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(key.get())));
+    facts.question.fingerprint = QString::fromUtf8(fingerprint);
+    ssh_string_free_char(fingerprint);
+    facts.state = ssh_session_is_known_server(session);
+    return facts;
+}
+
+SshError hostKeyRefusal(const HostKeyFacts& facts, const SshConnectOptions& options) {
+    const QString key = facts.question.keyType + ' ' + facts.question.fingerprint;
+    const QString where = QDir::toNativeSeparators(options.knownHostsPath);
+    switch (facts.state) {
+        case SSH_KNOWN_HOSTS_CHANGED:
+            return SshError(Kind::HostKey,
+                            QStringLiteral("The host key of %1 has changed (now %2), it differs "
+                                           "from the key remembered in %3; not logging in")
+                                .arg(endpointOf(options), key, where));
+        case SSH_KNOWN_HOSTS_OTHER:
+            return SshError(Kind::HostKey,
+                            QStringLiteral("The host key of %1 is of another type (%2) than the "
+                                           "key remembered in %3; not logging in")
+                                .arg(endpointOf(options), key, where));
+        default:
+            return SshError(Kind::HostKey, QStringLiteral("The host key of %1 (%2) was not trusted")
+                                               .arg(endpointOf(options), key));
+    }
+}
+
+QString methodsText(int methods) {
+    QStringList names;
+    if (methods & SSH_AUTH_METHOD_PUBLICKEY) {
+        names << QStringLiteral("publickey");
+    }
+    if (methods & SSH_AUTH_METHOD_PASSWORD) {
+        names << QStringLiteral("password");
+    }
+    if (methods & SSH_AUTH_METHOD_INTERACTIVE) {
+        names << QStringLiteral("keyboard-interactive");
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+SshError unsupported(const QString& method, int methods, const SshConnectOptions& options) {
+    return SshError(Kind::Authentication,
+                    QStringLiteral("%1 does not accept %2 login (it accepts: %3)")
+                        .arg(endpointOf(options), method, methodsText(methods)));
+}
+
+SshError refused(const QString& what, ssh_session session, const SshConnectOptions& options) {
+    return SshError(Kind::Authentication,
+                    QStringLiteral("Authentication failed for %1@%2: %3")
+                            .arg(options.user, endpointOf(options), what) +
+                        (ssh_get_error_code(session) == SSH_NO_ERROR
+                             ? QString()
+                             : QStringLiteral(" (") + lastError(session) + ')'));
+}
+
+KeyboardInteractiveRequest requestOf(ssh_session session) {
+    KeyboardInteractiveRequest request;
+    request.name = QString::fromUtf8(ssh_userauth_kbdint_getname(session));
+    request.instruction = QString::fromUtf8(ssh_userauth_kbdint_getinstruction(session));
+    const int count = ssh_userauth_kbdint_getnprompts(session);
+    for (int i = 0; i < count; ++i) {
+        char echo = 0;
+        const char* text = ssh_userauth_kbdint_getprompt(session, unsigned(i), &echo);
+        request.prompts.append({QString::fromUtf8(text), echo != 0});
+    }
+    return request;
+}
+
+}  // namespace
+
+WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
+                   std::shared_ptr<KeyboardInteractiveAnswerer> answerer,
+                   ReplySender<std::monostate> reply) {
+    ssh_session session = worker.session();
+    try {
+        applyOptions(session, options);
+        int rc = SSH_AGAIN;
+        const auto deadline =
+            WorkerClock::now() + std::chrono::seconds(options.connectTimeoutSeconds);
+        const bool inTime =
+            co_await worker.retry([&] { return ssh_connect(session); }, rc, SSH_AGAIN, deadline);
+        if (!inTime) {
+            throw SshError(Kind::Socket,
+                           QStringLiteral("Connecting to %1 timed out").arg(endpointOf(options)));
+        }
+        if (rc != SSH_OK) {
+            throw SshError(Kind::Socket, QStringLiteral("Cannot connect to %1: %2")
+                                             .arg(endpointOf(options), lastError(session)));
+        }
+
+        std::vector<KeyHandle> keys;
+        if (options.login.method == SshLogin::Method::PrivateKey) {
+            for (const SshPrivateKeyText& text : options.login.keys) {
+                keys.push_back(parsePrivateKey(text));
+            }
+        }
+
+        const HostKeyFacts facts = examineHostKey(session, options);
+        if (facts.state == SSH_KNOWN_HOSTS_UNKNOWN || facts.state == SSH_KNOWN_HOSTS_NOT_FOUND) {
+            auto trusted = std::make_shared<std::optional<bool>>();
+            const HostKeyQuestion question = facts.question;
+            askOnUiThread<bool>(
+                worker.mailbox(), trusted,
+                [question]() { return UiFeedback::current().askTrustHostKey(question); }, false);
+            co_await worker.until([&] { return trusted->has_value(); });
+            if (!**trusted) {
+                throw hostKeyRefusal(facts, options);
+            }
+            QDir().mkpath(QFileInfo(options.knownHostsPath).absolutePath());
+            if (ssh_session_update_known_hosts(session) != SSH_OK) {
+                throw SshError(Kind::HostKey, QStringLiteral("Cannot remember the host key: ") +
+                                                  lastError(session));
+            }
+        } else if (facts.state != SSH_KNOWN_HOSTS_OK) {
+            throw hostKeyRefusal(facts, options);
+        }
+
+        co_await worker.retry([&] { return ssh_userauth_none(session, nullptr); }, rc,
+                              SSH_AUTH_AGAIN);
+        if (rc == SSH_AUTH_ERROR) {
+            throw SshError(Kind::Socket, lastError(session));
+        }
+        const int methods = rc == SSH_AUTH_SUCCESS ? 0 : ssh_userauth_list(session, nullptr);
+        const QByteArray password = options.login.password.toUtf8();
+        auto tryPassword = [&] {
+            return ssh_userauth_password(session, nullptr, password.constData());
+        };
+        // A server that lets the user in without credentials needs no login method.
+        const bool loginNeeded = rc != SSH_AUTH_SUCCESS;
+        if (loginNeeded && options.login.method == SshLogin::Method::Password) {
+            if (!(methods & SSH_AUTH_METHOD_PASSWORD)) {
+                throw unsupported(QStringLiteral("password"), methods, options);
+            }
+            co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
+            if (rc != SSH_AUTH_SUCCESS) {
+                throw refused(QStringLiteral("the password was rejected"), session, options);
+            }
+        } else if (loginNeeded && options.login.method == SshLogin::Method::PrivateKey) {
+            if (methods & SSH_AUTH_METHOD_PUBLICKEY) {
+                for (const KeyHandle& key : keys) {
+                    co_await worker.retry(
+                        [&] { return ssh_userauth_publickey(session, nullptr, key.get()); }, rc,
+                        SSH_AUTH_AGAIN);
+                    if (rc == SSH_AUTH_SUCCESS || rc == SSH_AUTH_ERROR) {
+                        break;
+                    }
+                }
+            }
+            if (rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR && !password.isEmpty() &&
+                (methods & SSH_AUTH_METHOD_PASSWORD)) {
+                co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
+            }
+            if (rc != SSH_AUTH_SUCCESS) {
+                if (!(methods & SSH_AUTH_METHOD_PUBLICKEY)) {
+                    throw unsupported(QStringLiteral("publickey"), methods, options);
+                }
+                throw refused(QStringLiteral("the key was not accepted"), session, options);
+            }
+        } else if (loginNeeded) {
+            if (!(methods & SSH_AUTH_METHOD_INTERACTIVE)) {
+                throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
+            }
+            // Rounds go on until the server stops asking; PAM's last one has no prompts.
+            while (true) {
+                co_await worker.retry(
+                    [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
+                    SSH_AUTH_AGAIN);
+                if (rc != SSH_AUTH_INFO) {
+                    break;
+                }
+                const KeyboardInteractiveRequest request = requestOf(session);
+                auto answers = std::make_shared<std::optional<QStringList>>();
+                askOnUiThread<QStringList>(
+                    worker.mailbox(), answers,
+                    [answerer, request]() { return answerer->answer(request); }, QStringList());
+                co_await worker.until([&] { return answers->has_value(); });
+                for (int i = 0; i < request.prompts.size(); ++i) {
+                    const QByteArray text = (**answers).value(i).toUtf8();
+                    ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
+                }
+            }
+            if (rc != SSH_AUTH_SUCCESS) {
+                throw refused(QStringLiteral("the answers were rejected"), session, options);
+            }
+        }
+        worker.markLoggedIn();
+        reply.resolve({});
+    } catch (const SshError& error) {
+        reply.reject(error);
+        worker.finish();
+    }
+}

@@ -1,0 +1,200 @@
+#include "platform/ssh/ssh_worker.h"
+
+#include "core/common/error_route.h"
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ui_thread.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Rounds of resuming and serving before the loop looks at the socket and the mailbox again.
+constexpr int kRoundsPerWake = 16;
+
+QString describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+}
+
+}  // namespace
+
+SshWorker::SshWorker(std::shared_ptr<WorkerMailbox> mailbox, QPointer<SshClient> client)
+    : _mailbox(std::move(mailbox)), _client(std::move(client)), _session(ssh_new()) {}
+
+SshWorker::~SshWorker() {
+    shutdown();
+}
+
+void SshWorker::run() {
+    bool lost = false;
+    while (true) {
+        for (auto& command : _mailbox->takeCommands()) {
+            command(*this);
+        }
+        if (_mailbox->stopRequested()) {
+            break;
+        }
+        if (_loggedIn) {
+            pump();
+        }
+        bool moving = false;
+        for (int round = 0; round < kRoundsPerWake; ++round) {
+            moving = resumeReadyJobs();
+            moving |= serviceChannels();
+            if (!moving) {
+                break;
+            }
+        }
+        reap();
+        if (_loggedIn && !ssh_is_connected(_session)) {
+            lost = true;
+            break;
+        }
+        if (_finishing && _jobs.empty()) {
+            break;
+        }
+        if (!moving) {
+            waitForActivity();
+        }
+    }
+    if (lost) {
+        postToUiThread([client = _client, reason = errorText()] {
+            if (client) {
+                client->deliverDisconnected(reason);
+            }
+        });
+    }
+    shutdown();
+}
+
+void SshWorker::startJob(WorkerJob job) {
+    _jobs.push_back(std::move(job));
+}
+
+void SshWorker::markLoggedIn() {
+    _event = ssh_event_new();
+    ssh_event_add_session(_event, _session);
+    _loggedIn = true;
+    _mailbox->connected = true;
+}
+
+QString SshWorker::errorText() const {
+    if (const char* reason = ssh_get_disconnect_message(_session)) {
+        return QString::fromUtf8(reason);
+    }
+    return QString::fromUtf8(ssh_get_error(_session));
+}
+
+void SshWorker::addChannel(std::unique_ptr<WorkerChannel> channel) {
+    const int id = channel->id();
+    _channels[id] = std::move(channel);
+}
+
+WorkerChannel* SshWorker::findChannel(int id) {
+    auto it = _channels.find(id);
+    return it == _channels.end() ? nullptr : it->second.get();
+}
+
+bool SshWorker::resumeReadyJobs() {
+    bool resumed = false;
+    const auto now = WorkerClock::now();
+    // A resumed job may park again; it lands in _waits and is looked at next round.
+    std::vector<WorkerWait*> waits = std::exchange(_waits, {});
+    for (auto it = waits.begin(); it != waits.end(); ++it) {
+        WorkerWait* wait = *it;
+        const bool ready = wait->ready();
+        if (!ready && !(wait->deadline && now >= *wait->deadline)) {
+            _waits.push_back(wait);
+            continue;
+        }
+        wait->timedOut = !ready;
+        resumed = true;
+        wait->handle.resume();
+    }
+    return resumed;
+}
+
+bool SshWorker::serviceChannels() {
+    bool did = false;
+    for (auto& [id, channel] : _channels) {
+        did |= channel->service();
+    }
+    return did;
+}
+
+void SshWorker::pump() {
+    ssh_event_dopoll(_event, 0);
+}
+
+void SshWorker::waitForActivity() {
+    int timeout = -1;
+    const auto now = WorkerClock::now();
+    for (const WorkerWait* wait : _waits) {
+        if (wait->deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*wait->deadline - now).count();
+            const int milliseconds = int(std::max<long long>(left, 0));
+            timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+        }
+    }
+    pollfd descriptors[2] = {{_mailbox->wakeDescriptor(), POLLIN, 0}, {-1, 0, 0}};
+    nfds_t count = 1;
+    const socket_t socket = ssh_get_fd(_session);
+    if (socket != SSH_INVALID_SOCKET) {
+        short events = POLLIN;
+        if (ssh_get_poll_flags(_session) & SSH_WRITE_PENDING) {
+            events |= POLLOUT;
+        }
+        descriptors[count++] = {socket, events, 0};
+    }
+    poll(descriptors, count, timeout);
+    if (descriptors[0].revents & POLLIN) {
+        _mailbox->clearWake();
+    }
+}
+
+void SshWorker::reap() {
+    for (auto it = _jobs.begin(); it != _jobs.end();) {
+        if (!it->done()) {
+            ++it;
+            continue;
+        }
+        if (auto error = it->error()) {
+            postToUiThread([text = describe(error)] { reportAsyncError(text); });
+        }
+        it = _jobs.erase(it);
+    }
+    std::erase_if(_channels, [](const auto& entry) { return entry.second->finished(); });
+}
+
+void SshWorker::shutdown() {
+    if (_session == nullptr) {
+        return;
+    }
+    // Jobs first: their frames hold channels of the session and replies to fail.
+    _waits.clear();
+    _jobs.clear();
+    for (auto& [id, channel] : _channels) {
+        channel->reportClosed();
+    }
+    _channels.clear();
+    if (_event != nullptr) {
+        ssh_event_remove_session(_event, _session);
+        ssh_event_free(_event);
+        _event = nullptr;
+    }
+    if (ssh_is_connected(_session)) {
+        ssh_disconnect(_session);
+    }
+    ssh_free(_session);
+    _session = nullptr;
+    _mailbox->finish();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The thread that owns one connection's libssh session: libssh sessions are not
+// thread-safe, so every call on the session and its channels happens here. The session is
+// non-blocking; the loop waits in poll() on the socket and on the mailbox's wake-up, then
+// runs the UI's commands, lets libssh read everything that has arrived, resumes the jobs
+// whose wait is over and serves every channel, and goes round until nothing moves. A long
+// SFTP transfer is a job like any other, so it never holds up a shell on the same
+// connection.
+
+#include "platform/ssh/worker_channel.h"
+#include "platform/ssh/worker_job.h"
+#include "platform/ssh/worker_mailbox.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <libssh/libssh.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class SshClient;
+
+class SshWorker {
+public:
+    SshWorker(std::shared_ptr<WorkerMailbox> mailbox, QPointer<SshClient> client);
+    ~SshWorker();
+    SshWorker(const SshWorker&) = delete;
+    SshWorker& operator=(const SshWorker&) = delete;
+
+    // The thread's body: serves until the connection ends or is closed.
+    void run();
+
+    ssh_session session() const { return _session; }
+    const std::shared_ptr<WorkerMailbox>& mailbox() const { return _mailbox; }
+
+    // `co_await until(ready)`: parks the calling job until ready() holds; with a deadline it
+    // resumes once the deadline has passed too, with false.
+    // The condition is taken as its own type and wrapped here, not by the caller: g++ 12
+    // may destroy a temporary with a destructor inside a co_await expression twice.
+    template <class Ready>
+    auto until(Ready ready, std::optional<WorkerClock::time_point> deadline = std::nullopt) {
+        struct Awaiter {
+            SshWorker& worker;
+            WorkerWait wait;
+            bool await_ready() { return wait.ready(); }
+            void await_suspend(std::coroutine_handle<> handle) {
+                wait.handle = handle;
+                worker._waits.push_back(&wait);
+            }
+            bool await_resume() const { return !wait.timedOut; }
+        };
+        return Awaiter{*this,
+                       WorkerWait{std::function<bool()>(std::move(ready)), deadline, {}, false}};
+    }
+
+    // `co_await retry(call, result)`: repeats a non-blocking libssh call while it returns
+    // `again` (it would block), leaving its last return value in `result`.
+    template <class Call>
+    auto retry(Call call, int& result, int again = SSH_AGAIN,
+               std::optional<WorkerClock::time_point> deadline = std::nullopt) {
+        return until([call, &result, again]() mutable { return (result = call()) != again; },
+                     deadline);
+    }
+
+    void startJob(WorkerJob job);
+    // The login succeeded: from now on a lost connection ends the worker.
+    void markLoggedIn();
+    // The login failed: the worker ends once its jobs have replied.
+    void finish() { _finishing = true; }
+    // The server's disconnect reason, or libssh's last error.
+    QString errorText() const;
+
+    void addChannel(std::unique_ptr<WorkerChannel> channel);
+    WorkerChannel* findChannel(int id);
+
+private:
+    bool resumeReadyJobs();
+    bool serviceChannels();
+    void pump();
+    void waitForActivity();
+    void reap();
+    void shutdown();
+
+    std::shared_ptr<WorkerMailbox> _mailbox;
+    QPointer<SshClient> _client;
+    ssh_session _session = nullptr;
+    ssh_event _event = nullptr;
+    bool _loggedIn = false;
+    bool _finishing = false;
+    std::list<WorkerJob> _jobs;
+    std::vector<WorkerWait*> _waits;
+    std::map<int, std::unique_ptr<WorkerChannel>> _channels;
+};

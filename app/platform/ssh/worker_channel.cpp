@@ -1,0 +1,172 @@
+#include "platform/ssh/worker_channel.h"
+
+#include "platform/ssh/ui_thread.h"
+#include "platform/ssh/worker_mailbox.h"
+
+#include <algorithm>
+
+namespace {
+
+// Output waiting for the UI thread beyond which the worker stops reading the channel.
+constexpr qint64 kUndeliveredLimit = 1 << 20;
+constexpr int kReadSize = 32 * 1024;
+
+}  // namespace
+
+void ChannelDeleter::operator()(ssh_channel channel) const {
+    if (ssh_channel_is_open(channel)) {
+        ssh_channel_close(channel);
+    }
+    ssh_channel_free(channel);
+}
+
+WorkerChannel::WorkerChannel(int id, ChannelHandle channel, QPointer<SshChannel> ui,
+                             std::shared_ptr<SshChannel::Counters> counters,
+                             std::shared_ptr<WorkerMailbox> mailbox)
+    : _id(id),
+      _channel(std::move(channel)),
+      _ui(std::move(ui)),
+      _counters(std::move(counters)),
+      _mailbox(std::move(mailbox)) {}
+
+void WorkerChannel::attach(QPointer<SshChannel> ui,
+                           std::shared_ptr<SshChannel::Counters> counters) {
+    _ui = std::move(ui);
+    _counters = std::move(counters);
+}
+
+void WorkerChannel::queueWrite(const QByteArray& data) {
+    _writes.push_back(data);
+}
+
+void WorkerChannel::requestEof() {
+    _eofRequested = true;
+}
+
+void WorkerChannel::requestClose() {
+    _closeRequested = true;
+}
+
+void WorkerChannel::resize(int columns, int rows) {
+    if (ssh_channel_is_open(_channel.get())) {
+        ssh_channel_change_pty_size(_channel.get(), columns, rows);
+    }
+}
+
+bool WorkerChannel::service() {
+    if (_finished) {
+        return false;
+    }
+    ssh_channel channel = _channel.get();
+    const bool remoteClosed = !_closeRequested && ssh_channel_is_closed(channel);
+    bool did = false;
+    if (_counters) {
+        // Once the server has closed, what it sent before is read whatever the UI's backlog.
+        did |= readStream(false, remoteClosed);
+        did |= readStream(true, remoteClosed);
+    }
+    did |= flushWrites();
+    if (_eofRequested && !_eofSent && _writes.empty() && ssh_channel_is_open(channel)) {
+        ssh_channel_send_eof(channel);
+        _eofSent = true;
+        did = true;
+    }
+    if (_counters && !_eofReported && ssh_channel_is_eof(channel) &&
+        ssh_channel_poll(channel, 0) <= 0 && ssh_channel_poll(channel, 1) <= 0) {
+        _eofReported = true;
+        postToUiThread([ui = _ui] {
+            if (ui) {
+                ui->deliverEof();
+            }
+        });
+        did = true;
+    }
+    if (_closeRequested || remoteClosed) {
+        if (ssh_channel_is_open(channel)) {
+            ssh_channel_close(channel);
+        }
+        reportClosed();
+        did = true;
+    }
+    return did;
+}
+
+void WorkerChannel::reportClosed() {
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    const int status = ssh_channel_get_exit_status(_channel.get());
+    std::optional<int> exitStatus;
+    if (status >= 0) {
+        exitStatus = status;
+    }
+    postToUiThread([ui = _ui, exitStatus] {
+        if (ui) {
+            ui->deliverClosed(exitStatus);
+        }
+    });
+}
+
+bool WorkerChannel::readStream(bool isError, bool ignoreLimit) {
+    bool did = false;
+    QByteArray buffer(kReadSize, Qt::Uninitialized);
+    while (ignoreLimit || _counters->undelivered < kUndeliveredLimit) {
+        const int n =
+            ssh_channel_read_nonblocking(_channel.get(), buffer.data(), kReadSize, isError ? 1 : 0);
+        if (n <= 0) {
+            break;
+        }
+        post(buffer.left(n), isError);
+        did = true;
+    }
+    return did;
+}
+
+void WorkerChannel::post(const QByteArray& chunk, bool isError) {
+    _counters->undelivered += chunk.size();
+    postToUiThread([ui = _ui, counters = _counters, mailbox = _mailbox, chunk, isError] {
+        if (ui) {
+            ui->deliver(chunk, isError);
+        }
+        const qint64 before = counters->undelivered.fetch_sub(chunk.size());
+        if (before >= kUndeliveredLimit && before - chunk.size() < kUndeliveredLimit) {
+            mailbox->wake();
+        }
+    });
+}
+
+bool WorkerChannel::flushWrites() {
+    ssh_channel channel = _channel.get();
+    qint64 handed = 0;
+    while (!_writes.empty() && ssh_channel_is_open(channel)) {
+        const uint32_t window = ssh_channel_window_size(channel);
+        if (window == 0) {
+            break;
+        }
+        QByteArray& front = _writes.front();
+        const uint32_t length = std::min<uint32_t>(window, uint32_t(front.size()));
+        const int n = ssh_channel_write(channel, front.constData(), length);
+        if (n <= 0) {
+            break;
+        }
+        handed += n;
+        if (n == front.size()) {
+            _writes.pop_front();
+        } else {
+            front.remove(0, n);
+        }
+    }
+    if (handed == 0) {
+        return false;
+    }
+    if (_counters) {
+        _counters->queuedForWrite -= handed;
+    }
+    postToUiThread([ui = _ui, handed] {
+        if (ui) {
+            ui->deliverWritten(handed);
+        }
+    });
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The worker thread's side of an open channel: it reads both streams while the UI keeps
+// up, sends queued writes as the window allows, and reports end of input and closing.
+
+#include "platform/ssh/ssh_channel.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+#include <libssh/libssh.h>
+
+#include <deque>
+#include <memory>
+
+class WorkerMailbox;
+
+// Closes and frees a libssh channel that nothing else owns.
+struct ChannelDeleter {
+    void operator()(ssh_channel channel) const;
+};
+using ChannelHandle = std::unique_ptr<ssh_channel_struct, ChannelDeleter>;
+
+class WorkerChannel {
+public:
+    // `ui` may be empty for a channel the server opened: it reads nothing until attached.
+    WorkerChannel(int id, ChannelHandle channel, QPointer<SshChannel> ui,
+                  std::shared_ptr<SshChannel::Counters> counters,
+                  std::shared_ptr<WorkerMailbox> mailbox);
+
+    int id() const { return _id; }
+    void attach(QPointer<SshChannel> ui, std::shared_ptr<SshChannel::Counters> counters);
+    void queueWrite(const QByteArray& data);
+    void requestEof();
+    void requestClose();
+    void resize(int columns, int rows);
+
+    // Does what is due; true when anything happened.
+    bool service();
+    bool finished() const { return _finished; }
+    // The connection ended under it.
+    void reportClosed();
+
+private:
+    bool readStream(bool isError, bool ignoreLimit);
+    bool flushWrites();
+    void post(const QByteArray& chunk, bool isError);
+
+    int _id;
+    ChannelHandle _channel;
+    QPointer<SshChannel> _ui;
+    std::shared_ptr<SshChannel::Counters> _counters;
+    std::shared_ptr<WorkerMailbox> _mailbox;
+    std::deque<QByteArray> _writes;
+    bool _eofRequested = false;
+    bool _eofSent = false;
+    bool _eofReported = false;
+    bool _closeRequested = false;
+    bool _finished = false;
+};

@@ -1,0 +1,77 @@
+// Shells and commands on the loopback sshd: the pty's type and size and its resize, exit
+// statuses, both output streams, and output larger than a channel window.
+
+#include "ssh_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace ssh_test;
+
+TEST(SshShellChannel, HasTheRequestedTypeAndSizeAndFollowsAResize) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    auto shell = await(client->openShell(SshPtyRequest{QStringLiteral("xterm-256color"), 100, 30}));
+    Collector collector(*shell);
+    // The quotes keep the echoed command line from matching what the command prints.
+    shell->write("echo T=$TERM S=$(stty size) E''ND\n");
+    EXPECT_TRUE(collector.waitFor("T=xterm-256color S=30 100 END"))
+        << collector.output.toStdString();
+    shell->resize(120, 40);
+    shell->write("echo S=$(stty size) A''GAIN\n");
+    EXPECT_TRUE(collector.waitFor("S=40 120 AGAIN")) << collector.output.toStdString();
+}
+
+TEST(SshShellChannel, ReportsTheExitStatusWhenTheShellEnds) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    auto shell = await(client->openShell(SshPtyRequest{}));
+    Collector collector(*shell);
+    shell->write("exit 3\n");
+    ASSERT_TRUE(waitUntil([&] { return collector.closed; }));
+    EXPECT_EQ(shell->exitStatus(), 3);
+    EXPECT_FALSE(shell->isOpen());
+    EXPECT_TRUE(client->isConnected());
+}
+
+TEST(SshShellChannel, DeliversAFloodOfOutputWhole) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    auto shell = await(client->openShell(SshPtyRequest{}));
+    Collector collector(*shell);
+    shell->write("stty -echo -onlcr; seq 1 300000; echo E''ND\n");
+    ASSERT_TRUE(collector.waitFor("\nEND", 60000));
+    const QByteArray expected = QByteArray::fromStdString(run("seq 1 300000"));
+    EXPECT_TRUE(collector.output.contains(expected));
+}
+
+TEST(SshExec, CollectsBothStreamsAndTheExitStatus) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    const SshExecResult result =
+        await(client->exec(QStringLiteral("printf out; printf err >&2; exit 7")));
+    EXPECT_EQ(result.output, "out");
+    EXPECT_EQ(result.errorOutput, "err");
+    EXPECT_EQ(result.exitStatus, 7);
+
+    const SshExecResult large = await(client->exec(QStringLiteral("seq 1 400000")));
+    EXPECT_EQ(large.output.toStdString(), run("seq 1 400000"));
+    EXPECT_EQ(large.exitStatus, 0);
+}
+
+TEST(SshExec, SeveralCommandsRunAtOnceOnOneConnection) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    std::vector<QCoro::Task<SshExecResult>> tasks;
+    for (int i = 0; i < 5; ++i) {
+        tasks.push_back(client->exec(QStringLiteral("sleep 0.2; echo %1").arg(i)));
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(await(std::move(tasks[i])).output, QByteArray::number(i) + '\n');
+    }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "ssh_test_support.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace ssh_test {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+SshConnectOptions passwordOptions(const testing_support::PeerEnv& sshd) {
+    const auto knownHosts = std::filesystem::current_path() / "known_hosts";
+    std::filesystem::copy_file(sshd.get("DIR") + "/known_hosts", knownHosts,
+                               std::filesystem::copy_options::overwrite_existing);
+    SshConnectOptions options;
+    options.host = QString::fromStdString(sshd.get("HOST"));
+    options.port = sshd.getInt("PORT");
+    options.user = QString::fromStdString(sshd.get("USER"));
+    options.knownHostsPath = QString::fromStdString(knownHosts.string());
+    options.login.method = SshLogin::Method::Password;
+    options.login.password = QString::fromStdString(sshd.get("PASSWORD"));
+    return options;
+}
+
+SshConnectOptions keyOptions(const testing_support::PeerEnv& sshd, const std::string& keyFile,
+                             std::optional<QString> passphrase) {
+    SshConnectOptions options = passwordOptions(sshd);
+    options.login.method = SshLogin::Method::PrivateKey;
+    options.login.password.clear();
+    options.login.keys = {SshPrivateKeyText{
+        QString::fromStdString(readFile(sshd.get("DIR") + "/" + keyFile)), passphrase}};
+    return options;
+}
+
+std::unique_ptr<SshClient> connected(SshConnectOptions options) {
+    auto client = std::make_unique<SshClient>(std::move(options));
+    try {
+        await(client->connectToHost());
+    } catch (const SshError& error) {
+        ADD_FAILURE() << "connect failed: " << error.what();
+    }
+    return client;
+}
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds) {
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+Collector::Collector(SshChannel& channel) {
+    QObject::connect(&channel, &SshChannel::received,
+                     [this](const QByteArray& chunk) { output += chunk; });
+    QObject::connect(&channel, &SshChannel::receivedError,
+                     [this](const QByteArray& chunk) { errorOutput += chunk; });
+    QObject::connect(&channel, &SshChannel::closed, [this] { closed = true; });
+}
+
+bool Collector::waitFor(const QByteArray& text, int milliseconds) {
+    return waitUntil([&] { return output.contains(text); }, milliseconds);
+}
+
+int threadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+int socketCount() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace ssh_test
