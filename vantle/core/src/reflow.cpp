@@ -49,7 +49,7 @@ public:
         const int trimmed = line->getTrimmedLength(_oldWidth);
         if (trimmed == 0) {
             if (_builder.fill() > 0) {
-                moveAnchorsFrom(*line, 0);
+                moveAnchorsPastText(*line, 0);
                 return;
             }
             _output.push_back(std::move(line));
@@ -100,6 +100,9 @@ private:
                 }
             }
             BufferLine& target = _builder.line();
+            // The text goes on at fill: anchors already past that point (past the
+            // characters of an earlier line) come back to it, or it would slide under them.
+            target.resize(_builder.fill());
             const auto anchors = source.anchors();
             for (CellAnchor* anchor : anchors) {
                 if (anchor->x() >= start && anchor->x() <= start + take) {
@@ -113,11 +116,12 @@ private:
             }
             start += take;
         }
-        moveAnchorsFrom(source, end);
+        moveAnchorsPastText(source, end);
     }
 
-    // Anchors left on `source` at or beyond column `end` follow to where the text has got.
-    void moveAnchorsFrom(BufferLine& source, int end) {
+    // Anchors past the end of a line's characters follow to where the text has got, as
+    // far past it as they were.
+    void moveAnchorsPastText(BufferLine& source, int end) {
         const auto anchors = source.anchors();
         for (CellAnchor* anchor : anchors) {
             if (anchor->x() >= end) {

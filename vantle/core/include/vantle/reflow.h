@@ -9,6 +9,8 @@
 // - The first output line of a group is marked wrapped only when it is an untouched line
 //   that was marked before; every further one is marked.
 // - Anchors move with their characters; one just past a chunk stays at that chunk's end.
+//   One past the last character of its line keeps its distance from the text until more
+//   text of its group follows: then it stays where that text begins.
 // - Every result line has the new width, and its cells beyond the text it received are
 //   empty: text cut off by an earlier narrowing never comes back.
 // - An empty continuation line inside a group that is still being filled adds nothing
