@@ -1,0 +1,27 @@
+#include "backend/frame_io_helper.h"
+
+#include "vesk/binary/binary_reader.h"
+
+namespace vesk {
+
+int64_t FrameIoHelper::framesFromFile(const FileHandle& file, Keystore& keystore,
+                                      const TypeRegistryImpl& registry) {
+    const std::vector<uint8_t> bytes = file.readAll();
+    return framesFromBytes(bytes, keystore, registry);
+}
+
+int64_t FrameIoHelper::framesFromBytes(std::span<const uint8_t> bytes, Keystore& keystore,
+                                       const TypeRegistryImpl& registry) {
+    BinaryReader reader(bytes, registry);
+    while (reader.availableBytes() > 0) {
+        const auto offset = static_cast<int64_t>(reader.usedBytes());
+        FramePtr frame = reader.readFrame(offset);
+        if (!frame) {
+            return offset;
+        }
+        keystore.insert(std::move(frame));
+    }
+    return -1;
+}
+
+}  // namespace vesk

@@ -1,0 +1,30 @@
+#pragma once
+// A tmpfs of a few kilobytes mounted for one test, so that a disk really fills up. The
+// mount lives in a private mount namespace of the test process where that is allowed.
+
+#include <cstdint>
+#include <string>
+
+namespace vesk::test {
+
+class SmallTmpfs {
+public:
+    SmallTmpfs(const std::string& folder, int64_t sizeBytes);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return _mounted; }
+    // Why the mount was refused.
+    const std::string& refusal() const { return _refusal; }
+
+    // Fills every free byte with a file of that name; returns the bytes written.
+    int64_t fill(const std::string& fileName) const;
+
+private:
+    std::string _folder;
+    bool _mounted = false;
+    std::string _refusal;
+};
+
+}  // namespace vesk::test
