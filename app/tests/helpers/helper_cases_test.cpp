@@ -3,6 +3,7 @@
 #include "core/common/util/color_util.h"
 #include "core/common/util/date_util.h"
 #include "core/common/util/file_util.h"
+#include "core/i18n/messages.h"
 
 #include "qt_printers.h"
 
@@ -108,6 +109,39 @@ TEST(HelperCases, CurrentTimeTextIsNowInTheDefaultPattern) {
         << text.toStdString();
     const QDateTime parsed = QDateTime::fromString(text, kDefaultDateFormat);
     EXPECT_TRUE(before <= parsed && parsed <= after) << text.toStdString();
+}
+
+TEST(HelperCases, TranslationLookupFallsBackByLanguageThenToChineseThenToTheKey) {
+    const struct {
+        QString key;
+        QString locale;
+        QString expected;
+    } cases[] = {
+        {"设置", "zh_CN", "设置"},
+        {"设置", "en_US", "set up"},
+        {"确定", "en_US", "Yes"},
+        {"取消", "en_US", "Cancel"},
+        {"确定要退出Korvane吗?", "en_US", "Are you sure you want to quit Korvane?"},
+        {"快捷命令", "en_US", "Code Snippets"},
+        {"命令市场", "en_US", "Code Store"},
+        {"搜索主机", "en_US", "Search Host"},
+        {"主机列表", "en_GB", "Hosts"},  // a table of the same language serves
+        {"笔记", "en", "Note"},
+        {"主机", "zh_TW", "主机"},
+        {"搜索", "fr_FR", "搜索"},  // no French table: the fallback zh_CN
+        {"终端", "en_US", "终端"},  // keys the table lacks show themselves
+        {"AI助手", "zh_CN", "AI助手"},
+        {"AI助手", "fr_FR", "AI助手"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(translate(c.key, c.locale), c.expected)
+            << c.key.toStdString() << " in " << c.locale.toStdString();
+    }
+    for (const QString& key : Messages::keys().value("zh_CN").keys()) {
+        EXPECT_EQ(translate(key, "zh_CN"), key);
+    }
+    EXPECT_EQ(Messages::keys().value("zh_CN").size(), 11);
+    EXPECT_EQ(Messages::keys().value("en_US").size(), 11);
 }
 
 }  // namespace
