@@ -1,0 +1,49 @@
+#pragma once
+// A saved SSH host (box "hosts", key `id`). The password is a secret: the box holds null
+// in its place and the secret store holds the text (see VeskHelper::openBox).
+
+#include "core/common/json.h"
+
+#include "vesk/binary/date_time.h"
+#include "vesk/object/vesk_object.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class HostModel : public vesk::VeskObject {
+public:
+    // The login kinds of `connectionType`.
+    static constexpr int64_t kPasswordLogin = 0;
+    static constexpr int64_t kPrivateKeyLogin = 1;
+    static constexpr int64_t kKeyboardInteractiveLogin = 2;
+
+    HostModel(QString id, QString ipAddress, int64_t port, QString groupId, QString username,
+              std::optional<QString> password, QString name, std::optional<QString> remark,
+              int64_t connectionType, QString encoding);
+
+    // "port" takes 22 when missing or null; "connectStatus" is required.
+    static std::shared_ptr<HostModel> fromJson(const OrderedJson& json);
+    OrderedJson toJson() const;
+    // For log lines; never holds the password.
+    QString toString() const;
+
+    QString id;
+    QString ipAddress;
+    int64_t port;
+    QString groupId;  // "default" for a host outside every group
+    QString username;
+    std::optional<QString> password;
+    QString name;
+    std::optional<QString> remark;
+    std::optional<vesk::DateTime> lastConnection;
+    std::optional<int64_t> order;  // null sorts as 0
+    int64_t connectionType;
+    QString encoding;
+    int64_t syncStatus = 0;
+    std::optional<QString> certificateId;
+    int64_t version = 1;
+    int64_t connectStatus = 0;  // travels in JSON only
+};
