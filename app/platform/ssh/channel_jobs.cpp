@@ -39,7 +39,8 @@ WorkerJob openShellJob(SshWorker& worker, ChannelTarget target, SshPtyRequest pt
         reply.reject(channelError(session, QStringLiteral("The server refused a shell")));
         co_return;
     }
-    worker.addChannel(std::make_unique<WorkerChannel>(target.id, std::move(channel), target.ui,
+    worker.addService(target.id,
+                      std::make_shared<WorkerChannel>(target.id, std::move(channel), target.ui,
                                                       target.counters, worker.mailbox()));
     reply.resolve({});
 }
@@ -60,7 +61,8 @@ WorkerJob openDirectTcpipJob(SshWorker& worker, ChannelTarget target, QByteArray
                                                .arg(port)));
         co_return;
     }
-    worker.addChannel(std::make_unique<WorkerChannel>(target.id, std::move(channel), target.ui,
+    worker.addService(target.id,
+                      std::make_shared<WorkerChannel>(target.id, std::move(channel), target.ui,
                                                       target.counters, worker.mailbox()));
     reply.resolve({});
 }

@@ -2,6 +2,8 @@
 
 #include "platform/ssh/channel_jobs.h"
 #include "platform/ssh/keyboard_interactive.h"
+#include "platform/ssh/sftp/sftp_client.h"
+#include "platform/ssh/sftp/sftp_jobs.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_login.h"
 #include "platform/ssh/ssh_worker.h"
@@ -85,6 +87,17 @@ QCoro::Task<std::shared_ptr<SshChannel>> SshClient::openDirectTcpip(QString host
     });
     co_await reply;
     co_return channel;
+}
+
+QCoro::Task<std::shared_ptr<SftpClient>> SshClient::openSftp() {
+    auto mailbox = requireMailbox();
+    const int id = mailbox->nextId();
+    std::shared_ptr<SftpClient> sftp(new SftpClient(mailbox, id));
+    auto [sender, reply] = makeReply<std::monostate>();
+    mailbox->send([id, ui = QPointer<SftpClient>(sftp.get()), sender = std::move(sender)](
+                      SshWorker& worker) { worker.startJob(openSftpJob(worker, id, ui, sender)); });
+    co_await reply;
+    co_return sftp;
 }
 
 void SshClient::close() {

@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class SftpClient;
 class WorkerMailbox;
 
 class SshClient : public QObject {
@@ -38,6 +39,8 @@ public:
     QCoro::Task<SshExecResult> exec(QString command);
     // A direct-tcpip channel to `host`:`port` as seen from the server (a local forward).
     QCoro::Task<std::shared_ptr<SshChannel>> openDirectTcpip(QString host, int port);
+    // An SFTP version 3 client on this connection (the server's "sftp" subsystem).
+    QCoro::Task<std::shared_ptr<SftpClient>> openSftp();
 
     void close();
     // Logged in and not ended.

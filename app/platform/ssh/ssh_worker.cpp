@@ -48,7 +48,7 @@ void SshWorker::run() {
         bool moving = false;
         for (int round = 0; round < kRoundsPerWake; ++round) {
             moving = resumeReadyJobs();
-            moving |= serviceChannels();
+            moving |= serve();
             if (!moving) {
                 break;
             }
@@ -93,14 +93,8 @@ QString SshWorker::errorText() const {
     return QString::fromUtf8(ssh_get_error(_session));
 }
 
-void SshWorker::addChannel(std::unique_ptr<WorkerChannel> channel) {
-    const int id = channel->id();
-    _channels[id] = std::move(channel);
-}
-
-WorkerChannel* SshWorker::findChannel(int id) {
-    auto it = _channels.find(id);
-    return it == _channels.end() ? nullptr : it->second.get();
+void SshWorker::addService(int id, std::shared_ptr<WorkerService> service) {
+    _services[id] = std::move(service);
 }
 
 bool SshWorker::resumeReadyJobs() {
@@ -122,10 +116,10 @@ bool SshWorker::resumeReadyJobs() {
     return resumed;
 }
 
-bool SshWorker::serviceChannels() {
+bool SshWorker::serve() {
     bool did = false;
-    for (auto& [id, channel] : _channels) {
-        did |= channel->service();
+    for (auto& [id, service] : _services) {
+        did |= service->service();
     }
     return did;
 }
@@ -172,7 +166,7 @@ void SshWorker::reap() {
         }
         it = _jobs.erase(it);
     }
-    std::erase_if(_channels, [](const auto& entry) { return entry.second->finished(); });
+    std::erase_if(_services, [](const auto& entry) { return entry.second->finished(); });
 }
 
 void SshWorker::shutdown() {
@@ -182,10 +176,10 @@ void SshWorker::shutdown() {
     // Jobs first: their frames hold channels of the session and replies to fail.
     _waits.clear();
     _jobs.clear();
-    for (auto& [id, channel] : _channels) {
-        channel->reportClosed();
+    for (auto& [id, service] : _services) {
+        service->reportClosed();
     }
-    _channels.clear();
+    _services.clear();
     if (_event != nullptr) {
         ssh_event_remove_session(_event, _session);
         ssh_event_free(_event);

@@ -38,10 +38,11 @@ public:
 
     // `co_await until(ready)`: parks the calling job until ready() holds; with a deadline it
     // resumes once the deadline has passed too, with false.
-    // The condition is taken as its own type and wrapped here, not by the caller: g++ 12
-    // may destroy a temporary with a destructor inside a co_await expression twice.
+    // The condition is taken by reference and wrapped here, not by the caller: g++ 12 may
+    // destroy a temporary with a destructor inside a co_await expression twice, so callers
+    // pass conditions that own something (shared pointers) as named variables.
     template <class Ready>
-    auto until(Ready ready, std::optional<WorkerClock::time_point> deadline = std::nullopt) {
+    auto until(const Ready& ready, std::optional<WorkerClock::time_point> deadline = std::nullopt) {
         struct Awaiter {
             SshWorker& worker;
             WorkerWait wait;
@@ -59,7 +60,7 @@ public:
     // `co_await retry(call, result)`: repeats a non-blocking libssh call while it returns
     // `again` (it would block), leaving its last return value in `result`.
     template <class Call>
-    auto retry(Call call, int& result, int again = SSH_AGAIN,
+    auto retry(const Call& call, int& result, int again = SSH_AGAIN,
                std::optional<WorkerClock::time_point> deadline = std::nullopt) {
         return until([call, &result, again]() mutable { return (result = call()) != again; },
                      deadline);
@@ -73,12 +74,18 @@ public:
     // The server's disconnect reason, or libssh's last error.
     QString errorText() const;
 
-    void addChannel(std::unique_ptr<WorkerChannel> channel);
-    WorkerChannel* findChannel(int id);
+    void addService(int id, std::shared_ptr<WorkerService> service);
+    // The service of that id if it is of type T.
+    template <class T>
+    std::shared_ptr<T> find(int id) const {
+        auto it = _services.find(id);
+        return it == _services.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
+    }
+    WorkerChannel* findChannel(int id) const { return find<WorkerChannel>(id).get(); }
 
 private:
     bool resumeReadyJobs();
-    bool serviceChannels();
+    bool serve();
     void pump();
     void waitForActivity();
     void reap();
@@ -92,5 +99,5 @@ private:
     bool _finishing = false;
     std::list<WorkerJob> _jobs;
     std::vector<WorkerWait*> _waits;
-    std::map<int, std::unique_ptr<WorkerChannel>> _channels;
+    std::map<int, std::shared_ptr<WorkerService>> _services;
 };

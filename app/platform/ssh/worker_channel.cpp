@@ -136,15 +136,14 @@ void WorkerChannel::post(const QByteArray& chunk, bool isError) {
     });
 }
 
-bool WorkerChannel::flushWrites() {
-    ssh_channel channel = _channel.get();
+qint64 writeQueued(ssh_channel channel, std::deque<QByteArray>& queue) {
     qint64 handed = 0;
-    while (!_writes.empty() && ssh_channel_is_open(channel)) {
+    while (!queue.empty() && ssh_channel_is_open(channel)) {
         const uint32_t window = ssh_channel_window_size(channel);
         if (window == 0) {
             break;
         }
-        QByteArray& front = _writes.front();
+        QByteArray& front = queue.front();
         const uint32_t length = std::min<uint32_t>(window, uint32_t(front.size()));
         const int n = ssh_channel_write(channel, front.constData(), length);
         if (n <= 0) {
@@ -152,11 +151,16 @@ bool WorkerChannel::flushWrites() {
         }
         handed += n;
         if (n == front.size()) {
-            _writes.pop_front();
+            queue.pop_front();
         } else {
             front.remove(0, n);
         }
     }
+    return handed;
+}
+
+bool WorkerChannel::flushWrites() {
+    const qint64 handed = writeQueued(_channel.get(), _writes);
     if (handed == 0) {
         return false;
     }

@@ -3,6 +3,7 @@
 // up, sends queued writes as the window allows, and reports end of input and closing.
 
 #include "platform/ssh/ssh_channel.h"
+#include "platform/ssh/worker_service.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -20,7 +21,7 @@ struct ChannelDeleter {
 };
 using ChannelHandle = std::unique_ptr<ssh_channel_struct, ChannelDeleter>;
 
-class WorkerChannel {
+class WorkerChannel : public WorkerService {
 public:
     // `ui` may be empty for a channel the server opened: it reads nothing until attached.
     WorkerChannel(int id, ChannelHandle channel, QPointer<SshChannel> ui,
@@ -34,11 +35,9 @@ public:
     void requestClose();
     void resize(int columns, int rows);
 
-    // Does what is due; true when anything happened.
-    bool service();
-    bool finished() const { return _finished; }
-    // The connection ended under it.
-    void reportClosed();
+    bool service() override;
+    bool finished() const override { return _finished; }
+    void reportClosed() override;
 
 private:
     bool readStream(bool isError, bool ignoreLimit);

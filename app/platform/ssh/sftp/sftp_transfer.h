@@ -1,0 +1,69 @@
+#pragma once
+// One file moving between this machine and the server over an SFTP client, as the UI
+// thread sees it. Progress is reported per chunk: for a download the bytes received and
+// written to the local file, for an upload the bytes the server has acknowledged. The local
+// file is read or written on the connection's worker thread, never on the UI thread.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class WorkerMailbox;
+
+class SftpTransfer : public QObject {
+    Q_OBJECT
+public:
+    qint64 totalSize() const { return _totalSize; }
+    qint64 transferred() const { return _transferred; }
+    bool isFinished() const { return _finished; }
+    // The failure text once the transfer has failed or was aborted.
+    std::optional<QString> error() const { return _error; }
+
+    // An upload stops reading the local file; what is in flight is still acknowledged.
+    void pause();
+    void resume();
+    // Stops the transfer after the chunk in hand and closes both files; the part moved
+    // stays. The transfer ends with an error.
+    void abort();
+
+    // Completes when the transfer has ended; throws SshError when it failed or was aborted.
+    QCoro::Task<> waitForFinished();
+
+signals:
+    void progress(qint64 transferred);
+    // The transfer ended, done or with error() set.
+    void finished();
+
+private:
+    friend class SftpClient;
+    friend class TransferReporter;
+
+    SftpTransfer(std::shared_ptr<WorkerMailbox> mailbox, int sftpId, int id);
+    void control(bool paused, bool aborted);
+    void deliverProgress(qint64 transferred);
+    void deliverEnd(std::optional<QString> error);
+
+    std::shared_ptr<WorkerMailbox> _mailbox;
+    int _sftpId = 0;
+    int _id = 0;
+    qint64 _totalSize = -1;
+    qint64 _transferred = 0;
+    bool _finished = false;
+    bool _paused = false;
+    std::optional<QString> _error;
+};
+
+// The worker's way to tell a transfer how it goes.
+class TransferReporter {
+public:
+    explicit TransferReporter(SftpTransfer* transfer);
+    void progress(qint64 transferred) const;
+    void end(std::optional<QString> error) const;
+
+private:
+    QPointer<SftpTransfer> _transfer;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The worker's side of an SFTP session: our own SFTP version 3 client over a subsystem
+// channel of the connection, in non-blocking mode (libssh 0.10's SFTP calls block and want
+// a blocking session, which would stall every other channel of the connection). Requests
+// are sent at once and answered by id, so a transfer keeps many reads or writes in flight,
+// and a server that takes long over one request holds up nothing but that request.
+
+#include "platform/ssh/sftp/sftp_wire.h"
+#include "platform/ssh/ssh_worker.h"
+#include "platform/ssh/worker_channel.h"
+#include "platform/ssh/worker_service.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class SftpClient;
+
+struct SftpResponse {
+    std::uint8_t type = 0;
+    QByteArray payload;  // what follows the request id
+};
+using PendingResponse = std::shared_ptr<std::optional<SftpResponse>>;
+
+// The user's say over a running transfer, set by commands from the UI thread.
+struct TransferControl {
+    bool paused = false;
+    bool aborted = false;
+};
+
+class WorkerSftp : public WorkerService {
+public:
+    WorkerSftp(ChannelHandle channel, QPointer<SftpClient> ui);
+
+    // Sends a request of `type`; `arguments` writes what follows the id.
+    PendingResponse request(sftp::PacketType type,
+                            const std::function<void(SftpWriter&)>& arguments);
+    bool isOpen() const { return _open; }
+    // The server's version once its answer to our INIT has come.
+    std::optional<std::uint32_t> version() const { return _version; }
+
+    void addTransfer(int id, std::shared_ptr<TransferControl> control);
+    std::shared_ptr<TransferControl> transfer(int id) const;
+    void requestClose() { _closeRequested = true; }
+
+    bool service() override;
+    bool finished() const override { return !_open; }
+    void reportClosed() override;
+
+private:
+    void dispatch(const QByteArray& packet);
+
+    ChannelHandle _channel;
+    QPointer<SftpClient> _ui;
+    QByteArray _incoming;
+    std::deque<QByteArray> _outgoing;
+    std::map<std::uint32_t, PendingResponse> _pending;
+    std::map<int, std::weak_ptr<TransferControl>> _transfers;
+    std::uint32_t _lastId = 0;
+    std::optional<std::uint32_t> _version;
+    bool _open = true;
+    bool _closeRequested = false;
+};

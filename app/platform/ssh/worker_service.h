@@ -1,0 +1,23 @@
+#pragma once
+// What a worker serves on every wake-up besides its jobs: an open channel whose output goes
+// to the UI thread, an SFTP session.
+
+#include <QByteArray>
+
+#include <libssh/libssh.h>
+
+#include <deque>
+
+class WorkerService {
+public:
+    virtual ~WorkerService() = default;
+
+    // Does what is due; true when anything happened.
+    virtual bool service() = 0;
+    virtual bool finished() const = 0;
+    // The connection ended under it.
+    virtual void reportClosed() = 0;
+};
+
+// Hands queued data to `channel` as far as its window allows; the bytes handed on.
+qint64 writeQueued(ssh_channel channel, std::deque<QByteArray>& queue);
