@@ -379,7 +379,9 @@ TEST(Buffer, TextFormListsEveryLineWithAPaddedIndex) {
     screen.write(U"abc");
     std::string expected = " 0: |ab|\n 1: |c| (⏎)\n";
     for (int line = 2; line < 10; ++line) {
-        expected += " " + std::to_string(line) + ": ||\n";
+        expected += ' ';
+        expected += std::to_string(line);
+        expected += ": ||\n";
     }
     EXPECT_EQ(screen.buffer.toString(), expected);
 }

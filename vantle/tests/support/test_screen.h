@@ -15,7 +15,7 @@ struct TestScreen {
     Buffer buffer;
 
     TestScreen(int width, int height, int maxLines = 1000, bool alternate = false)
-        : terminal{width, height}, buffer(terminal, maxLines, alternate) {}
+        : terminal(context(width, height)), buffer(terminal, maxLines, alternate) {}
 
     // Writes each character; "\n" is a line feed and "\r" a carriage return.
     void write(std::u32string_view text) {
@@ -39,6 +39,14 @@ struct TestScreen {
     }
 
     std::string dump(DumpOptions options = {}) const { return dumpScreen(buffer, options); }
+
+private:
+    static TerminalContext context(int width, int height) {
+        TerminalContext terminal;
+        terminal.viewWidth = width;
+        terminal.viewHeight = height;
+        return terminal;
+    }
 };
 
 }  // namespace vantle::test_support
