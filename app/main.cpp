@@ -1,5 +1,7 @@
+#include "core/common/async_task.h"
 #include "core/common/error_route.h"
 #include "core/common/korvane_application.h"
+#include "core/storage/error_log.h"
 #include "view/desktop/home/home_page.h"
 
 #include <QScreen>
@@ -29,6 +31,7 @@ void showMainWindow(HomePage& window) {
 
 int main(int argc, char** argv) {
     installFrameworkMessageHandler();
+    setErrorLogWriter([](const QString& entry) { runDetached(logErrorToFile(entry)); });
     KorvaneApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Korvane"));
     HomePage window;
