@@ -1,0 +1,53 @@
+#include "view/common/app_icons.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace {
+
+QString resourceOf(AppIcon icon) {
+    static const QHash<AppIcon, QString> names = {
+        {AppIcon::Dashboard, "dashboard"},
+        {AppIcon::Terminal, "terminal"},
+        {AppIcon::Blur, "blur"},
+        {AppIcon::NoteEditing, "note_editing"},
+        {AppIcon::LightBulb, "light_bulb"},
+        {AppIcon::Settings, "settings"},
+        {AppIcon::Search, "search"},
+        {AppIcon::Close, "close"},
+        {AppIcon::Visibility, "visibility"},
+        {AppIcon::VisibilityOff, "visibility_off"},
+        {AppIcon::Info, "info"},
+        {AppIcon::Success, "success"},
+        {AppIcon::Warning, "warning"},
+        {AppIcon::Error, "error"},
+    };
+    return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
+}
+
+}  // namespace
+
+QPixmap iconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio) {
+    const int pixels = static_cast<int>(std::ceil(size * devicePixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(resourceOf(icon)).render(&painter, QRectF(0, 0, pixels, pixels));
+    // The drawing's shape, filled with the colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon coloredIcon(AppIcon icon, const QColor& color, int size) {
+    QIcon result;
+    for (const qreal ratio : {1.0, 2.0}) {
+        result.addPixmap(iconPixmap(icon, color, size, ratio));
+    }
+    return result;
+}

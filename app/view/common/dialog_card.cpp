@@ -1,0 +1,91 @@
+#include "view/common/dialog_card.h"
+
+#include "core/common/theme/custom_app_theme.h"
+#include "view/common/modal_overlay.h"
+#include "view/common/overlay_host.h"
+#include "view/common/surface_colors.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMinimumWidth = 280;
+constexpr int kMaximumWidth = 560;
+constexpr qreal kCornerRadius = 12;
+
+class DialogCard : public QWidget {
+public:
+    explicit DialogCard(const DialogSpec& spec) {
+        setMinimumWidth(kMinimumWidth);
+        setMaximumWidth(kMaximumWidth);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 8);
+        layout->setSpacing(16);
+        auto* title = new QLabel(spec.title, this);
+        title->setObjectName(QStringLiteral("dialogTitle"));
+        title->setWordWrap(true);
+        QFont font = title->font();
+        font.setPixelSize(currentAppTheme().text.bodyLargeSize);
+        title->setFont(font);
+        layout->addWidget(title);
+        if (spec.body != nullptr) {
+            layout->addWidget(spec.body);
+        }
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        for (const QString& text : spec.buttons) {
+            auto* button = new QPushButton(text, this);
+            button->setProperty("textButton", true);
+            button->setCursor(Qt::PointingHandCursor);
+            row->addWidget(button);
+            _buttons.append(button);
+        }
+        layout->addLayout(row);
+    }
+
+    const QList<QPushButton*>& buttons() const { return _buttons; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(raisedSurface(currentAppTheme()));
+        painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    }
+
+private:
+    QList<QPushButton*> _buttons;
+};
+
+}  // namespace
+
+ModalOverlay* openDialogCard(DialogSpec spec) {
+    QWidget* host = overlayHost();
+    if (host == nullptr) {
+        delete spec.body;
+        return nullptr;
+    }
+    auto* card = new DialogCard(spec);
+    auto* overlay = new ModalOverlay(host, card, spec.dismissible);
+    for (int i = 0; i < card->buttons().size(); ++i) {
+        QObject::connect(card->buttons()[i], &QPushButton::clicked, overlay,
+                         [overlay, i] { overlay->finish(i); });
+    }
+    return overlay;
+}
+
+QCoro::Task<int> showDialogCard(DialogSpec spec) {
+    ModalOverlay* overlay = openDialogCard(std::move(spec));
+    if (overlay == nullptr) {
+        co_return ModalOverlay::kDismissed;
+    }
+    const int result = co_await qCoro(overlay, &ModalOverlay::finished);
+    co_return result;
+}

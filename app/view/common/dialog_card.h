@@ -1,0 +1,23 @@
+#pragma once
+// The program's alert dialog: a title in the large body text, an optional body and a row of
+// text buttons at its end, on a raised surface in the middle of the window, over the modal
+// barrier. showDialogCard answers the index of the pressed button, or
+// ModalOverlay::kDismissed when a click outside a dismissible dialog closed it (or there is
+// no window to show it in).
+
+#include <QCoroTask>
+#include <QStringList>
+#include <QWidget>
+
+struct DialogSpec {
+    QString title;
+    QWidget* body = nullptr;  // taken over by the dialog
+    QStringList buttons;
+    bool dismissible = true;
+};
+
+// Shows the dialog and returns its overlay at once; the overlay's finished() tells the end.
+class ModalOverlay;
+ModalOverlay* openDialogCard(DialogSpec spec);
+
+QCoro::Task<int> showDialogCard(DialogSpec spec);

@@ -1,0 +1,46 @@
+#pragma once
+// A modal dialog drawn inside the window: a barrier over the whole window that takes every
+// click, with the dialog centred on it. The overlay ends with a result: the index the
+// dialog passes to finish(), or kDismissed when a click outside a dismissible dialog (or
+// the end of the window) ends it. It deletes itself once it has ended.
+
+#include <QColor>
+#include <QWidget>
+
+class ModalOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDismissed = -1;
+    // The toolkit's usual modal barrier: black at 54 % opacity.
+    static inline const QColor kBarrier = QColor(0, 0, 0, 138);
+
+    // Takes `dialog` and shows both over `host`.
+    ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible);
+    ~ModalOverlay() override;
+
+    QWidget* dialog() const { return _dialog; }
+    void finish(int result);
+    // Closing `widget` (QWidget::close) ends the overlay as dismissed; the dialog itself
+    // is watched from the start.
+    void closeWith(QWidget* widget);
+
+    // The overlay a widget lies in, or null.
+    static ModalOverlay* enclosing(QWidget* widget);
+
+signals:
+    void finished(int result);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void placeDialog();
+
+    QWidget* _host;
+    QWidget* _dialog;
+    bool _dismissible;
+    bool _finished = false;
+};

@@ -1,0 +1,34 @@
+#include "view/common/password_field.h"
+
+#include "core/common/theme/custom_app_theme.h"
+#include "view/common/app_icons.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QVBoxLayout>
+
+PasswordField::PasswordField(const QString& label, const QString& hint, QWidget* parent)
+    : QWidget(parent), _edit(new QLineEdit(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* caption = new QLabel(label, this);
+    QPalette captionPalette = caption->palette();
+    captionPalette.setColor(QPalette::WindowText, currentAppTheme().textField.labelColor);
+    caption->setPalette(captionPalette);
+    layout->addWidget(caption);
+    _edit->setPlaceholderText(hint);
+    _edit->setEchoMode(QLineEdit::Password);
+    _edit->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    _eye = _edit->addAction(coloredIcon(AppIcon::VisibilityOff, currentAppTheme().iconColor),
+                            QLineEdit::TrailingPosition);
+    connect(_eye, &QAction::triggered, this, &PasswordField::toggleShown);
+    layout->addWidget(_edit);
+}
+
+void PasswordField::toggleShown() {
+    const bool show = !isShown();
+    _edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
+    _eye->setIcon(coloredIcon(show ? AppIcon::Visibility : AppIcon::VisibilityOff,
+                              currentAppTheme().iconColor));
+}

@@ -1,0 +1,33 @@
+#include "view/common/snack_bar.h"
+
+#include "core/common/theme/custom_app_theme.h"
+#include "view/common/surface_colors.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr qreal kCornerRadius = 15;
+
+}  // namespace
+
+SnackBar::SnackBar(QWidget* host, const QString& title, const QString& message)
+    : TimedNotice(host, Lane::TopCenter, kWidth, kSnackBarMilliseconds) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 14, 20, 14);
+    layout->addLayout(titleAndText(title, message, QStringLiteral("snackBar"),
+                                   currentAppTheme().text.bodyLargeSize));
+    present();
+}
+
+void SnackBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor background = raisedSurface(currentAppTheme());
+    background.setAlphaF(0.95f);
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+}

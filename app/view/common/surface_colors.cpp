@@ -1,0 +1,19 @@
+#include "view/common/surface_colors.h"
+
+namespace {
+
+constexpr double kDarkLift = 0.16;
+
+int lift(int channel) {
+    return static_cast<int>(channel + (255 - channel) * kDarkLift + 0.5);
+}
+
+}  // namespace
+
+QColor raisedSurface(const AppTheme& theme) {
+    const QColor surface = theme.scheme.surface;
+    if (theme.brightness == Brightness::Light) {
+        return surface;
+    }
+    return QColor(lift(surface.red()), lift(surface.green()), lift(surface.blue()));
+}

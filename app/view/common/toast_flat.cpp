@@ -1,0 +1,78 @@
+#include "view/common/toast_flat.h"
+
+#include "core/common/theme/custom_app_theme.h"
+#include "view/common/app_icons.h"
+#include "view/common/surface_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kIconSize = 24;
+constexpr qreal kCornerRadius = 12;
+
+AppIcon kindIcon(ToastKind kind) {
+    switch (kind) {
+        case ToastKind::Success:
+            return AppIcon::Success;
+        case ToastKind::Warning:
+            return AppIcon::Warning;
+        case ToastKind::Error:
+            return AppIcon::Error;
+        case ToastKind::Info:
+            break;
+    }
+    return AppIcon::Info;
+}
+
+}  // namespace
+
+QColor ToastFlat::kindColor(ToastKind kind) {
+    switch (kind) {
+        case ToastKind::Success:
+            return QColor(0x4C, 0xAF, 0x50);
+        case ToastKind::Warning:
+            return QColor(0xFF, 0x98, 0x00);
+        case ToastKind::Error:
+            return QColor(0xF4, 0x43, 0x36);
+        case ToastKind::Info:
+            break;
+    }
+    return QColor(0x21, 0x96, 0xF3);
+}
+
+ToastFlat::ToastFlat(QWidget* host, const QString& title, const QString& description,
+                     ToastKind kind, int displayMilliseconds)
+    : TimedNotice(host, Lane::TopRight, kWidth, displayMilliseconds), _kind(kind) {
+    const AppTheme theme = currentAppTheme();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 8, 12);
+    row->setSpacing(12);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(iconPixmap(kindIcon(kind), kindColor(kind), kIconSize, devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+
+    row->addLayout(titleAndText(title, description, QStringLiteral("toast")), 1);
+
+    auto* closeButton = new QToolButton(this);
+    closeButton->setAutoRaise(true);
+    closeButton->setIcon(coloredIcon(AppIcon::Close, theme.text.bodyColor, 16));
+    closeButton->setIconSize(QSize(16, 16));
+    closeButton->setCursor(Qt::PointingHandCursor);
+    connect(closeButton, &QToolButton::clicked, this, &ToastFlat::dismiss);
+    row->addWidget(closeButton, 0, Qt::AlignTop);
+    present();
+}
+
+void ToastFlat::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kindColor(_kind), 1));
+    painter.setBrush(raisedSurface(currentAppTheme()));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                            kCornerRadius);
+}

@@ -1,0 +1,148 @@
+#include "view/common/widget_ui_feedback.h"
+
+#include "core/common/console.h"
+#include "view/common/dialog_card.h"
+#include "view/common/modal_overlay.h"
+#include "view/common/overlay_host.h"
+#include "view/common/password_field.h"
+#include "view/common/snack_bar.h"
+#include "view/common/toast_flat.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* textBody(const QString& text, int pixelSize = 0) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (pixelSize > 0) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+    }
+    return label;
+}
+
+const QStringList kSyncPasswordNotice = {
+    QStringLiteral("云同步开启之前需设置同步密码:"),
+    QStringLiteral("1.该密码仅保存在本地"),
+    QStringLiteral("2.该密码用于加密您的主机数据，您的主机数据加密后才会同步云端"),
+    QStringLiteral("3.该密码请勿忘记，是您解密主机数据的唯一依据，丢失无法找回"),
+    QStringLiteral("4.主机数据通过多种加密算法进行加密，没有同步密码任何人无法获取您的主机数据"),
+    QStringLiteral("5.如您之前使用过云同步，请输入之前的云同步密码"),
+};
+
+const QStringList kCancelOrConfirm = {QStringLiteral("取消"), QStringLiteral("确定")};
+
+// Specs are built outside the coroutines: g++ 12 rejects braced lists inside them.
+DialogSpec dialogSpec(const QString& title, QWidget* body, const QStringList& buttons,
+                      bool dismissible) {
+    DialogSpec spec;
+    spec.title = title;
+    spec.body = body;
+    spec.buttons = buttons;
+    spec.dismissible = dismissible;
+    return spec;
+}
+
+constexpr int kSyncPasswordAreaHeight = 200;
+constexpr int kSyncPasswordSpacing = 15;
+
+}  // namespace
+
+void WidgetUiFeedback::showToast(const QString& title, const QString& description, ToastKind kind,
+                                 int displayMilliseconds) {
+    if (QWidget* host = overlayHost()) {
+        new ToastFlat(host, title, description, kind, displayMilliseconds);
+    } else {
+        printLine(title + ": " + description);
+    }
+}
+
+void WidgetUiFeedback::showSnackBar(const QString& title, const QString& message) {
+    if (QWidget* host = overlayHost()) {
+        new SnackBar(host, title, message);
+    } else {
+        printLine(title + ": " + message);
+    }
+}
+
+QCoro::Task<bool> WidgetUiFeedback::confirm(const QString& title, const QString& message,
+                                            const QString& acceptText, const QString& rejectText) {
+    const int answer =
+        co_await showDialogCard(dialogSpec(title, message.isEmpty() ? nullptr : textBody(message),
+                                           QStringList() << rejectText << acceptText, true));
+    co_return answer == 1;
+}
+
+QCoro::Task<std::optional<SyncPasswordEntry>> WidgetUiFeedback::askSyncPassword() {
+    const int noticed = co_await showDialogCard(
+        dialogSpec(QStringLiteral("重要提示"), textBody(kSyncPasswordNotice.join('\n'), 16),
+                   QStringList(QStringLiteral("我已知晓")), false));
+    if (noticed == ModalOverlay::kDismissed) {
+        co_return std::nullopt;
+    }
+    auto* area = new QWidget;
+    area->setFixedHeight(kSyncPasswordAreaHeight);
+    auto* column = new QVBoxLayout(area);
+    column->setSpacing(kSyncPasswordSpacing);
+    column->addStretch();
+    auto* first = new PasswordField(QStringLiteral("Password"), QStringLiteral("请输入密码"), area);
+    auto* second =
+        new PasswordField(QStringLiteral("Password"), QStringLiteral("请重复密码"), area);
+    column->addWidget(first);
+    column->addWidget(second);
+    column->addStretch();
+    ModalOverlay* overlay = openDialogCard(
+        dialogSpec(QStringLiteral("请设置云同步密码"), area, kCancelOrConfirm, false));
+    if (overlay == nullptr) {
+        co_return std::nullopt;
+    }
+    const int answer = co_await qCoro(overlay, &ModalOverlay::finished);
+    // The fields live until the overlay is deleted, after this resumes.
+    if (answer != 1) {
+        co_return std::nullopt;
+    }
+    co_return SyncPasswordEntry{first->text(), second->text()};
+}
+
+QCoro::Task<bool> WidgetUiFeedback::askTrustHostKey(HostKeyQuestion question) {
+    const QString text = QStringLiteral("%1:%2\n%3 %4")
+                             .arg(question.host)
+                             .arg(question.port)
+                             .arg(question.keyType, question.fingerprint);
+    const int answer = co_await showDialogCard(
+        dialogSpec(QStringLiteral("未知的主机密钥"), textBody(text),
+                   QStringList() << QStringLiteral("取消") << QStringLiteral("信任"), false));
+    co_return answer == 1;
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiFeedback::askSecret(LoginPrompt prompt) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (!prompt.instruction.isEmpty()) {
+        column->addWidget(textBody(prompt.instruction));
+    }
+    auto* field = new QLineEdit(body);
+    field->setPlaceholderText(prompt.prompt);
+    field->setEchoMode(prompt.echo ? QLineEdit::Normal : QLineEdit::Password);
+    column->addWidget(textBody(prompt.prompt));
+    column->addWidget(field);
+    ModalOverlay* overlay = openDialogCard(dialogSpec(prompt.title, body, kCancelOrConfirm, false));
+    if (overlay == nullptr) {
+        co_return std::nullopt;
+    }
+    QObject::connect(field, &QLineEdit::returnPressed, overlay, [overlay] { overlay->finish(1); });
+    field->setFocus();
+    const int answer = co_await qCoro(overlay, &ModalOverlay::finished);
+    if (answer != 1) {
+        co_return std::nullopt;
+    }
+    co_return field->text();
+}
