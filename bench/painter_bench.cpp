@@ -30,9 +30,13 @@ TerminalTheme benchTheme() {
     return theme;
 }
 
-// Source-code-like text: words and blanks, with an SGR colour every few words and a
-// coloured background on every tenth row (a status line or a selection in an editor).
-std::vector<std::unique_ptr<BufferLine>> screen(bool colored) {
+enum class Colors { none, named, trueColor };
+
+// Source-code-like text: words and blanks, plain; or with a named colour every few words
+// and a coloured background on every tenth row (a status line or a selection in an
+// editor); or with a true-colour gradient that gives nearly every cell an appearance of
+// its own, more than the glyph cache holds.
+std::vector<std::unique_ptr<BufferLine>> screen(Colors colors) {
     std::vector<std::unique_ptr<BufferLine>> lines;
     const char32_t text[] = U"for (int column = 0; column < line.length(); ++column) { paint(); } ";
     const int textLength = static_cast<int>(std::size(text)) - 1;
@@ -41,9 +45,11 @@ std::vector<std::unique_ptr<BufferLine>> screen(bool colored) {
         CursorStyle pen;
         for (int column = 0; column < kColumns; ++column) {
             const char32_t codePoint = text[(row * 7 + column) % textLength];
-            if (colored) {
+            if (colors == Colors::named) {
                 pen.foreground = codePoint == U' ' ? 0 : kColorNamed | (column / 6 % 8);
                 pen.background = row % 10 == 0 ? kColorPalette | 236 : 0;
+            } else if (colors == Colors::trueColor) {
+                pen.foreground = kColorRgb | (row * 4) << 16 | column << 8 | 0x80;
             }
             line->setCell(column, pen, makeContent(codePoint, 1));
         }
@@ -52,7 +58,7 @@ std::vector<std::unique_ptr<BufferLine>> screen(bool colored) {
     return lines;
 }
 
-void paintScreen(benchmark::State& state, bool colored) {
+void paintScreen(benchmark::State& state, Colors colors) {
     TerminalStyle style;
     style.fontFamily = QStringLiteral("DejaVu Sans Mono");
     style.fontSize = 14;
@@ -60,7 +66,7 @@ void paintScreen(benchmark::State& state, bool colored) {
     const QSizeF cell = painter.cellSize();
     QImage image(static_cast<int>(cell.width() * kColumns) + 1,
                  static_cast<int>(cell.height() * kRows) + 1, QImage::Format_ARGB32_Premultiplied);
-    const auto lines = screen(colored);
+    const auto lines = screen(colors);
     const auto frame = [&] {
         image.fill(QColor(0x20, 0x20, 0x20));
         QPainter canvas(&image);
@@ -74,19 +80,22 @@ void paintScreen(benchmark::State& state, bool colored) {
     for (auto _ : state) {
         frame();
     }
-    state.counters["cells"] =
-        benchmark::Counter(static_cast<double>(kColumns * kRows) * state.iterations(),
-                           benchmark::Counter::kIsRate);
+    state.counters["cells"] = benchmark::Counter(
+        static_cast<double>(kColumns * kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_PaintPlainScreen(benchmark::State& state) {
-    paintScreen(state, false);
+    paintScreen(state, Colors::none);
 }
 void BM_PaintColoredScreen(benchmark::State& state) {
-    paintScreen(state, true);
+    paintScreen(state, Colors::named);
+}
+void BM_PaintTrueColorScreen(benchmark::State& state) {
+    paintScreen(state, Colors::trueColor);
 }
 BENCHMARK(BM_PaintPlainScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintColoredScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTrueColorScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -370,5 +370,16 @@ TEST_F(TerminalPainterTest, PaintsWithTheNewPaletteAfterAThemeChange) {
                  QColor(0x80, 0x10, 0x10), 2);
 }
 
+TEST_F(TerminalPainterTest, PaintsWithTheNewFontAfterAStyleChange) {
+    BufferLine line(2);
+    putCell(line, 0, kFullBlock, pen(kRedNamed));
+    const QPointF belowTheOldCell(cell().width() / 2, cell().height() + 4);
+    ASSERT_EQ(pixelAt(paint(line), belowTheOldCell), kUnpainted);
+    TerminalStyle large = testStyle();
+    large.fontSize = 32;
+    painter.setTextStyle(large);
+    EXPECT_PRED3(near, pixelAt(paint(line), belowTheOldCell), theme.red, 2);
+}
+
 }  // namespace
 }  // namespace vantle

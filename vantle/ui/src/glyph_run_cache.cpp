@@ -1,6 +1,7 @@
 #include "vantle/ui/glyph_run_cache.h"
 
 #include <functional>
+#include <utility>
 
 namespace vantle {
 namespace {
@@ -37,11 +38,16 @@ const TerminalParagraph& GlyphRunCache::performAndCacheLayout(const QString& tex
                                                               const TerminalTextStyle& style,
                                                               const TextScaler& scaler,
                                                               const GlyphKeyView& key) {
+    return cache(key, TerminalParagraph::layout(text, style, scaler));
+}
+
+const TerminalParagraph& GlyphRunCache::cache(const GlyphKeyView& key,
+                                              TerminalParagraph paragraph) {
     if (const auto found = _index.find(key); found != _index.end()) {
         _entries.erase(found->second);
         _index.erase(found);
     }
-    _entries.push_front({GlyphKey(key), TerminalParagraph::layout(text, style, scaler)});
+    _entries.push_front({GlyphKey(key), std::move(paragraph)});
     _index.emplace(_entries.front().key, _entries.begin());
     if (_entries.size() > kMaxEntries) {
         _index.erase(_entries.back().key);

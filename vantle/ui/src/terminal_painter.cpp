@@ -14,6 +14,8 @@ constexpr char32_t kSpace = U' ';
 // depends on how a text engine treats a line's trailing space.
 constexpr char32_t kNoBreakSpace = U'\u00A0';
 constexpr double kFaintOpacity = 0.5;
+// The flags that change a glyph's shape rather than its colour.
+constexpr uint32_t kShapeFlags = kFlagBold | kFlagItalic | kFlagUnderline;
 const QString kMeasureText = QStringLiteral("mmmmmmmmmm");
 
 }  // namespace
@@ -59,6 +61,7 @@ void TerminalPainter::setTextScaler(const TextScaler& textScaler) {
 void TerminalPainter::clearFontCache() {
     _cellSize.reset();
     _glyphCache.clear();
+    _shapeCache.clear();
 }
 
 std::optional<QColor> TerminalPainter::explicitColor(uint32_t colorWord) const {
@@ -133,20 +136,29 @@ void TerminalPainter::paintGlyph(QPainter& canvas, QPointF topLeft, const Buffer
 
 const TerminalParagraph& TerminalPainter::layoutGlyph(const GlyphKeyView& key) {
     const uint32_t flags = key.cell.flags;
-    const bool underline = flags & kFlagUnderline;
+    const GlyphKeyView shapeKey{
+        .cell = {0, 0, flags & kShapeFlags, key.cell.content},
+        .combiningMarks = key.combiningMarks,
+        .scaleFactor = key.scaleFactor,
+    };
+    const TerminalParagraph* shape = _shapeCache.getLayoutFromCache(shapeKey);
+    if (!shape) {
+        const bool underline = flags & kFlagUnderline;
+        const TerminalTextStyle style = _textStyle.toTextStyle(
+            std::nullopt, std::nullopt, flags & kFlagBold, flags & kFlagItalic, underline);
+        const char32_t codePoint = contentCodePoint(key.cell.content);
+        std::u32string text(1, underline && codePoint == kSpace ? kNoBreakSpace : codePoint);
+        text.append(key.combiningMarks);
+        shape = &_shapeCache.performAndCacheLayout(QString::fromStdU32String(text), style,
+                                                   _textScaler, shapeKey);
+    }
+
     QColor color = flags & kFlagInverse ? resolveBackgroundColor(key.cell.background)
                                         : resolveForegroundColor(key.cell.foreground);
     if (flags & kFlagFaint) {
         color.setAlphaF(kFaintOpacity);
     }
-    const TerminalTextStyle style = _textStyle.toTextStyle(color, std::nullopt, flags & kFlagBold,
-                                                           flags & kFlagItalic, underline);
-
-    const char32_t codePoint = contentCodePoint(key.cell.content);
-    std::u32string text(1, underline && codePoint == kSpace ? kNoBreakSpace : codePoint);
-    text.append(key.combiningMarks);
-    return _glyphCache.performAndCacheLayout(QString::fromStdU32String(text), style, _textScaler,
-                                             key);
+    return _glyphCache.cache(key, shape->withColor(color));
 }
 
 void TerminalPainter::paintCursor(QPainter& canvas, QPointF offset, bool hasFocus) const {

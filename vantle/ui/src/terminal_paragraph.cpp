@@ -52,4 +52,10 @@ TerminalParagraph TerminalParagraph::layout(const QString& text, const TerminalT
     return paragraph;
 }
 
+TerminalParagraph TerminalParagraph::withColor(const QColor& color) const {
+    TerminalParagraph paragraph = *this;
+    paragraph._pen = QPen(color);
+    return paragraph;
+}
+
 }  // namespace vantle

@@ -56,6 +56,8 @@ public:
                                                    const TerminalTextStyle& style,
                                                    const TextScaler& scaler,
                                                    const GlyphKeyView& key);
+    // Stores a paragraph laid out elsewhere, as performAndCacheLayout does.
+    const TerminalParagraph& cache(const GlyphKeyView& key, TerminalParagraph paragraph);
     void clear();
     size_t length() const { return _entries.size(); }
 

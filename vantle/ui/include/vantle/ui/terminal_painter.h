@@ -17,7 +17,9 @@
 //
 // The palette and the cell size are computed on first use. Changing the theme rebuilds
 // the palette, changing the text style or scale (or the system fonts) re-measures the
-// cell; each of these empties the glyph cache, which nothing else does.
+// cell; each of these empties the glyph cache, which nothing else does. Under the glyph
+// cache lies a cache of colourless glyph shapes, which only style, scale and font changes
+// empty.
 //
 // Painting allocates nothing once every glyph on screen is in the cache. It leaves the
 // canvas's pen and brush changed.
@@ -81,6 +83,10 @@ private:
     mutable std::optional<ColorPalette> _colorPalette;
     mutable std::optional<QSizeF> _cellSize;
     GlyphRunCache _glyphCache;
+    // The same glyphs without colour, keyed by code point, marks, face and scale: a known
+    // character in a new colour costs a copy, not a text layout (a true-colour gradient
+    // makes nearly every cell's appearance new).
+    GlyphRunCache _shapeCache;
     GlyphBatch _glyphBatch;
     TextScaler _textScaler;
     TerminalStyle _textStyle;

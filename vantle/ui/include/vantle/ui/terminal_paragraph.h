@@ -10,6 +10,7 @@
 #include "vantle/ui/terminal_style.h"
 #include "vantle/ui/text_scaler.h"
 
+#include <QColor>
 #include <QGlyphRun>
 #include <QList>
 #include <QPen>
@@ -33,6 +34,9 @@ public:
 
     static TerminalParagraph layout(const QString& text, const TerminalTextStyle& style,
                                     const TextScaler& scaler);
+
+    // The same glyphs in another colour.
+    TerminalParagraph withColor(const QColor& color) const;
 
     // The width of the text: the sum of its advances.
     double maxIntrinsicWidth() const { return _width; }
