@@ -6,9 +6,11 @@
 #include "platform/ssh/sftp/sftp_jobs.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_login.h"
+#include "platform/ssh/ssh_remote_forward.h"
 #include "platform/ssh/ssh_worker.h"
 #include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_mailbox.h"
+#include "platform/ssh/worker_remote_forwards.h"
 
 #include <QPointer>
 
@@ -87,6 +89,24 @@ QCoro::Task<std::shared_ptr<SshChannel>> SshClient::openDirectTcpip(QString host
     });
     co_await reply;
     co_return channel;
+}
+
+QCoro::Task<std::shared_ptr<SshRemoteForward>> SshClient::listenRemoteForward(QString address,
+                                                                              int port) {
+    auto mailbox = requireMailbox();
+    std::shared_ptr<SshRemoteForward> forward(new SshRemoteForward(mailbox, address));
+    auto [sender, reply] = makeReply<int>();
+    mailbox->send([address = address.toUtf8(), port, ui = QPointer<SshRemoteForward>(forward.get()),
+                   sender = std::move(sender)](SshWorker& worker) {
+        worker.startJob(WorkerRemoteForwards::of(worker)->listen(address, port, ui, sender));
+    });
+    const int bound = co_await reply;
+    if (bound < 0) {
+        forward->_ended = true;
+        co_return std::shared_ptr<SshRemoteForward>();
+    }
+    forward->_boundPort = bound;
+    co_return forward;
 }
 
 QCoro::Task<std::shared_ptr<SftpClient>> SshClient::openSftp() {

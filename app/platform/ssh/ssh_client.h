@@ -21,6 +21,7 @@
 #include <memory>
 
 class SftpClient;
+class SshRemoteForward;
 class WorkerMailbox;
 
 class SshClient : public QObject {
@@ -39,6 +40,9 @@ public:
     QCoro::Task<SshExecResult> exec(QString command);
     // A direct-tcpip channel to `host`:`port` as seen from the server (a local forward).
     QCoro::Task<std::shared_ptr<SshChannel>> openDirectTcpip(QString host, int port);
+    // Asks the server to listen on `address`:`port` (0: the server picks) and to forward
+    // each connection made there; nothing when the server refuses.
+    QCoro::Task<std::shared_ptr<SshRemoteForward>> listenRemoteForward(QString address, int port);
     // An SFTP version 3 client on this connection (the server's "sftp" subsystem).
     QCoro::Task<std::shared_ptr<SftpClient>> openSftp();
 

@@ -77,6 +77,7 @@ Collector::Collector(SshChannel& channel) {
                      [this](const QByteArray& chunk) { output += chunk; });
     QObject::connect(&channel, &SshChannel::receivedError,
                      [this](const QByteArray& chunk) { errorOutput += chunk; });
+    QObject::connect(&channel, &SshChannel::remoteEof, [this] { remoteEof = true; });
     QObject::connect(&channel, &SshChannel::closed, [this] { closed = true; });
 }
 

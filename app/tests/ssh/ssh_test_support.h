@@ -88,6 +88,7 @@ QString errorOf(QCoro::Task<T> task, SshError::Kind* kind = nullptr) {
 struct Collector {
     QByteArray output;
     QByteArray errorOutput;
+    bool remoteEof = false;
     bool closed = false;
     explicit Collector(SshChannel& channel);
     bool waitFor(const QByteArray& text, int milliseconds = 15000);

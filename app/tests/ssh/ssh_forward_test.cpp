@@ -1,0 +1,109 @@
+// Forwarded TCP streams through the loopback sshd, with a TCP peer of this machine on the
+// far side: a direct-tcpip channel to a local listener, and a remote forward whose port
+// the test connects to.
+
+#include "platform/ssh/ssh_remote_forward.h"
+#include "ssh_test_support.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ssh_test;
+
+// Everything a socket receives.
+struct SocketReader {
+    QByteArray received;
+    explicit SocketReader(QTcpSocket& socket) {
+        QObject::connect(&socket, &QTcpSocket::readyRead,
+                         [this, &socket] { received += socket.readAll(); });
+    }
+};
+
+TEST(SshForward, DirectTcpipCarriesBytesBothWaysAndEndsWithTheFarSide) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    auto client = connected(passwordOptions(sshd));
+    auto channel =
+        await(client->openDirectTcpip(QStringLiteral("127.0.0.1"), listener.serverPort()));
+    Collector collector(*channel);
+    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    QTcpSocket* peer = listener.nextPendingConnection();
+    SocketReader reader(*peer);
+
+    // More than a channel window's worth, so that the writes wait for window adjustments.
+    QByteArray payload;
+    for (int i = 0; payload.size() < 3 * 1024 * 1024; ++i) {
+        payload += QByteArray::number(i) + ',';
+    }
+    channel->write(payload);
+    EXPECT_TRUE(waitUntil([&] { return reader.received.size() >= payload.size(); }, 30000));
+    EXPECT_TRUE(reader.received == payload);
+    EXPECT_EQ(channel->bytesToWrite(), 0);
+
+    peer->write("answer");
+    EXPECT_TRUE(collector.waitFor("answer"));
+    // The far side's end reaches us as the end of input; closing our side ends the channel.
+    peer->disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return collector.remoteEof; }));
+    channel->close();
+    EXPECT_TRUE(waitUntil([&] { return collector.closed; }));
+}
+
+TEST(SshForward, DirectTcpipToAPortNobodyListensOnIsRefused) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto client = connected(passwordOptions(sshd));
+    SshError::Kind kind{};
+    const QString message =
+        errorOf(client->openDirectTcpip(QStringLiteral("127.0.0.1"), port), &kind);
+    EXPECT_EQ(kind, SshError::Kind::Channel) << message.toStdString();
+    EXPECT_TRUE(client->isConnected());
+}
+
+TEST(SshForward, RemoteForwardHandsOverEachConnectionUntilCancelled) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    auto forward = await(client->listenRemoteForward(QStringLiteral("127.0.0.1"), 0));
+    ASSERT_TRUE(forward);
+    ASSERT_GT(forward->boundPort(), 0);
+
+    for (const QByteArray& word : {QByteArray("first"), QByteArray("second")}) {
+        QTcpSocket visitor;
+        SocketReader reader(visitor);
+        visitor.connectToHost(QHostAddress::LocalHost, quint16(forward->boundPort()));
+        auto channel = await(forward->nextChannel());
+        ASSERT_TRUE(channel);
+        Collector collector(*channel);
+        visitor.write(word);
+        EXPECT_TRUE(collector.waitFor(word));
+        channel->write("re:" + word);
+        EXPECT_TRUE(waitUntil([&] { return reader.received == "re:" + word; }));
+        channel->close();
+        EXPECT_TRUE(
+            waitUntil([&] { return visitor.state() == QAbstractSocket::UnconnectedState; }));
+    }
+
+    forward->cancel();
+    EXPECT_EQ(await(forward->nextChannel()), nullptr);
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, quint16(forward->boundPort()));
+    EXPECT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST(SshForward, RemoteForwardTheServerRefusesGivesNothing) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    // Only root may have the server listen on a privileged port.
+    EXPECT_EQ(await(client->listenRemoteForward(QStringLiteral("127.0.0.1"), 1)), nullptr);
+    EXPECT_TRUE(client->isConnected());
+}
+
+}  // namespace
