@@ -4,16 +4,14 @@
 #include "core/common/util/file_util.h"
 #include "core/common/util/process_util.h"
 
+#include "event_loop.h"
 #include "qt_printers.h"
 #include "task_runner.h"
 #include "testing/private_home.h"
 
 #include <QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,19 +37,6 @@ void writeFile(const QString& path, const QByteArray& bytes, bool executable = f
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs the event loop until `done` holds or a generous limit passes.
-template <class Predicate>
-bool spinUntil(Predicate done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
 }
 
 // What the task made by `start` prints; the task starts running as soon as it is made.

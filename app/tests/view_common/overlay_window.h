@@ -2,6 +2,9 @@
 // A plain window painted in one colour per half, registered as the overlay host, with the
 // widget feedback installed: the stage for the toast, dialog and panel tests.
 
+#include "event_loop.h"
+#include "testing/image_checks.h"
+
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
@@ -9,11 +12,8 @@
 #include "view/common/overlay_host.h"
 #include "view/common/widget_ui_feedback.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPainter>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,24 +50,10 @@ protected:
 
     QImage shot() { return window.grab().toImage(); }
 
-    // Runs the event loop until `done` holds or a generous limit passes.
-    template <class Predicate>
-    static bool spinUntil(Predicate done, int limitMs = 8000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < limitMs) {
-            QTest::qWait(20);
-        }
-        return done();
-    }
-
     HalvesWindow window;
 };
 
-inline int channelDistance(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                     std::abs(a.blue() - b.blue())});
-}
+using testing_support::channelDistance;
 
 // The modal overlay now shown over `window`, or null.
 inline ModalOverlay* overlayIn(QWidget* window) {

@@ -1,17 +1,85 @@
 #include "view/desktop/home/home_page.h"
 
-#include <QPainter>
+#include "core/common/async_task.h"
+#include "core/common/instance_registry.h"
+#include "core/common/ui_feedback.h"
+#include "core/i18n/messages.h"
+#include "view/common/overlay_host.h"
+#include "view/desktop/home/caption_buttons.h"
+#include "view/desktop/home/drag_strip.h"
+#include "view/desktop/home/frame_seams.h"
+#include "view/desktop/home/home_logic.h"
+#include "view/desktop/home/resize_border.h"
+#include "view/desktop/index/index_page.h"
 
-namespace {
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
 
-// The dark theme's page background, the theme of a first start.
-const QColor kPageBackground(0x14, 0x17, 0x18);
+HomePage::HomePage(QWidget* parent)
+    : QWidget(parent),
+      _index(new IndexPage(this)),
+      _border(std::make_unique<ResizeBorder>(this)),
+      _captions(new CaptionButtons(this)) {
+    InstanceRegistry::findOrPut<HomeLogic>();
+    // Children stack in the order they were made: the main layout, the resize border, the
+    // caption buttons; overlays made later lie above them all.
+    _strip = new DragStrip(this);
+    _strip->exclude(_captions);
+    for (QWidget* handle : findChildren<ResizeHandle*>()) {
+        _strip->exclude(handle);
+    }
+    setOverlayHost(this);
+    // The window holds the focus at the start, not the first text field that wants it.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
+}
 
-}  // namespace
+HomePage::~HomePage() = default;
 
-HomePage::HomePage(QWidget* parent) : QWidget(parent) {}
+void HomePage::resizeEvent(QResizeEvent*) {
+    _index->setGeometry(rect());
+    _border->place();
+    _captions->move(width() - _captions->width(), 0);
+}
 
-void HomePage::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kPageBackground);
+void HomePage::changeEvent(QEvent* event) {
+    // Focus and the maximised state change how the caption draws.
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void HomePage::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    runDetached(onWindowClose());
+}
+
+QCoro::Task<> HomePage::onWindowClose() {
+    if (_closing) {
+        co_return;
+    }
+    _closing = true;
+    QPointer<HomePage> self(this);
+    const bool quit = co_await UiFeedback::current().confirm(
+        translate(QStringLiteral("确定要退出Korvane吗?")), QString(),
+        translate(QStringLiteral("确定")), translate(QStringLiteral("取消")));
+    if (self) {
+        self->_closing = false;
+    }
+    if (quit) {
+        co_await endAfterLastSync();
+    }
+}
+
+QCoro::Task<> endAfterLastSync() {
+    if (const auto sync = FrameSeams::lastSyncBeforeClose()) {
+        try {
+            co_await sync();
+        } catch (...) {
+            // A failed last sync still ends the process.
+        }
+    }
+    QCoreApplication::exit(0);
 }

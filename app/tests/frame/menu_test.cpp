@@ -1,0 +1,160 @@
+// The side menu under the offscreen platform: its items in order with their labels, the
+// terminal item that follows the workspace's tabs, and selection by tap, hover and
+// MenuLogic::selectMenu.
+
+#include "frame_fixture.h"
+
+#include "view/desktop/index/index_navigator.h"
+#include "view/desktop/index/index_page.h"
+#include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/menu/menu_page.h"
+#include "view/desktop/term/term_logic.h"
+#include "view/desktop/user/user_info.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using Menu = FrameTest;
+
+const QColor kPrimary(0x2B, 0x64, 0xF6);
+
+QStringList shownKeys(const MenuPage& menu) {
+    QStringList keys;
+    for (const MenuItem* item : menu.items()) {
+        if (item->isVisibleTo(&menu)) {
+            keys.append(item->spec().key);
+        }
+    }
+    return keys;
+}
+
+QStringList labels(const MenuPage& menu) {
+    QStringList texts;
+    for (const MenuItem* item : menu.items()) {
+        texts.append(item->label());
+    }
+    return texts;
+}
+
+TEST_F(Menu, ItemsComeInOrderWithTranslatedLabels) {
+    MenuPage menu;
+    QStringList keys;
+    for (const MenuItem* item : menu.items()) {
+        keys.append(item->spec().key);
+    }
+    EXPECT_EQ(keys, (QStringList{"hosts", "term", "ai", "note", "command_market", "setting"}));
+    EXPECT_EQ(labels(menu),
+              (QStringList{"主机列表", "终端", "AI助手", "笔记", "命令市场", "设置"}));
+    EXPECT_EQ(menu.searchField()->placeholderText(), "搜索");
+    EXPECT_TRUE(menu.item("note")->spec().beta);
+    EXPECT_FALSE(menu.item("ai")->spec().isRoute);
+
+    currentLocale().set("en_US");
+    EXPECT_EQ(labels(menu),
+              (QStringList{"Hosts", "终端", "AI助手", "Note", "Code Store", "set up"}));
+    EXPECT_EQ(menu.searchField()->placeholderText(), "Search");
+}
+
+TEST_F(Menu, TheTerminalItemShowsWhileEitherPaneHasATab) {
+    MenuPage menu;
+    menu.resize(250, 800);
+    menu.show();
+    auto state = InstanceRegistry::findOrPut<TermLogic>()->state;
+    const auto tab = std::make_shared<TermModel>();
+    const QStringList withTerm{"hosts", "term", "ai", "note", "command_market", "setting"};
+    const QStringList withoutTerm{"hosts", "ai", "note", "command_market", "setting"};
+    EXPECT_EQ(shownKeys(menu), withoutTerm);
+
+    state->rightTabs.insert("r1", tab);
+    EXPECT_EQ(shownKeys(menu), withTerm) << "the right pane alone";
+    state->leftTabs.insert("l1", tab);
+    state->rightTabs.remove("r1");
+    EXPECT_EQ(shownKeys(menu), withTerm) << "the left pane alone";
+    state->leftTabs.insert("l2", tab);
+    state->leftTabs.remove("l1");
+    EXPECT_EQ(shownKeys(menu), withTerm);
+    state->leftTabs.clear();
+    EXPECT_EQ(shownKeys(menu), withoutTerm);
+}
+
+TEST_F(Menu, TappingARouteItemSelectsItAndShowsItsPage) {
+    IndexPage index;
+    index.resize(1300, 800);
+    index.show();
+    auto menuLogic = InstanceRegistry::findOrPut<MenuLogic>();
+    EXPECT_EQ(menuLogic->state->selected.get(), "hosts");
+    MenuPage& menu = *index.menu();
+    const std::pair<QString, QString> taps[] = {
+        {"note", "NotesPage"},
+        {"command_market", "CommandMarketPage"},
+        {"setting", "ConfigsPage"},
+        {"hosts", "HostsPage"},
+    };
+    for (const auto& [key, page] : taps) {
+        QTest::mouseClick(menu.item(key), Qt::LeftButton);
+        EXPECT_EQ(menuLogic->state->selected.get(), key);
+        EXPECT_EQ(QString(index.navigator()->page()->metaObject()->className()), page);
+        for (const MenuItem* item : menu.items()) {
+            EXPECT_EQ(item->isSelected(), item->spec().key == key);
+        }
+    }
+
+    QSignalSpy panel(&menu, &MenuPage::aiPanelRequested);
+    QTest::mouseClick(menu.item("ai"), Qt::LeftButton);
+    EXPECT_EQ(panel.count(), 1);
+    EXPECT_EQ(menuLogic->state->selected.get(), "hosts") << "the AI item selects nothing";
+    EXPECT_EQ(QString(index.navigator()->page()->metaObject()->className()), "HostsPage");
+}
+
+TEST_F(Menu, TheSelectedItemIsDrawnInThePrimaryColourAndLoginSelectsNone) {
+    MenuPage menu;
+    menu.resize(250, 800);
+    menu.show();
+    QTest::qWait(0);
+    auto primaryPixels = [&](const QString& key) {
+        MenuItem* item = menu.item(key);
+        return pixelsNear(item->grab().toImage(), item->rect(), kPrimary, 30);
+    };
+    EXPECT_GT(primaryPixels("hosts"), 20);
+    EXPECT_EQ(primaryPixels("setting"), 0);
+
+    InstanceRegistry::findOrPut<MenuLogic>()->selectMenu("setting");
+    EXPECT_EQ(primaryPixels("hosts"), 0);
+    EXPECT_GT(primaryPixels("setting"), 20);
+
+    // The user-information view's way to the login page selects "login": no item.
+    UserInfo info;
+    info.goToLogin();
+    EXPECT_EQ(InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get(), "login");
+    for (const MenuItem* item : menu.items()) {
+        EXPECT_FALSE(item->isSelected()) << item->spec().key.toStdString();
+        EXPECT_EQ(primaryPixels(item->spec().key), 0);
+    }
+}
+
+TEST_F(Menu, ThePointerOverAnItemHighlightsIt) {
+    MenuPage menu;
+    menu.resize(250, 800);
+    menu.show();
+    auto state = InstanceRegistry::findOrPut<MenuLogic>()->state;
+    MenuItem* note = menu.item("note");
+    const QColor resting = note->grab().toImage().pixelColor(20, 4);
+
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), note->mapToGlobal(QPointF(20, 20)));
+    QApplication::sendEvent(note, &enter);
+    EXPECT_EQ(state->hovered.get(), std::optional<QString>("note"));
+    EXPECT_TRUE(note->isHighlighted());
+    EXPECT_FALSE(note->isSelected());
+    // White at 10 % over the dark background, once the 200 ms fade is over.
+    ASSERT_TRUE(spinUntil([&] {
+        return channelDistance(note->grab().toImage().pixelColor(20, 4), QColor(44, 46, 47)) <= 2;
+    })) << resting.name().toStdString();
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(note, &leave);
+    EXPECT_EQ(state->hovered.get(), std::nullopt);
+    ASSERT_TRUE(spinUntil([&] { return note->grab().toImage().pixelColor(20, 4) == resting; }));
+}
+
+}  // namespace

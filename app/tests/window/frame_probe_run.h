@@ -1,0 +1,94 @@
+#pragma once
+// The frame probe started under a private X server, with its window found on the screen,
+// commands sent on its standard input and its answers read back.
+
+#include "testing/image_checks.h"
+#include "testing/xvfb_display.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <optional>
+
+class FrameProbeRun {
+public:
+    explicit FrameProbeRun(const testing_support::XvfbDisplay& x) : _x(x) {
+        _process.setProcessEnvironment(x.environment());
+        _process.setWorkingDirectory(QDir::currentPath());
+        _process.start(KORVANE_FRAME_PROBE, {});
+        if (_process.waitForStarted(5000)) {
+            window = x.waitForWindow("^Korvane$", 20000);
+        }
+    }
+
+    ~FrameProbeRun() {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.terminate();
+            if (!_process.waitForFinished(5000)) {
+                _process.kill();
+                _process.waitForFinished();
+            }
+        }
+    }
+
+    // Sends one command and returns its answer without the "probe: " prefix.
+    std::optional<QString> command(const QString& line) {
+        _process.write((line + '\n').toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            while (_process.canReadLine()) {
+                const QString answer = QString::fromUtf8(_process.readLine()).trimmed();
+                if (answer.startsWith("probe: ")) {
+                    return answer.mid(7);
+                }
+            }
+            _process.waitForReadyRead(100);
+        }
+        return std::nullopt;
+    }
+
+    // Where the visible button with this text lies on the screen.
+    std::optional<QPoint> locate(const QString& text) {
+        const auto answer = command("locate " + text);
+        if (!answer || !answer->startsWith("at ")) {
+            return std::nullopt;
+        }
+        const QStringList parts = answer->split(' ');
+        return QPoint(parts.value(1).toInt(), parts.value(2).toInt());
+    }
+
+    // The screen once `ready` holds for it (the window has painted what is awaited).
+    template <class Predicate>
+    QImage screenWhen(Predicate ready, int limitMs = 10000) const {
+        QImage screen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < limitMs) {
+            screen = _x.screenshot();
+            if (!screen.isNull() && ready(screen)) {
+                break;
+            }
+            QThread::msleep(150);
+        }
+        return screen;
+    }
+
+    bool waitForExit(int limitMs) { return _process.waitForFinished(limitMs); }
+    int exitCode() const { return _process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return _process.exitStatus(); }
+
+    // The window's geometry as the X server has it now.
+    std::optional<QRect> currentGeometry() const { return _x.waitForWindow("^Korvane$", 5000); }
+
+    std::optional<QRect> window;
+
+private:
+    const testing_support::XvfbDisplay& _x;
+    QProcess _process;
+};
+
+using testing_support::channelDistance;
+using testing_support::pixelsNear;

@@ -1,0 +1,11 @@
+#include "view/desktop/home/frame_seams.h"
+
+FrameSeams::LastSyncBeforeClose& FrameSeams::lastSyncBeforeClose() {
+    static LastSyncBeforeClose sync;
+    return sync;
+}
+
+FrameSeams::TermAutoCloseMenu& FrameSeams::termAutoCloseMenu() {
+    static TermAutoCloseMenu read;
+    return read;
+}

@@ -1,0 +1,9 @@
+#include "view/desktop/index/index_logic.h"
+
+#include "view/desktop/index/index_navigator.h"
+
+void IndexLogic::navigate(const QString& name) {
+    if (IndexNavigator* navigator = state->navigatorKey) {
+        navigator->replace(name);
+    }
+}

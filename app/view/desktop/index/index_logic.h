@@ -1,0 +1,18 @@
+#pragma once
+// The navigation controller of the main layout, one shared instance: every screen switches
+// pages through navigate(). The caller selects the matching menu item itself.
+
+#include "view/desktop/index/index_state.h"
+
+#include <QString>
+
+#include <memory>
+
+class IndexLogic {
+public:
+    const std::shared_ptr<IndexState> state = std::make_shared<IndexState>();
+
+    // Replaces the navigator's page by the page of the route `name` ("/hosts", ...); there
+    // is no back stack. Before the navigator exists nothing happens.
+    void navigate(const QString& name);
+};

@@ -1,0 +1,142 @@
+#include "view/desktop/menu/menu_page.h"
+
+#include "core/common/instance_registry.h"
+#include "core/common/theme/custom_app_theme.h"
+#include "core/common/theme/main_theme_model.h"
+#include "core/i18n/messages.h"
+#include "view/desktop/ai/ai_logic.h"
+#include "view/desktop/index/index_logic.h"
+#include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/term/term_logic.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLogoSize = 32;
+
+QPixmap logoPixmap(qreal devicePixelRatio) {
+    const QString path = isDarkThemeModel() ? QStringLiteral(":/static/img/svg/logo_white.svg")
+                                            : QStringLiteral(":/static/img/svg/logo_black.svg");
+    const int pixels = static_cast<int>(kLogoSize * devicePixelRatio);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QSvgRenderer(path).render(&painter, QRectF(0, 0, pixels, pixels));
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+}  // namespace
+
+const QList<MenuItemSpec>& MenuPage::itemSpecs() {
+    static const QList<MenuItemSpec> specs = {
+        {QStringLiteral("主机列表"), QStringLiteral("hosts"), AppIcon::Dashboard, true, false},
+        {QStringLiteral("终端"), QStringLiteral("term"), AppIcon::Terminal, true, false},
+        {QStringLiteral("AI助手"), QStringLiteral("ai"), AppIcon::Blur, false, false},
+        {QStringLiteral("笔记"), QStringLiteral("note"), AppIcon::NoteEditing, true, true},
+        {QStringLiteral("命令市场"), QStringLiteral("command_market"), AppIcon::LightBulb, true,
+         false},
+        {QStringLiteral("设置"), QStringLiteral("setting"), AppIcon::Settings, true, false},
+    };
+    return specs;
+}
+
+MenuPage::MenuPage(QWidget* parent)
+    : QWidget(parent),
+      _termState(InstanceRegistry::findOrPut<TermLogic>()->state),
+      _menuLogic(InstanceRegistry::findOrPut<MenuLogic>()),
+      _indexLogic(InstanceRegistry::findOrPut<IndexLogic>()),
+      _aiState(InstanceRegistry::findOrPut<AiLogic>()->state),
+      _search(new QLineEdit(this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 0, 12);
+    column->setSpacing(8);
+    column->addWidget(buildHeader());
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(12, 4, 12, 8);
+    _search->addAction(coloredIcon(AppIcon::Search, currentAppTheme().textField.hintColor),
+                       QLineEdit::LeadingPosition);
+    searchRow->addWidget(_search);
+    column->addLayout(searchRow);
+
+    for (const MenuItemSpec& spec : itemSpecs()) {
+        auto* item = new MenuItem(spec, _menuLogic->state, this);
+        connect(item, &MenuItem::tapped, this, &MenuPage::onItemTapped);
+        column->addWidget(item);
+        _items.append(item);
+    }
+    column->addStretch(1);
+
+    connect(&_termState->leftTabs, &ObservableSignal::changed, this, &MenuPage::showTermItemByTabs);
+    connect(&_termState->rightTabs, &ObservableSignal::changed, this,
+            &MenuPage::showTermItemByTabs);
+    connect(&currentLocale(), &ObservableSignal::changed, this, &MenuPage::retranslate);
+    connect(&mainThemeModel(), &ObservableSignal::changed, this, [this] {
+        _logo->setPixmap(logoPixmap(devicePixelRatioF()));
+        update();
+    });
+    showTermItemByTabs();
+    retranslate();
+}
+
+MenuItem* MenuPage::item(const QString& key) const {
+    for (MenuItem* candidate : _items) {
+        if (candidate->spec().key == key) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* MenuPage::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 8, 12, 8);
+    row->setSpacing(10);
+    _logo = new QLabel(header);
+    _logo->setObjectName(QStringLiteral("menuLogo"));
+    _logo->setPixmap(logoPixmap(devicePixelRatioF()));
+    auto* name = new QLabel(QStringLiteral("Korvane"), header);
+    name->setObjectName(QStringLiteral("menuProductName"));
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPixelSize(20);
+    name->setFont(bold);
+    row->addWidget(_logo);
+    row->addWidget(name);
+    row->addStretch();
+    return header;
+}
+
+void MenuPage::onItemTapped(const QString& key) {
+    const MenuItem* tapped = item(key);
+    if (tapped == nullptr) {
+        return;
+    }
+    if (!tapped->spec().isRoute) {
+        emit aiPanelRequested();
+        return;
+    }
+    _menuLogic->selectMenu(key);
+    _indexLogic->navigate("/" + key);
+}
+
+void MenuPage::showTermItemByTabs() {
+    item(QStringLiteral("term"))->setVisible(_termState->hasTabs());
+}
+
+void MenuPage::retranslate() {
+    _search->setPlaceholderText(translate(QStringLiteral("搜索")));
+}
+
+void MenuPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), currentAppTheme().scheme.background);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The side menu: the product header, a search field and the items that switch pages. The
+// terminal item shows only while the terminal workspace has a tab in either pane. Below
+// the items the notice and user cards take their places.
+
+#include "view/desktop/menu/menu_item.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+
+class AiState;
+class IndexLogic;
+class MenuLogic;
+class TermState;
+
+class MenuPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuPage(QWidget* parent = nullptr);
+
+    // The items in their order on screen, shown or not.
+    const QList<MenuItem*>& items() const { return _items; }
+    MenuItem* item(const QString& key) const;
+    QLineEdit* searchField() const { return _search; }
+
+    // The menu items' table: label key, key, icon, route or not, badge.
+    static const QList<MenuItemSpec>& itemSpecs();
+
+signals:
+    // The AI item was tapped.
+    void aiPanelRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void onItemTapped(const QString& key);
+    void showTermItemByTabs();
+    void retranslate();
+
+    std::shared_ptr<TermState> _termState;
+    std::shared_ptr<MenuLogic> _menuLogic;
+    std::shared_ptr<IndexLogic> _indexLogic;
+    std::shared_ptr<AiState> _aiState;
+    QList<MenuItem*> _items;
+    QLineEdit* _search;
+    class QLabel* _logo = nullptr;
+};
