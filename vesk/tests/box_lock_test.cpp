@@ -3,7 +3,7 @@
 
 #include "support/backend_fixture.h"
 #include "support/child_process.h"
-#include "vesk/vesk_error.h"
+#include "vesk/vesk.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,6 +61,19 @@ TEST_F(BoxLockTest, TheSecondProcessFailsWhileTheFirstHoldsTheBox) {
     EXPECT_TRUE(exists("notes.lock"));
     box.backend->close();
     EXPECT_FALSE(exists("notes.lock"));
+}
+
+TEST_F(BoxLockTest, AFailedOpenOfTheDatabaseLeavesTheHoldersLockInPlace) {
+    test::ChildProcess holder({test::helperPath(), "hold", folder, "config"});
+    ASSERT_EQ(holder.readLine(), "ready");
+    VeskImpl database;
+    database.init(folder);
+    EXPECT_THROW(database.openBox<Value>("Config"), FileSystemError);
+    EXPECT_FALSE(database.isBoxOpen("config"));
+    EXPECT_TRUE(exists("config.lock"));
+    EXPECT_TRUE(lockedElsewhere("config.lock"));
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(database.openBox<Value>("config")->length(), 0u);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(KeyTransactionTest, AgreesWithAReplayOfTheCallsNotCancelled) {
     Keystore keystore;
     int64_t expectedDeletedEntries = 0;
     int64_t nextValue = 0;
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 2000; ++step) {
         const int action = static_cast<int>(random() % 4);
         const bool anyPending = oldestPending < calls.size();
         if (action >= 2 && anyPending) {

@@ -74,8 +74,10 @@ void FileStorageBackend::open() {
     _writeOffset = _writeHandle.size();
 }
 
-void FileStorageBackend::initialize(const TypeRegistryImpl& registry, Keystore& keystore) {
-    const int64_t recoveryOffset = FrameIoHelper::framesFromFile(_readHandle, keystore, registry);
+void FileStorageBackend::initialize(const TypeRegistryImpl& registry, Keystore& keystore,
+                                    VeskImpl* database) {
+    const int64_t recoveryOffset =
+        FrameIoHelper::framesFromFile(_readHandle, keystore, registry, database);
     if (recoveryOffset != -1) {
         std::cout << "Recovering corrupted box." << std::endl;
         _writeHandle.truncate(recoveryOffset);

@@ -18,6 +18,7 @@
 namespace vesk {
 
 class TypeRegistryImpl;
+class VeskImpl;
 
 class FileStorageBackend {
 public:
@@ -31,8 +32,10 @@ public:
     void lock();
     // Opens the read and write handles and sets the write offset to the file's length.
     void open();
-    // Reads the box file into the keystore and cuts a damaged tail off.
-    void initialize(const TypeRegistryImpl& registry, Keystore& keystore);
+    // Reads the box file into the keystore and cuts a damaged tail off. Object-reference
+    // lists read from it resolve their box in `database`.
+    void initialize(const TypeRegistryImpl& registry, Keystore& keystore,
+                    VeskImpl* database = nullptr);
 
     // Appends the encoded frames of one call with one write and gives the frames their
     // offsets; on failure nothing of the block stays in the file.

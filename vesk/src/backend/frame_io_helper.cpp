@@ -5,14 +5,14 @@
 namespace vesk {
 
 int64_t FrameIoHelper::framesFromFile(const FileHandle& file, Keystore& keystore,
-                                      const TypeRegistryImpl& registry) {
+                                      const TypeRegistryImpl& registry, VeskImpl* database) {
     const std::vector<uint8_t> bytes = file.readAll();
-    return framesFromBytes(bytes, keystore, registry);
+    return framesFromBytes(bytes, keystore, registry, database);
 }
 
 int64_t FrameIoHelper::framesFromBytes(std::span<const uint8_t> bytes, Keystore& keystore,
-                                       const TypeRegistryImpl& registry) {
-    BinaryReader reader(bytes, registry);
+                                       const TypeRegistryImpl& registry, VeskImpl* database) {
+    BinaryReader reader(bytes, registry, database);
     while (reader.availableBytes() > 0) {
         const auto offset = static_cast<int64_t>(reader.usedBytes());
         FramePtr frame = reader.readFrame(offset);

@@ -11,15 +11,16 @@
 namespace vesk {
 
 class TypeRegistryImpl;
+class VeskImpl;
 
 class FrameIoHelper {
 public:
     // The offset at which the trustworthy frames end, or -1 when every byte was consumed.
     // A frame whose checksum holds but which cannot be decoded fails with its error.
     static int64_t framesFromFile(const FileHandle& file, Keystore& keystore,
-                                  const TypeRegistryImpl& registry);
+                                  const TypeRegistryImpl& registry, VeskImpl* database);
     static int64_t framesFromBytes(std::span<const uint8_t> bytes, Keystore& keystore,
-                                   const TypeRegistryImpl& registry);
+                                   const TypeRegistryImpl& registry, VeskImpl* database);
 };
 
 }  // namespace vesk

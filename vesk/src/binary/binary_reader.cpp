@@ -3,6 +3,7 @@
 #include "binary/nesting_guard.h"
 #include "crypto/crc32.h"
 #include "util/utf8.h"
+#include "vesk/object/vesk_list_impl.h"
 #include "vesk/registry/type_registry_impl.h"
 #include "vesk/vesk_error.h"
 
@@ -18,8 +19,9 @@ constexpr double kTwoToThe63 = 9223372036854775808.0;
 
 }  // namespace
 
-BinaryReader::BinaryReader(std::span<const uint8_t> bytes, const TypeRegistryImpl& registry)
-    : _bytes(bytes), _registry(registry), _limit(bytes.size()) {}
+BinaryReader::BinaryReader(std::span<const uint8_t> bytes, const TypeRegistryImpl& registry,
+                           VeskImpl* database)
+    : _bytes(bytes), _registry(registry), _database(database), _limit(bytes.size()) {}
 
 void BinaryReader::require(size_t count) const {
     if (count > _limit - _offset) {
@@ -187,6 +189,24 @@ Map BinaryReader::readMap() {
     return map;
 }
 
+std::shared_ptr<VeskListImpl> BinaryReader::readVeskList() {
+    const uint32_t count = readUint32();
+    const uint8_t nameLength = readByte();
+    require(nameLength);
+    const std::string_view latin1(reinterpret_cast<const char*>(_bytes.data() + _offset),
+                                  nameLength);
+    std::string boxName = fromLatin1(latin1);
+    _offset += nameLength;
+    // The smallest key is a string key of no bytes: its type and its length.
+    requireElements(count, 2);
+    std::vector<Key> keys;
+    keys.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        keys.push_back(readKey());
+    }
+    return std::make_shared<VeskListImpl>(_database, std::move(boxName), std::move(keys));
+}
+
 Value BinaryReader::read() {
     const NestingGuard nesting(_nesting, "Cannot read");
     const uint8_t typeId = readByte();
@@ -215,6 +235,8 @@ Value BinaryReader::read() {
             return Value(readList());
         case type_ids::kMap:
             return Value(readMap());
+        case type_ids::kVeskList:
+            return Value(readVeskList());
         default:
             break;
     }

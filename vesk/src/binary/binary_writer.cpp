@@ -4,6 +4,7 @@
 #include "crypto/crc32.h"
 #include "util/type_name.h"
 #include "util/utf8.h"
+#include "vesk/object/vesk_list_impl.h"
 #include "vesk/registry/type_registry_impl.h"
 #include "vesk/vesk_error.h"
 
@@ -148,6 +149,22 @@ void BinaryWriter::writeMap(const Map& value) {
     }
 }
 
+void BinaryWriter::writeVeskList(VeskListImpl& list) {
+    const VeskListImpl::Objects& objects = list.delegate();
+    const std::u16string name = toUtf16(list.boxName());
+    if (name.size() > 255) {
+        throw VeskError("Cannot write a VeskList whose box name is longer than 255 characters.");
+    }
+    writeCount(objects.size());
+    writeByte(static_cast<int>(name.size()));
+    for (const char16_t unit : name) {
+        writeByte(unit & 0xFF);
+    }
+    for (const auto& object : objects) {
+        writeKey(*object->key());
+    }
+}
+
 void BinaryWriter::writeRecord(const Value& value, const std::string& typeName) {
     const ResolvedAdapter* resolved = _registry.findAdapterForValue(value);
     if (resolved == nullptr) {
@@ -163,6 +180,9 @@ void BinaryWriter::write(const Value& value) {
     const Value::Storage& storage = value.storage();
     if (value.isNull()) {
         writeByte(type_ids::kNull);
+    } else if (const auto* veskList = std::get_if<std::shared_ptr<VeskListImpl>>(&storage)) {
+        writeByte(type_ids::kVeskList);
+        writeVeskList(**veskList);
     } else if (const auto* integer = std::get_if<int64_t>(&storage)) {
         writeByte(type_ids::kInt);
         writeInt(*integer);
@@ -201,8 +221,8 @@ void BinaryWriter::write(const Value& value) {
     } else if (value.is<DateTime>()) {
         writeRecord(value, "DateTime");
     } else {
-        const auto& object = std::get<std::shared_ptr<VeskObject>>(storage);
-        writeRecord(value, typeName(typeid(*object)));
+        const VeskObject& object = *std::get<std::shared_ptr<VeskObject>>(storage);
+        writeRecord(value, typeName(typeid(object)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "vesk/binary/value.h"
 
 #include "util/type_name.h"
+#include "vesk/object/vesk_list_impl.h"
 #include "vesk/object/vesk_object.h"
 
 #include <sstream>
@@ -60,13 +61,17 @@ struct Printer {
         text.back() = '}';
         return text;
     }
+    std::string operator()(const std::shared_ptr<VeskListImpl>& value) const {
+        return "VeskList(" + value->boxName() + ")";
+    }
     std::string operator()(const DateTime& value) const {
         return "DateTime(" + std::to_string(value.microsecondsSinceEpoch()) + "us" +
                (value.isUtc() ? ", UTC" : "") + ")";
     }
     std::string operator()(const BigInt& value) const { return value.toString(); }
     std::string operator()(const std::shared_ptr<VeskObject>& value) const {
-        return "Instance of '" + typeName(typeid(*value)) + "'";
+        const VeskObject& object = *value;
+        return "Instance of '" + typeName(typeid(object)) + "'";
     }
 };
 

@@ -1,18 +1,81 @@
 #include "box/keystore.h"
 
+#include "vesk/box/box_base_impl.h"
+#include "vesk/object/vesk_object.h"
+#include "vesk/vesk_error.h"
+
+#include <map>
 #include <set>
 
 namespace vesk {
 
+void Keystore::checkBinding(const Binding& current, const Key& key) const {
+    if (current.box == nullptr) {
+        return;
+    }
+    if (current.box != _owner) {
+        throw VeskError(
+            "The same instance of an VeskObject cannot be stored in two different boxes.");
+    }
+    if (!(*current.key == key)) {
+        throw VeskError(
+            "The same instance of an VeskObject cannot be stored with two different keys (\"" +
+            current.key->toString() + "\" and \"" + key.toString() + "\").");
+    }
+}
+
+// Plays the call's bindings through without applying them: which objects each frame binds
+// and which it detaches from the index, in frame order.
+void Keystore::checkBindings(const std::vector<FramePtr>& frames) const {
+    std::map<const VeskObjectBase*, Binding> planned;
+    std::map<Key, const Value*, KeyLess> latest;
+    for (const FramePtr& frame : frames) {
+        const auto object = frame->deleted ? nullptr : frame->value.record<VeskObject>();
+        if (object) {
+            const auto found = planned.find(object.get());
+            checkBinding(found != planned.end() ? found->second
+                                                : Binding{object->box().get(), object->key()},
+                         frame->key);
+            planned[object.get()] = Binding{_owner, frame->key};
+        }
+        const Value* previous = nullptr;
+        if (const auto earlier = latest.find(frame->key); earlier != latest.end()) {
+            previous = earlier->second;
+        } else if (const FramePtr stored = _entries.get(frame->key)) {
+            previous = &stored->value;
+        }
+        if (previous != nullptr) {
+            const auto displaced = previous->record<VeskObject>();
+            if (displaced && displaced != object) {
+                planned[displaced.get()] = Binding{nullptr, std::nullopt};
+            }
+        }
+        latest[frame->key] = frame->deleted ? nullptr : &frame->value;
+    }
+}
+
 FramePtr Keystore::insert(FramePtr frame) {
+    const auto object = frame->deleted ? nullptr : frame->value.record<VeskObject>();
+    if (object) {
+        checkBinding(Binding{object->box().get(), object->key()}, frame->key);
+        if (_owner != nullptr) {
+            object->_box = _owner->weak_from_this();
+            object->_key = frame->key;
+        }
+    }
     FramePtr displaced = frame->deleted ? _entries.deleteKey(frame->key) : _entries.insert(frame);
     if (displaced) {
         ++_deletedEntries;
+        const auto displacedObject = displaced->value.record<VeskObject>();
+        if (displacedObject && displacedObject != object) {
+            displacedObject->dispose();
+        }
     }
     return displaced;
 }
 
 bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
+    checkBindings(frames);
     KeyTransaction transaction;
     // Only the first frame of a key in one call displaces a frame that was there before
     // the call; what later frames of the same key displace is the call's own and must not

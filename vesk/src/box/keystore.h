@@ -7,7 +7,9 @@
 // pending transaction is always the one whose append has just completed.
 //
 // The keystore also counts the frames in the file that later frames have made obsolete
-// (the deleted entries), which decides when the box is compacted.
+// (the deleted entries), which decides when the box is compacted, and binds stored objects
+// to their box and key: an object enters one box under one key only, and is detached when
+// another frame displaces it.
 
 #include "box/indexable_skip_list.h"
 #include "box/key_transaction.h"
@@ -15,18 +17,27 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace vesk {
 
+class BoxBaseImpl;
+
 class Keystore {
 public:
+    // `owner` is the box objects are bound to (none in tests of the index alone).
+    explicit Keystore(BoxBaseImpl* owner = nullptr) : _owner(owner) {}
+
     // Applies one frame (loading and writing both come here); returns the displaced frame.
+    // Fails, changing nothing, when the frame would store an object in a second box or
+    // under a second key.
     FramePtr insert(FramePtr frame);
 
     // Applies the frames of one call in order and queues their transaction; false, with
-    // nothing queued, when the call changes nothing.
+    // nothing queued, when the call changes nothing. Every object binding of the call is
+    // checked before any frame is applied, so a failing call changes nothing.
     bool beginTransaction(const std::vector<FramePtr>& frames);
     void commitTransaction();
     void cancelTransaction();
@@ -52,9 +63,18 @@ public:
     int indexHeight() const { return _entries.height(); }
 
 private:
+    // Where an object is stored: its box and key.
+    struct Binding {
+        const BoxBaseImpl* box;
+        std::optional<Key> key;
+    };
+
+    void checkBinding(const Binding& current, const Key& key) const;
+    void checkBindings(const std::vector<FramePtr>& frames) const;
     KeyTransaction* firstPendingTouching(const Key& key);
     void collectPending(std::set<Key, KeyLess>& pendingKeys, std::vector<FramePtr>& held) const;
 
+    BoxBaseImpl* _owner;
     IndexableSkipList _entries;
     std::deque<KeyTransaction> _transactions;
     int64_t _deletedEntries = 0;

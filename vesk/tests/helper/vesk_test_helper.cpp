@@ -3,10 +3,7 @@
 //                                          until its input closes, then closes it
 //   vesk_test_helper compact <folder>      writes a box with obsolete frames and compacts it
 
-#include "adapters/built_in_adapters.h"
-#include "backend/backend_manager.h"
-#include "vesk/binary/binary_writer.h"
-#include "vesk/registry/type_registry_impl.h"
+#include "vesk/vesk.h"
 
 #include <unistd.h>
 
@@ -23,33 +20,22 @@ void waitForInputToClose() {
 }
 
 int hold(const std::string& folder, const std::string& name) {
-    vesk::TypeRegistryImpl registry;
-    vesk::registerBuiltInAdapters(registry);
-    vesk::Keystore keystore;
-    vesk::BackendManager manager;
-    auto backend = manager.open(name, folder);
-    backend->initialize(registry, keystore);
+    vesk::Vesk().init(folder);
+    auto box = vesk::Vesk().openBox<vesk::Value>(name);
     std::cout << "ready" << std::endl;
     waitForInputToClose();
-    backend->close();
+    box->close();
     return 0;
 }
 
 int compact(const std::string& folder) {
-    vesk::TypeRegistryImpl registry;
-    vesk::Keystore keystore;
-    vesk::BackendManager manager;
-    auto backend = manager.open("traced", folder);
-    backend->initialize(registry, keystore);
+    vesk::Vesk().init(folder);
+    auto box = vesk::Vesk().openBox<vesk::Value>("traced");
     for (int i = 0; i < 5; ++i) {
-        const vesk::FramePtr frame = vesk::makeFrame("key", i);
-        vesk::BinaryWriter writer(registry);
-        frame->length = writer.writeFrame(*frame);
-        keystore.insert(frame);
-        backend->writeFrames(writer.toBytes(), {frame});
+        box->put("key", i);
     }
-    backend->compact(keystore.frames());
-    backend->close();
+    box->compact();
+    box->close();
     return 0;
 }
 

@@ -18,10 +18,14 @@
 namespace vesk {
 
 class TypeRegistryImpl;
+class VeskImpl;
+class VeskListImpl;
 
 class BinaryReader {
 public:
-    BinaryReader(std::span<const uint8_t> bytes, const TypeRegistryImpl& registry);
+    // Object-reference lists read here resolve their box in `database`.
+    BinaryReader(std::span<const uint8_t> bytes, const TypeRegistryImpl& registry,
+                 VeskImpl* database = nullptr);
 
     size_t availableBytes() const { return _limit - _offset; }
     size_t usedBytes() const { return _offset; }
@@ -37,7 +41,7 @@ public:
     // Without a count, reads the uint32 byte count first.
     std::string readString(std::optional<uint32_t> byteCount = std::nullopt);
 
-    // Payloads of ids 5 to 11, without the id byte.
+    // Payloads of ids 5 to 12, without the id byte.
     ByteList readByteList();
     IntList readIntList();
     DoubleList readDoubleList();
@@ -45,6 +49,7 @@ public:
     StringList readStringList();
     List readList();
     Map readMap();
+    std::shared_ptr<VeskListImpl> readVeskList();
 
     Value read();
     Key readKey();
@@ -65,6 +70,7 @@ private:
 
     std::span<const uint8_t> _bytes;
     const TypeRegistryImpl& _registry;
+    VeskImpl* _database;
     size_t _limit;
     size_t _offset = 0;
     int _nesting = 0;

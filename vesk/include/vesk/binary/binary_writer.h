@@ -6,7 +6,8 @@
 // A write that could not be read back fails with `VeskError` before anything reaches the
 // buffer's user: a key outside its limits, a string that is not UTF-8, an arbitrary-precision
 // integer with more than 255 digits, a value of a type without adapter, values nested
-// deeper than `kMaxNesting`.
+// deeper than `kMaxNesting`, a box name of more than 255 characters in an object-reference
+// list.
 
 #include "vesk/binary/frame.h"
 #include "vesk/binary/value.h"
@@ -37,7 +38,7 @@ public:
     void writeBool(bool value);
     void writeString(std::string_view value, bool writeByteCount = true);
 
-    // Payloads of ids 5 to 11, without the id byte.
+    // Payloads of ids 5 to 12, without the id byte.
     void writeByteList(const ByteList& value);
     void writeIntList(const IntList& value);
     void writeDoubleList(const DoubleList& value);
@@ -45,6 +46,8 @@ public:
     void writeStringList(const StringList& value);
     void writeList(const List& value);
     void writeMap(const Map& value);
+    // Resolves the list and writes the keys of what it holds.
+    void writeVeskList(VeskListImpl& list);
 
     // One typed value, id byte first.
     void write(const Value& value);

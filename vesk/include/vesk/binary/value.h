@@ -24,6 +24,7 @@ namespace vesk {
 
 class Value;
 class VeskObject;
+class VeskListImpl;
 
 struct ByteList {
     std::vector<uint8_t> bytes;
@@ -50,9 +51,10 @@ using Map = std::vector<std::pair<Value, Value>>;
 
 class Value {
 public:
-    using Storage = std::variant<std::monostate, int64_t, double, bool, std::string, ByteList,
-                                 IntList, DoubleList, BoolList, StringList, List, Map, DateTime,
-                                 BigInt, std::shared_ptr<VeskObject>>;
+    using Storage =
+        std::variant<std::monostate, int64_t, double, bool, std::string, ByteList, IntList,
+                     DoubleList, BoolList, StringList, List, Map, std::shared_ptr<VeskListImpl>,
+                     DateTime, BigInt, std::shared_ptr<VeskObject>>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -73,6 +75,7 @@ public:
     Value(Map value) : _storage(std::move(value)) {}
     Value(DateTime value) : _storage(value) {}
     Value(BigInt value) : _storage(std::move(value)) {}
+    Value(std::shared_ptr<VeskListImpl> list) : _storage(std::move(list)) {}
     template <std::derived_from<VeskObject> Record>
     Value(std::shared_ptr<Record> record)
         : _storage(record
@@ -108,7 +111,7 @@ public:
 
     const Storage& storage() const { return _storage; }
 
-    // Deep equality; records compare by identity.
+    // Deep equality; records and object-reference lists compare by identity.
     bool operator==(const Value& other) const;
 
 private:

@@ -56,7 +56,11 @@ public:
     }
     bool isExactTypeOf(const Value& value) const final {
         const auto* object = value.getIf<std::shared_ptr<VeskObject>>();
-        return object != nullptr && typeid(**object) == typeid(Record);
+        if (object == nullptr) {
+            return false;
+        }
+        const VeskObject& stored = **object;
+        return typeid(stored) == typeid(Record);
     }
     bool isTypeOf(const Value& value) const final { return value.record<Record>() != nullptr; }
     bool servesDynamicType() const final { return std::is_same_v<Record, VeskObject>; }

@@ -1,0 +1,42 @@
+#pragma once
+// vesk: the box database. Every box is one append-only file of CRC-protected frames in the
+// home folder; its keys and values are held whole in memory and read from there.
+//
+// What it guarantees:
+// - A write (put, putAll, delete, deleteAll, save) changes the box in memory and appends all
+//   of its frames with one file write before it returns. When the append fails, memory and
+//   file are as they were before the call and the call throws. Calls reach the file in the
+//   order they are made.
+// - A write that fails before the append (a key outside its limits, a value of a type
+//   without adapter, an object already stored elsewhere) changes nothing.
+// - A box file damaged at its end (a torn write, a flipped bit, stray bytes) opens with every
+//   frame before the damage; the file is cut back to its last good frame. A compaction cut
+//   short leaves either the old file or the complete new one.
+// - A box is open in one process at a time: the lock file "<name>.lock" is held locked.
+// - The format is exact: frames, keys, type ids and checksums as drawn in binary/frame.h,
+//   so other implementations of the format read and write the same files.
+//
+// What it does not do:
+// - No threads: every call runs on the caller's thread and returns when its disk work is done.
+//   Use one database from one thread.
+// - Writes are not flushed to disk (no fsync per write); a crash of the machine can lose the
+//   latest writes, though never frames before them. Compaction flushes before it renames.
+// - Integer keys are 0 to 4,294,967,295 and string keys at most 255 bytes of UTF-8; integers
+//   are stored as float64, so those beyond 2^53 come back rounded.
+// - Recovery does not look past the first damaged frame: good frames after it are lost.
+// - A box file is read whole into memory at open; boxes are meant for thousands of records,
+//   not for gigabytes.
+
+#include "vesk/binary/big_int.h"
+#include "vesk/binary/binary_reader.h"
+#include "vesk/binary/binary_writer.h"
+#include "vesk/binary/date_time.h"
+#include "vesk/binary/key.h"
+#include "vesk/binary/value.h"
+#include "vesk/box/box.h"
+#include "vesk/object/vesk_list_impl.h"
+#include "vesk/object/vesk_object.h"
+#include "vesk/registry/type_adapter.h"
+#include "vesk/registry/type_registry_impl.h"
+#include "vesk/vesk_error.h"
+#include "vesk/vesk_impl.h"
