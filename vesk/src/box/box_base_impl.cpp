@@ -68,21 +68,47 @@ void BoxBaseImpl::deleteAll(const std::vector<Key>& keys) {
     write(frames);
 }
 
+namespace {
+
+// Lends a box's spare writer to one write and takes it back afterwards; a write made by a
+// record adapter while another one encodes finds none and gets a writer of its own.
+class LentWriter {
+public:
+    LentWriter(std::unique_ptr<BinaryWriter>& spare, const TypeRegistryImpl& registry)
+        : _spare(spare),
+          _writer(spare ? std::move(spare) : std::make_unique<BinaryWriter>(registry)) {
+        _writer->clear();
+    }
+    ~LentWriter() { _spare = std::move(_writer); }
+    LentWriter(const LentWriter&) = delete;
+    LentWriter& operator=(const LentWriter&) = delete;
+
+    BinaryWriter* operator->() const { return _writer.get(); }
+
+private:
+    std::unique_ptr<BinaryWriter>& _spare;
+    std::unique_ptr<BinaryWriter> _writer;
+};
+
+}  // namespace
+
 void BoxBaseImpl::write(const std::vector<FramePtr>& frames) {
     checkOpen();
-    // Everything that can fail short of the disk fails here, before the index changes.
-    BinaryWriter writer(_database);
-    for (const FramePtr& frame : frames) {
-        frame->length = writer.writeFrame(*frame);
-    }
-    if (!_keystore->beginTransaction(frames)) {
-        return;
-    }
-    try {
-        _backend->writeFrames(writer.toBytes(), frames);
-    } catch (...) {
-        _keystore->cancelTransaction();
-        throw;
+    {
+        const LentWriter writer(_spareWriter, _database);
+        // Everything that can fail short of the disk fails here, before the index changes.
+        for (const FramePtr& frame : frames) {
+            frame->length = writer->writeFrame(*frame);
+        }
+        if (!_keystore->beginTransaction(frames)) {
+            return;
+        }
+        try {
+            _backend->writeFrames(writer->toBytes(), frames);
+        } catch (...) {
+            _keystore->cancelTransaction();
+            throw;
+        }
     }
     _keystore->commitTransaction();
     performCompactionIfNeeded();

@@ -27,6 +27,14 @@ void Keystore::checkBinding(const Binding& current, const Key& key) const {
 // Plays the call's bindings through without applying them: which objects each frame binds
 // and which it detaches from the index, in frame order.
 void Keystore::checkBindings(const std::vector<FramePtr>& frames) const {
+    // A single put, the common call: no earlier frame of the call can have moved an object.
+    if (frames.size() == 1) {
+        const FramePtr& frame = frames.front();
+        if (const auto object = frame->deleted ? nullptr : frame->value.record<VeskObject>()) {
+            checkBinding(Binding{object->box().get(), object->key()}, frame->key);
+        }
+        return;
+    }
     std::map<const VeskObjectBase*, Binding> planned;
     std::map<Key, const Value*, KeyLess> latest;
     for (const FramePtr& frame : frames) {
@@ -86,7 +94,7 @@ bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
             transaction.added.push_back(frame->key);
         }
         FramePtr displaced = insert(frame);
-        const bool firstTouch = touched.insert(frame->key).second;
+        const bool firstTouch = frames.size() == 1 || touched.insert(frame->key).second;
         if (displaced && firstTouch) {
             transaction.deleted.emplace(frame->key, std::move(displaced));
         }

@@ -1,6 +1,7 @@
 #include "util/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vesk {
@@ -86,10 +87,36 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// The first position where the two differ within their first `common` bytes, or `common`.
+size_t firstDifference(const char* a, const char* b, size_t common) {
+    size_t i = 0;
+    // Keys are compared at every step of an index lookup: eight bytes at a time.
+    for (; i + 8 <= common; i += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return i + static_cast<size_t>(std::countr_zero(x ^ y) / 8);
+            } else {
+                return i + static_cast<size_t>(std::countl_zero(x ^ y) / 8);
+            }
+        }
+    }
+    while (i < common && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 int compareUtf16(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
-    const auto mismatch = std::mismatch(a.begin(), a.begin() + common, b.begin());
-    const size_t i = static_cast<size_t>(mismatch.first - a.begin());
+    const size_t i = firstDifference(a.data(), b.data(), common);
     if (i == common) {
         return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     }

@@ -56,6 +56,8 @@ public:
     uint32_t writeFrame(const Frame& frame);
 
     std::span<const uint8_t> toBytes() const { return {_buffer.get(), _offset}; }
+    // Empties the writer and keeps its buffer for the next block.
+    void clear() { _offset = 0; }
 
 private:
     void reserve(size_t count);

@@ -93,9 +93,14 @@ public:
     bool is() const {
         return std::holds_alternative<Kind>(_storage);
     }
-    // The value as that kind; std::bad_variant_access when it is another.
+    // The value as that kind; std::bad_variant_access when it is another. A record adapter
+    // may move a field's value out of the value it has read.
     template <class Kind>
     const Kind& as() const {
+        return std::get<Kind>(_storage);
+    }
+    template <class Kind>
+    Kind& as() {
         return std::get<Kind>(_storage);
     }
     template <class Kind>

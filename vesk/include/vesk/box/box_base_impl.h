@@ -23,6 +23,7 @@
 
 namespace vesk {
 
+class BinaryWriter;
 class FileStorageBackend;
 class Keystore;
 class VeskImpl;
@@ -85,6 +86,8 @@ private:
     const std::type_info& _valueType;
     std::unique_ptr<Keystore> _keystore;
     std::unique_ptr<FileStorageBackend> _backend;
+    // The encoder of the last write, kept for the next so that a put allocates no buffer.
+    std::unique_ptr<BinaryWriter> _spareWriter;
     bool _open = true;
 };
 
