@@ -1,10 +1,9 @@
 #include "view/common/show_new_dialog.h"
 
-#include "core/common/theme/custom_app_theme.h"
-#include "core/common/util/color_util.h"
 #include "view/common/blurred_panel.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
+#include "view/common/surface_colors.h"
 
 #include <QVBoxLayout>
 
@@ -18,11 +17,7 @@ constexpr int kPanelPadding = 16;
 }  // namespace
 
 QColor newDialogTint() {
-    const AppTheme theme = currentAppTheme();
-    const bool dark = theme.brightness == Brightness::Dark;
-    QColor tint = adjustColorBrightness(theme.scaffoldBackground, dark ? 1.5 : 0.85);
-    tint.setAlphaF(dark ? 0.5f : 0.65f);
-    return tint;
+    return pageTint({0.85, 0.65f}, {1.5, 0.5f});
 }
 
 void showNewDialog(QWidget* content, double width) {

@@ -1,5 +1,8 @@
 #include "view/common/surface_colors.h"
 
+#include "core/common/theme/custom_app_theme.h"
+#include "core/common/util/color_util.h"
+
 namespace {
 
 constexpr double kDarkLift = 0.16;
@@ -16,4 +19,12 @@ QColor raisedSurface(const AppTheme& theme) {
         return surface;
     }
     return QColor(lift(surface.red()), lift(surface.green()), lift(surface.blue()));
+}
+
+QColor pageTint(TintShade light, TintShade dark) {
+    const AppTheme theme = currentAppTheme();
+    const TintShade& shade = theme.brightness == Brightness::Dark ? dark : light;
+    QColor tint = adjustColorBrightness(theme.scaffoldBackground, shade.lightness);
+    tint.setAlphaF(shade.opacity);
+    return tint;
 }

@@ -4,6 +4,7 @@
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
+#include "view/common/easing.h"
 #include "view/desktop/home/frame_seams.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/menu/menu_page.h"
@@ -14,13 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// The toolkit's ease-in-out curve.
-QEasingCurve easeInOut() {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
 
 QCoro::Task<> readCloseMenuOnTerminal(QPointer<IndexPage> page) {
     const auto read = FrameSeams::termAutoCloseMenu();
@@ -44,7 +38,7 @@ IndexPage::IndexPage(QWidget* parent)
       _navigator(new IndexNavigator({_state.get(), false}, this)) {
     _state->navigatorKey = _navigator;
     _columnAnimation.setDuration(kMenuAnimationMilliseconds);
-    _columnAnimation.setEasingCurve(easeInOut());
+    _columnAnimation.setEasingCurve(easeInOutCurve());
     connect(&_columnAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         _columnWidth = v.toInt();
         layoutChildren();

@@ -6,6 +6,7 @@
 #include "core/i18n/messages.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/index/index_logic.h"
+#include "view/desktop/menu/ai_panel.h"
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/term/term_logic.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,8 +85,33 @@ MenuPage::MenuPage(QWidget* parent)
         _logo->setPixmap(logoPixmap(devicePixelRatioF()));
         update();
     });
+    connect(this, &MenuPage::aiPanelRequested, this, &MenuPage::openAiPanel);
+    connect(&_aiState->question, &ObservableSignal::changed, this, [this] {
+        if (!_aiState->question.get().isEmpty()) {
+            openAiPanel();
+        }
+    });
     showTermItemByTabs();
     retranslate();
+}
+
+void MenuPage::showEvent(QShowEvent*) {
+    if (_aiPanel == nullptr && !_aiPanelPending) {
+        // Once the first frame is drawn, so that the panel lies above every page.
+        _aiPanelPending = true;
+        QTimer::singleShot(0, this, &MenuPage::insertAiPanel);
+    }
+}
+
+void MenuPage::insertAiPanel() {
+    if (_aiPanel == nullptr) {
+        _aiPanel = new AiPanel(window());
+    }
+}
+
+void MenuPage::openAiPanel() {
+    insertAiPanel();
+    _aiPanel->open();
 }
 
 MenuItem* MenuPage::item(const QString& key) const {

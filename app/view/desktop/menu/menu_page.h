@@ -1,7 +1,9 @@
 #pragma once
 // The side menu: the product header, a search field and the items that switch pages. The
 // terminal item shows only while the terminal workspace has a tab in either pane. Below
-// the items the notice and user cards take their places.
+// the items the notice and user cards take their places. The menu also hosts the AI
+// panel, laid over its window once the menu has first been shown; the AI item and any
+// non-empty question of the AI state open it.
 
 #include "view/desktop/menu/menu_item.h"
 
@@ -10,6 +12,7 @@
 
 #include <memory>
 
+class AiPanel;
 class AiState;
 class IndexLogic;
 class MenuLogic;
@@ -24,6 +27,8 @@ public:
     const QList<MenuItem*>& items() const { return _items; }
     MenuItem* item(const QString& key) const;
     QLineEdit* searchField() const { return _search; }
+    // Null until the menu has first been shown.
+    AiPanel* aiPanel() const { return _aiPanel; }
 
     // The menu items' table: label key, key, icon, route or not, badge.
     static const QList<MenuItemSpec>& itemSpecs();
@@ -34,12 +39,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildHeader();
     void onItemTapped(const QString& key);
     void showTermItemByTabs();
     void retranslate();
+    void insertAiPanel();
+    void openAiPanel();
 
     std::shared_ptr<TermState> _termState;
     std::shared_ptr<MenuLogic> _menuLogic;
@@ -48,4 +56,6 @@ private:
     QList<MenuItem*> _items;
     QLineEdit* _search;
     class QLabel* _logo = nullptr;
+    AiPanel* _aiPanel = nullptr;
+    bool _aiPanelPending = false;
 };

@@ -1,0 +1,110 @@
+// The AI panel over the window under the offscreen platform: it opens 100 ms after the AI
+// item is tapped (or a question is asked) at 94 % of the window's height in the bottom
+// right corner, follows resizes while open, and closes with its close button.
+
+#include "frame_fixture.h"
+
+#include "view/desktop/ai/ai_logic.h"
+#include "view/desktop/ai/ai_page.h"
+#include "view/desktop/home/home_page.h"
+#include "view/desktop/index/index_page.h"
+#include "view/desktop/menu/ai_panel.h"
+#include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/menu/menu_page.h"
+
+#include <QToolButton>
+
+namespace {
+
+class AiPanelTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        home = std::make_unique<HomePage>();
+        home->resize(1300, 800);
+        home->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+        menu = home->indexPage()->menu();
+        ASSERT_TRUE(spinUntil([&] { return menu->aiPanel() != nullptr; }));
+        panel = menu->aiPanel();
+    }
+    void TearDown() override {
+        home.reset();
+        FrameTest::TearDown();
+    }
+
+    bool settledAt(int height) const {
+        return panel->height() == height &&
+               (height == 0 ? !panel->isVisible() : panel->isVisible());
+    }
+
+    std::unique_ptr<HomePage> home;
+    MenuPage* menu = nullptr;
+    AiPanel* panel = nullptr;
+};
+
+TEST_F(AiPanelTest, TheAiItemOpensThePanelAShortWhileLaterAtMostOfTheWindowHeight) {
+    EXPECT_EQ(panel->panelHeight(), 0);
+    EXPECT_FALSE(panel->isVisible());
+    QTest::mouseClick(menu->item("ai"), Qt::LeftButton);
+    EXPECT_EQ(panel->panelHeight(), 0) << "not at once";
+    EXPECT_EQ(InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get(), "hosts");
+
+    ASSERT_TRUE(spinUntil([&] { return settledAt(752); }));  // 0.94 x 800
+    EXPECT_EQ(panel->panelHeight(), 0.94 * 800);
+    EXPECT_EQ(panel->geometry(), QRect(1300 - 380, 800 - 752, 380, 752));
+    EXPECT_NE(panel->findChild<AiPage*>(), nullptr);
+
+    home->resize(1400, 900);
+    ASSERT_TRUE(spinUntil([&] { return settledAt(846); }));  // 0.94 x 900
+    EXPECT_EQ(panel->geometry(), QRect(1400 - 380, 900 - 846, 380, 846));
+
+    QTest::mouseClick(panel->findChild<QToolButton*>("aiPanelClose"), Qt::LeftButton);
+    EXPECT_EQ(panel->panelHeight(), 0);
+    ASSERT_TRUE(spinUntil([&] { return settledAt(0); }));
+
+    home->resize(1300, 800);
+    spinFor(AiPanel::kOpenDelayMilliseconds + AiPanel::kAnimationMilliseconds + 100);
+    EXPECT_TRUE(settledAt(0)) << "a resize leaves a closed panel closed";
+}
+
+TEST_F(AiPanelTest, AQuestionFromAnotherScreenOpensItEvenWithTheMenuClosed) {
+    auto ai = InstanceRegistry::findOrPut<AiLogic>();
+    InstanceRegistry::findOrPut<IndexLogic>()->state->menuWidth.set(0);
+    ASSERT_TRUE(spinUntil([&] { return home->indexPage()->menuColumn()->width() == 0; }));
+    ai->state->question.set("");
+    spinFor(AiPanel::kOpenDelayMilliseconds + 50);
+    EXPECT_EQ(panel->panelHeight(), 0) << "an empty question opens nothing";
+    ai->state->question.set("如何查看磁盘占用?");
+    ASSERT_TRUE(spinUntil([&] { return settledAt(752); }));
+}
+
+TEST_F(AiPanelTest, ThePanelIsFrostedInTheThemeAndDialogsOpenAboveIt) {
+    mainThemeModel().set(kLightThemeModel);
+    EXPECT_LE(channelDistance(AiPanel::tint(), QColor(179, 179, 179)), 1);  // white x 0.7
+    EXPECT_EQ(AiPanel::tint().alpha(), 51);
+    mainThemeModel().set(kDarkThemeModel);
+    EXPECT_LE(channelDistance(AiPanel::tint(), QColor(30, 34, 36)), 1);  // #141718 x 1.5
+    EXPECT_EQ(AiPanel::tint().alpha(), 204);
+
+    QTest::mouseClick(menu->item("ai"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return settledAt(752); }));
+    // The page beneath is #141718; under the 80 % tint of #1E2224 it stays dark but not equal.
+    const QImage image = home->grab().toImage();
+    const QColor glass = image.pixelColor(1300 - 190, 790);
+    EXPECT_LE(channelDistance(glass, QColor(28, 32, 33)), 3) << glass.name().toStdString();
+
+    home->close();  // the close question
+    QTest::qWait(0);
+    const QObjectList children = home->children();
+    qsizetype panelAt = children.indexOf(panel);
+    qsizetype overlayAt = -1;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (children[i]->inherits("ModalOverlay")) {
+            overlayAt = i;
+        }
+    }
+    EXPECT_GT(overlayAt, panelAt) << "the dialog lies above the panel";
+}
+
+}  // namespace

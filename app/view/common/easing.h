@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QEasingCurve>
+
+// The toolkit's ease-in-out curve (cubic 0.42, 0, 0.58, 1) for the frame's animations.
+QEasingCurve easeInOutCurve();
