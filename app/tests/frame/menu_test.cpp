@@ -11,6 +11,7 @@
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/user/user_info.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace {
@@ -54,6 +55,37 @@ TEST_F(Menu, ItemsComeInOrderWithTranslatedLabels) {
     EXPECT_EQ(labels(menu),
               (QStringList{"Hosts", "终端", "AI助手", "Note", "Code Store", "set up"}));
     EXPECT_EQ(menu.searchField()->placeholderText(), "Search");
+}
+
+TEST_F(Menu, TheHeaderLogoFollowsTheThemeMode) {
+    MenuPage menu;
+    menu.resize(250, 800);
+    menu.show();
+    auto* logo = menu.findChild<QLabel*>("menuLogo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(menu.findChild<QLabel*>("menuProductName")->text(), "Korvane");
+    // The white logo on the dark theme, the black one on the light theme; the ring is blue
+    // in both.
+    const std::pair<int, QColor> cases[] = {
+        {kDarkThemeModel, Qt::white}, {kLightThemeModel, Qt::black}, {kDarkThemeModel, Qt::white}};
+    const auto opaqueNear = [](const QImage& image, const QColor& color) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.alpha() > 200 && channelDistance(pixel, color) <= 40;
+            }
+        }
+        return count;
+    };
+    for (const auto& [model, ink] : cases) {
+        mainThemeModel().set(model);
+        const QImage image = logo->pixmap().toImage();
+        const QColor other = ink == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+        EXPECT_GT(opaqueNear(image, ink), 10) << model;
+        EXPECT_EQ(opaqueNear(image, other), 0) << model;
+        EXPECT_GT(opaqueNear(image, kPrimary), 10) << model;
+    }
 }
 
 TEST_F(Menu, TheTerminalItemShowsWhileEitherPaneHasATab) {
