@@ -40,6 +40,16 @@ void BinaryWriter::reserve(size_t count) {
     _capacity = capacity;
 }
 
+void BinaryWriter::putBytes(const void* bytes, size_t count) {
+    // An empty vector's data() may be null, and memcpy from null is undefined even for zero bytes.
+    if (count == 0) {
+        return;
+    }
+    reserve(count);
+    std::memcpy(_buffer.get() + _offset, bytes, count);
+    _offset += count;
+}
+
 void BinaryWriter::putUint32(uint32_t value) {
     uint8_t* out = _buffer.get() + _offset;
     out[0] = static_cast<uint8_t>(value);
@@ -91,16 +101,12 @@ void BinaryWriter::writeString(std::string_view value, bool writeByteCount) {
     if (writeByteCount) {
         writeCount(value.size());
     }
-    reserve(value.size());
-    std::memcpy(_buffer.get() + _offset, value.data(), value.size());
-    _offset += value.size();
+    putBytes(value.data(), value.size());
 }
 
 void BinaryWriter::writeByteList(const ByteList& value) {
     writeCount(value.bytes.size());
-    reserve(value.bytes.size());
-    std::memcpy(_buffer.get() + _offset, value.bytes.data(), value.bytes.size());
-    _offset += value.bytes.size();
+    putBytes(value.bytes.data(), value.bytes.size());
 }
 
 void BinaryWriter::writeIntList(const IntList& value) {

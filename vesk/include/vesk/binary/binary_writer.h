@@ -61,6 +61,7 @@ public:
 
 private:
     void reserve(size_t count);
+    void putBytes(const void* bytes, size_t count);
     void writeCount(size_t count);
     void putUint32(uint32_t value);
     void putDouble(double value);
