@@ -17,6 +17,16 @@ class BoxDiskFullTest : public test::DatabaseFixture {
 protected:
     // Mounted over the box folder before any box is opened.
     test::SmallTmpfs disk{folder, 64 * 1024};
+
+    // A box of 20 KB whose next put of "small" makes its 61st obsolete frame and compacts it.
+    std::shared_ptr<Box<Value>> boxAboutToCompact() {
+        auto box = database->openBox<Value>("box");
+        box->put("big", std::string(20000, 'b'));
+        for (int i = 0; i < 61; ++i) {
+            box->put("small", i);
+        }
+        return box;
+    }
 };
 
 TEST_F(BoxDiskFullTest, APutThatDoesNotFitLeavesTheOldValue) {
@@ -48,11 +58,7 @@ TEST_F(BoxDiskFullTest, ACompactionThatFailsAfterItsWriteLeavesTheWriteStanding)
     if (!disk.mounted()) {
         GTEST_SKIP() << disk.refusal();
     }
-    auto box = database->openBox<Value>("box");
-    box->put("big", std::string(20000, 'b'));
-    for (int i = 0; i < 61; ++i) {
-        box->put("small", i);
-    }
+    auto box = boxAboutToCompact();
     ASSERT_GT(disk.fill("filler"), 0);
 
     ::testing::internal::CaptureStdout();
@@ -74,6 +80,32 @@ TEST_F(BoxDiskFullTest, ACompactionThatFailsAfterItsWriteLeavesTheWriteStanding)
     EXPECT_EQ(reopened->get("after"), Value(true));
     EXPECT_EQ(reopened->get("big"), Value(std::string(20000, 'b')));
     EXPECT_FALSE(exists("box.veskc"));
+}
+
+// A copy that gets part of the way before the disk is full must not keep that part: the
+// space it took is what the box's next writes need.
+TEST_F(BoxDiskFullTest, ACompactionThatRunsOutOfSpaceGivesItsSpaceBack) {
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.refusal();
+    }
+    auto box = boxAboutToCompact();
+    const int64_t filled = disk.fill("filler");
+    ASSERT_GT(filled, 8192);
+    // Two pages free: less than the copy needs, more than the next put.
+    std::filesystem::resize_file(path("filler"), static_cast<uintmax_t>(filled - 8192));
+
+    ::testing::internal::CaptureStdout();
+    box->put("small", 61);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("No space left on device"),
+              std::string::npos);
+    EXPECT_FALSE(exists("box.veskc"));
+    EXPECT_NO_THROW(box->put("next", std::string(6000, 'n')));
+    box->close();
+
+    restart();
+    auto reopened = database->openBox<Value>("box");
+    EXPECT_EQ(reopened->get("small"), Value(61));
+    EXPECT_EQ(reopened->get("next"), Value(std::string(6000, 'n')));
 }
 
 }  // namespace

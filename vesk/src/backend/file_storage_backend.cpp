@@ -109,6 +109,34 @@ void FileStorageBackend::writeFrames(std::span<const uint8_t> block,
     }
 }
 
+void FileStorageBackend::writeCompactedFile(const std::vector<FramePtr>& frames) {
+    _readHandle.rewind();
+    BufferedFileReader reader(_readHandle);
+    FileHandle compacted(compactedPath(), O_WRONLY | O_CREAT | O_TRUNC);
+    BufferedFileWriter writer(compacted);
+    for (const FramePtr& frame : frames) {
+        if (frame->offset == -1) {
+            continue;
+        }
+        if (reader.offset() != frame->offset) {
+            const auto gap = static_cast<size_t>(frame->offset - reader.offset());
+            if (reader.remaining() < gap && reader.loadBytes(gap) < gap) {
+                failCompaction();
+            }
+            reader.skip(gap);
+        }
+        const auto length = static_cast<size_t>(frame->length);
+        if (reader.remaining() < length && reader.loadBytes(length) < length) {
+            failCompaction();
+        }
+        writer.write(reader.view(length));
+        reader.skip(length);
+    }
+    writer.flush();
+    // The rename must not reach the disk before the frames it brings in.
+    compacted.sync();
+}
+
 void FileStorageBackend::compact(std::vector<FramePtr> frames) {
     if (_compactionScheduled) {
         return;
@@ -116,32 +144,14 @@ void FileStorageBackend::compact(std::vector<FramePtr> frames) {
     _compactionScheduled = true;
     std::sort(frames.begin(), frames.end(),
               [](const FramePtr& a, const FramePtr& b) { return a->offset < b->offset; });
-    {
-        _readHandle.rewind();
-        BufferedFileReader reader(_readHandle);
-        FileHandle compacted(compactedPath(), O_WRONLY | O_CREAT | O_TRUNC);
-        BufferedFileWriter writer(compacted);
-        for (const FramePtr& frame : frames) {
-            if (frame->offset == -1) {
-                continue;
-            }
-            if (reader.offset() != frame->offset) {
-                const auto gap = static_cast<size_t>(frame->offset - reader.offset());
-                if (reader.remaining() < gap && reader.loadBytes(gap) < gap) {
-                    failCompaction();
-                }
-                reader.skip(gap);
-            }
-            const auto length = static_cast<size_t>(frame->length);
-            if (reader.remaining() < length && reader.loadBytes(length) < length) {
-                failCompaction();
-            }
-            writer.write(reader.view(length));
-            reader.skip(length);
-        }
-        writer.flush();
-        // The rename must not reach the disk before the frames it brings in.
-        compacted.sync();
+    try {
+        writeCompactedFile(frames);
+    } catch (...) {
+        // The box file is untouched and stays in use. A partial copy would hold, until the
+        // next open, disk space that the box's next appends may need (most of all when the
+        // copy failed because the disk is full).
+        std::remove(compactedPath().c_str());
+        throw;
     }
     _readHandle.close();
     _writeHandle.close();

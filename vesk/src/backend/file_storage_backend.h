@@ -40,7 +40,9 @@ public:
     // Appends the encoded frames of one call with one write and gives the frames their
     // offsets; on failure nothing of the block stays in the file.
     void writeFrames(std::span<const uint8_t> block, const std::vector<FramePtr>& frames);
-    // Keeps exactly `frames` (those with an offset) in their file order.
+    // Keeps exactly `frames` (those with an offset) in their file order. When the copy
+    // fails, the box file stays in use, the partial copy is deleted and no compaction runs
+    // again until the box is next opened.
     void compact(std::vector<FramePtr> frames);
     // Closes the handles and, when this box holds the lock, deletes the lock file.
     void close();
@@ -51,6 +53,8 @@ public:
     bool compactionScheduled() const { return _compactionScheduled; }
 
 private:
+    // Copies the frames raw into the compacted file and flushes it to disk.
+    void writeCompactedFile(const std::vector<FramePtr>& frames);
     void releaseLock();
 
     std::string _path;
