@@ -6,8 +6,8 @@ namespace vesk {
 
 int64_t FrameIoHelper::framesFromFile(const FileHandle& file, Keystore& keystore,
                                       const TypeRegistryImpl& registry, VeskImpl* database) {
-    const std::vector<uint8_t> bytes = file.readAll();
-    return framesFromBytes(bytes, keystore, registry, database);
+    const FileContents contents = file.readAll();
+    return framesFromBytes(contents.view(), keystore, registry, database);
 }
 
 int64_t FrameIoHelper::framesFromBytes(std::span<const uint8_t> bytes, Keystore& keystore,

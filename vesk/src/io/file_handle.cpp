@@ -47,12 +47,12 @@ int64_t FileHandle::size() const {
     return status.st_size;
 }
 
-std::vector<uint8_t> FileHandle::readAll() const {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size()));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            ::pread(_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+FileContents FileHandle::readAll() const {
+    const auto size = static_cast<size_t>(this->size());
+    FileContents contents{std::make_unique_for_overwrite<uint8_t[]>(size), 0};
+    while (contents.size < size) {
+        const ssize_t count = ::pread(_fd, contents.bytes.get() + contents.size,
+                                      size - contents.size, static_cast<off_t>(contents.size));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -62,10 +62,9 @@ std::vector<uint8_t> FileHandle::readAll() const {
         if (count == 0) {
             break;
         }
-        done += static_cast<size_t>(count);
+        contents.size += static_cast<size_t>(count);
     }
-    bytes.resize(done);
-    return bytes;
+    return contents;
 }
 
 size_t FileHandle::read(uint8_t* into, size_t count) {

@@ -3,11 +3,20 @@
 // the operation and the path; interrupted calls are retried.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace vesk {
+
+// The bytes of a whole file. They are not zeroed before the file is read into them: a box
+// file is read whole at every open.
+struct FileContents {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+
+    std::span<const uint8_t> view() const { return {bytes.get(), size}; }
+};
 
 class FileHandle {
 public:
@@ -27,7 +36,7 @@ public:
     void close();
 
     int64_t size() const;
-    std::vector<uint8_t> readAll() const;
+    FileContents readAll() const;
     // Reads from the current position until `count` bytes or the end; returns the count read.
     size_t read(uint8_t* into, size_t count);
     void rewind();
