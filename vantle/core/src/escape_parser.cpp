@@ -1,0 +1,294 @@
+#include "vantle/escape_parser.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vantle {
+namespace {
+
+using State = EscapeParser::State;
+
+enum class Action : uint8_t {
+    none,
+    execute,          // a control character of _sbcHandlers
+    escDispatch,      // the character after ESC, looked up in _escHandlers
+    selectG0,         // ESC (
+    selectG1,         // ESC )
+    designate,        // the designator after ESC ( or ESC )
+    csiEnter,         // ESC [
+    csiPrefix,        // 0x3A..0x3F right after "["
+    csiDigit,         // 0..9
+    csiSeparator,     // ;
+    csiSubSeparator,  // :
+    csiDispatch,      // the final, 0x40..0x7E
+};
+
+// One entry covers every code point from kAbove on; below it each code point has its own.
+constexpr char32_t kAbove = 0xA0;
+constexpr size_t kTableSize = kAbove + 1;
+
+struct Range {
+    char32_t first;
+    char32_t last;
+    Action action;
+    State next;
+};
+
+struct Transition {
+    Action action = Action::none;
+    State next = State::ground;
+};
+
+using Table = std::array<Transition, kTableSize>;
+
+// The ranges of a state must cover 0x00..kAbove exactly once, in order; anything else
+// fails to compile.
+template <size_t N>
+constexpr Table buildTable(const Range (&ranges)[N]) {
+    Table table{};
+    char32_t expected = 0;
+    for (const Range& range : ranges) {
+        if (range.first != expected || range.last < range.first || range.last > kAbove) {
+            throw "ranges must be contiguous";
+        }
+        for (char32_t c = range.first; c <= range.last; ++c) {
+            table[c] = {range.action, range.next};
+        }
+        expected = range.last + 1;
+    }
+    if (expected != kAbove + 1) {
+        throw "ranges must reach kAbove";
+    }
+    return table;
+}
+
+// clang-format off
+constexpr Range kGround[] = {
+    {0x00, 0x07,   Action::none,    State::ground},   // NUL .. ACK; BEL rings no bell here
+    {0x08, 0x0F,   Action::execute, State::ground},   // BS HT LF VT FF CR SO SI
+    {0x10, 0x1A,   Action::none,    State::ground},   // DLE .. SUB
+    {0x1B, 0x1B,   Action::none,    State::escape},   // ESC
+    {0x1C, 0x1F,   Action::none,    State::ground},   // FS .. US
+    {0x20, 0x7E,   Action::none,    State::ground},   // printable: taken by the run scan
+    {0x7F, 0x9F,   Action::none,    State::ground},   // DEL and C1
+    {0xA0, kAbove, Action::none,    State::ground},   // printable: taken by the run scan
+};
+
+constexpr Range kEscape[] = {
+    {0x00, 0x27,   Action::none,        State::ground},         // dropped with the ESC
+    {0x28, 0x28,   Action::selectG0,    State::charset},        // (
+    {0x29, 0x29,   Action::selectG1,    State::charset},        // )
+    {0x2A, 0x2F,   Action::none,        State::ground},         // other intermediates
+    {0x30, 0x4F,   Action::escDispatch, State::ground},         // 7 8 = > D E H M
+    {0x50, 0x50,   Action::none,        State::controlString},  // P: DCS
+    {0x51, 0x57,   Action::escDispatch, State::ground},
+    {0x58, 0x58,   Action::none,        State::controlString},  // X: SOS
+    {0x59, 0x5A,   Action::escDispatch, State::ground},
+    {0x5B, 0x5B,   Action::csiEnter,    State::csiEntry},       // [
+    {0x5C, 0x5C,   Action::escDispatch, State::ground},
+    {0x5D, 0x5D,   Action::none,        State::oscString},      // ]
+    {0x5E, 0x5F,   Action::none,        State::controlString},  // ^: PM, _: APC
+    {0x60, 0x7E,   Action::escDispatch, State::ground},
+    {0x7F, kAbove, Action::none,        State::ground},
+};
+
+constexpr Range kCharset[] = {
+    {0x00, kAbove, Action::designate, State::ground},
+};
+
+constexpr Range kCsiEntry[] = {
+    {0x00, 0x2F,   Action::none,        State::csiParam},  // controls, ESC, intermediates
+    {0x30, 0x39,   Action::csiDigit,    State::csiParam},
+    {0x3A, 0x3F,   Action::csiPrefix,   State::csiParam},  // : ; < = > ?
+    {0x40, 0x7E,   Action::csiDispatch, State::ground},
+    {0x7F, kAbove, Action::none,        State::csiParam},
+};
+
+constexpr Range kCsiParam[] = {
+    {0x00, 0x2F,   Action::none,            State::csiParam},  // controls, ESC, intermediates
+    {0x30, 0x39,   Action::csiDigit,        State::csiParam},
+    {0x3A, 0x3A,   Action::csiSubSeparator, State::csiParam},  // :
+    {0x3B, 0x3B,   Action::csiSeparator,    State::csiParam},  // ;
+    {0x3C, 0x3F,   Action::none,            State::csiParam},  // < = > ? after the start
+    {0x40, 0x7E,   Action::csiDispatch,     State::ground},
+    {0x7F, kAbove, Action::none,            State::csiParam},
+};
+
+constexpr Range kCsiIgnore[] = {
+    {0x00, 0x3F,   Action::none, State::csiIgnore},
+    {0x40, 0x7E,   Action::none, State::ground},
+    {0x7F, kAbove, Action::none, State::csiIgnore},
+};
+
+constexpr Range kOscString[] = {
+    {0x00, 0x06,   Action::none, State::oscString},
+    {0x07, 0x07,   Action::none, State::ground},        // BEL ends it
+    {0x08, 0x1A,   Action::none, State::oscString},
+    {0x1B, 0x1B,   Action::none, State::stringEscape},  // ESC ends it
+    {0x1C, kAbove, Action::none, State::oscString},
+};
+
+constexpr Range kControlString[] = {
+    {0x00, 0x1A,   Action::none, State::controlString},
+    {0x1B, 0x1B,   Action::none, State::stringEscape},  // ESC ends it
+    {0x1C, kAbove, Action::none, State::controlString},
+};
+
+constexpr Range kStringEscape[] = {
+    {0x00, kAbove, Action::none, State::ground},  // the "\" of ST, or whatever came instead
+};
+// clang-format on
+
+// Indexed by State.
+constexpr std::array<Table, 9> kTables = {
+    buildTable(kGround),    buildTable(kEscape),        buildTable(kCharset),
+    buildTable(kCsiEntry),  buildTable(kCsiParam),      buildTable(kCsiIgnore),
+    buildTable(kOscString), buildTable(kControlString), buildTable(kStringEscape),
+};
+static_assert(static_cast<size_t>(State::stringEscape) + 1 == kTables.size());
+
+constexpr bool isPrintable(char32_t c) {
+    return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+}
+
+}  // namespace
+
+const FastLookupTable<void (EscapeHandler::*)()>& EscapeParser::sbcHandlers() {
+    static const FastLookupTable<void (EscapeHandler::*)()> table = {
+        {0x08, &EscapeHandler::backspaceReturn}, {0x09, &EscapeHandler::tab},
+        {0x0A, &EscapeHandler::lineFeed},        {0x0B, &EscapeHandler::lineFeed},
+        {0x0C, &EscapeHandler::lineFeed},        {0x0D, &EscapeHandler::carriageReturn},
+        {0x0E, &EscapeHandler::shiftOut},        {0x0F, &EscapeHandler::shiftIn},
+    };
+    return table;
+}
+
+const FastLookupTable<EscapeParser::CsiHandler>& EscapeParser::escHandlers() {
+    static const FastLookupTable<CsiHandler> table = {
+        {'7', &EscapeParser::_escHandleSaveCursor},
+        {'8', &EscapeParser::_escHandleRestoreCursor},
+        {'D', &EscapeParser::_escHandleIndex},
+        {'E', &EscapeParser::_escHandleNextLine},
+        {'H', &EscapeParser::_escHandleTabSet},
+        {'M', &EscapeParser::_escHandleReverseIndex},
+        {'=', &EscapeParser::_escHandleSetAppKeypadMode},
+        {'>', &EscapeParser::_escHandleResetAppKeypadMode},
+    };
+    return table;
+}
+
+void EscapeParser::write(std::u32string_view text) {
+    const char32_t* p = text.data();
+    const char32_t* const end = p + text.size();
+    while (p < end) {
+        if (_state == State::ground) {
+            const char32_t* const run = p;
+            while (p < end && isPrintable(*p)) {
+                ++p;
+            }
+            if (p != run) {
+                _handler.writeText({run, static_cast<size_t>(p - run)});
+                if (p == end) {
+                    return;
+                }
+            }
+        }
+        const char32_t c = *p++;
+        const Transition& transition = kTables[static_cast<size_t>(_state)][std::min(c, kAbove)];
+        _state = transition.next;
+        switch (transition.action) {
+            case Action::none:
+                break;
+            case Action::execute:
+                (_handler.*(*sbcHandlers()[static_cast<int>(c)]))();
+                break;
+            case Action::escDispatch:
+                escDispatch(c);
+                break;
+            case Action::selectG0:
+                _charsetIndex = 0;
+                break;
+            case Action::selectG1:
+                _charsetIndex = 1;
+                break;
+            case Action::designate:
+                _handler.designateCharset(_charsetIndex, c);
+                break;
+            case Action::csiEnter:
+                csiClear();
+                break;
+            case Action::csiPrefix:
+                _csi.prefix = c;
+                break;
+            case Action::csiDigit:
+                csiDigit(c);
+                break;
+            case Action::csiSeparator:
+                csiSeparator(false);
+                break;
+            case Action::csiSubSeparator:
+                csiSeparator(true);
+                break;
+            case Action::csiDispatch:
+                csiDispatch(c);
+                break;
+        }
+    }
+}
+
+void EscapeParser::escDispatch(char32_t c) {
+    if (const CsiHandler* handler = escHandlers()[static_cast<int>(c)]) {
+        (this->**handler)();
+    }
+}
+
+void EscapeParser::csiClear() {
+    _csi.prefix = 0;
+    _csi.count = 0;
+    _csi.subTotal = 0;
+    _value = 0;
+    _digitSeen = false;
+    _nextIsSub = false;
+}
+
+void EscapeParser::csiDigit(char32_t digit) {
+    const int d = static_cast<int>(digit - U'0');
+    _value = _value > (kMaxParameterValue - d) / 10 ? kMaxParameterValue : _value * 10 + d;
+    _digitSeen = true;
+}
+
+// Before the first digit a separator adds nothing; after it, every separator ends a field,
+// an empty one counting as 0.
+void EscapeParser::csiSeparator(bool sub) {
+    if (_digitSeen && !csiPushField()) {
+        _state = State::csiIgnore;
+        return;
+    }
+    _value = 0;
+    _nextIsSub = sub;
+}
+
+bool EscapeParser::csiPushField() {
+    if (_csi.count + _csi.subTotal >= kMaxFields) {
+        return false;
+    }
+    if (_nextIsSub && _csi.count > 0) {
+        _csi.subs[_csi.subTotal++] = _value;
+        ++_csi.params[_csi.count - 1].subCount;
+    } else {
+        _csi.params[_csi.count++] = {_value, _csi.subTotal, 0};
+    }
+    return true;
+}
+
+void EscapeParser::csiDispatch(char32_t final) {
+    if (_digitSeen && !csiPushField()) {
+        return;
+    }
+    _csi.final = final;
+    if (const CsiHandler* handler = csiHandlers()[static_cast<int>(final)]) {
+        (this->**handler)();
+    }
+}
+
+}  // namespace vantle

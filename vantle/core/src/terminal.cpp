@@ -1,0 +1,183 @@
+#include "vantle/terminal.h"
+
+#include "vantle/escape_emitter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace vantle {
+namespace {
+
+// ESC and CSI would let pasted text end the paste bracket or run sequences of its own.
+std::u32string withoutIntroducers(std::u32string_view text) {
+    std::u32string out(text);
+    std::erase_if(out, [](char32_t c) { return c == U'\033' || c == U'\u009B'; });
+    return out;
+}
+
+// 80 x 24 at first, fewer rows when a buffer holds fewer lines.
+TerminalContext initialContext(int maxLines) {
+    TerminalContext context;
+    context.viewHeight = std::min(context.viewHeight, maxLines);
+    return context;
+}
+
+}  // namespace
+
+Terminal::Terminal(int maxLines, std::shared_ptr<const TerminalInputHandler> inputHandler)
+    : _maxLines(std::max(maxLines, 1)),
+      _inputHandler(inputHandler ? std::move(inputHandler) : defaultInputHandler()),
+      _mouseHandler(defaultMouseHandler()),
+      _context(initialContext(_maxLines)),
+      _mainBuffer(_context, _maxLines, false),
+      _altBuffer(_context, _maxLines, true),
+      _parser(*this) {}
+
+void Terminal::write(std::u32string_view text) {
+    _parser.write(text);
+    notifyListeners();
+}
+
+void Terminal::resize(int cols, int rows, int pixelWidth, int pixelHeight) {
+    cols = Buffer::clampViewWidth(cols);
+    rows = _mainBuffer.clampViewHeight(rows);
+    if (onSizeChange) {
+        onSizeChange(cols, rows, pixelWidth, pixelHeight);
+    }
+    _altBuffer.resize(_context.viewWidth, _context.viewHeight, cols, rows);
+    _mainBuffer.resize(_context.viewWidth, _context.viewHeight, cols, rows);
+    _context.viewWidth = cols;
+    _context.viewHeight = rows;
+    if (isUsingAltBuffer()) {
+        _altBuffer.clearScrollback();
+    }
+    _altBuffer.resetVerticalMargins();
+    _mainBuffer.resetVerticalMargins();
+}
+
+bool Terminal::keyInput(TerminalKey key, TerminalModifiers modifiers) {
+    // The keypad flag also switches the cursor keys: DEC private mode 1 is not followed.
+    const TerminalKeyboardEvent event{key, modifiers,
+                                      TerminalKeyModes{isUsingAltBuffer(), _appKeypadMode,
+                                                       _appKeypadMode, _context.lineFeedMode}};
+    const auto text = _inputHandler->call(event);
+    if (!text) {
+        return false;
+    }
+    send(*text);
+    return true;
+}
+
+void Terminal::textInput(std::u32string_view text) {
+    send(text);
+}
+
+void Terminal::paste(std::u32string_view text) {
+    const std::u32string clean = withoutIntroducers(text);
+    send(_bracketedPasteMode ? EscapeEmitter::bracketedPaste(clean) : clean);
+}
+
+bool Terminal::mouseInput(TerminalMouseButton button, TerminalMouseButtonState state,
+                          CellOffset position) {
+    const int row = position.y - _buffer->scrollBack();
+    if (row < 0 || position.x < 0) {
+        return false;
+    }
+    const auto report = _mouseHandler->call({button, state, {position.x, row}, *this});
+    if (!report) {
+        return false;
+    }
+    send(*report);
+    return true;
+}
+
+std::string Terminal::toString() const {
+    return "Terminal(#" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ", " +
+           std::to_string(viewWidth()) + " x " + std::to_string(viewHeight()) + ", " +
+           std::to_string(_buffer->height()) + " lines)";
+}
+
+void Terminal::send(std::u32string_view text) {
+    if (onSend) {
+        onSend(std::u32string(text));
+    }
+}
+
+void Terminal::writeText(std::u32string_view text) {
+    Buffer& buffer = *_buffer;
+    for (const char32_t c : text) {
+        buffer.writeChar(c);
+    }
+    _precedingCodepoint = text.back();
+}
+
+void Terminal::tab() {
+    if (const auto stop = _tabStops.nextStop(_buffer->cursorX(), viewWidth())) {
+        _buffer->setCursorX(*stop);
+        return;
+    }
+    // No stop ahead: the last column, then one past it, so the next character wraps.
+    _buffer->setCursorX(viewWidth());
+    _buffer->cursorGoForward();
+}
+
+void Terminal::nextLine() {
+    _buffer->index();
+    _buffer->setCursorX(0);
+}
+
+void Terminal::designateCharset(int set, char32_t designator) {
+    _buffer->charset().designate(set, designator);
+}
+
+void Terminal::cursorNextLine(int n) {
+    _buffer->moveCursorY(n);
+    _buffer->setCursorX(0);
+}
+
+void Terminal::cursorPrecedingLine(int n) {
+    _buffer->moveCursorY(-n);
+    _buffer->setCursorX(0);
+}
+
+void Terminal::setMargins(int top, std::optional<int> bottom) {
+    _buffer->setVerticalMargins(top, bottom.value_or(viewHeight() - 1));
+}
+
+// More repetitions than one screenful show nothing more and would only cost time.
+void Terminal::repeatPreviousCharacter(int n) {
+    if (_precedingCodepoint == 0) {
+        return;
+    }
+    const int count = static_cast<int>(std::min<int64_t>(n, int64_t{viewWidth()} * viewHeight()));
+    for (int i = 0; i < count; ++i) {
+        _buffer->writeChar(_precedingCodepoint);
+    }
+}
+
+void Terminal::sendPrimaryDeviceAttributes() {
+    send(EscapeEmitter::primaryDeviceAttributes);
+}
+
+void Terminal::sendSecondaryDeviceAttributes() {
+    send(EscapeEmitter::secondaryDeviceAttributes);
+}
+
+void Terminal::sendTertiaryDeviceAttributes() {
+    send(EscapeEmitter::tertiaryDeviceAttributes);
+}
+
+void Terminal::sendOperatingStatus() {
+    send(EscapeEmitter::operatingStatus);
+}
+
+void Terminal::sendCursorPosition() {
+    send(EscapeEmitter::cursorPosition(_buffer->cursorX() + 1, _buffer->cursorY() + 1));
+}
+
+void Terminal::sendSize() {
+    send(EscapeEmitter::size(viewHeight(), viewWidth()));
+}
+
+}  // namespace vantle
