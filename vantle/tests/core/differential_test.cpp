@@ -1,0 +1,126 @@
+// Real programs recorded through a pty (vantle/tests/recordings), replayed into our
+// terminal and into libvterm; the screens must agree but for the declared deviations.
+
+#include "support/deviations.h"
+#include "support/differential_replay.h"
+#include "support/screen_dump.h"
+#include "vantle/terminal.h"
+#include "vantle/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+extern const char* const kSourceDir;
+}
+
+namespace vantle {
+namespace {
+
+using test_support::allDeviations;
+using test_support::Deviation;
+using test_support::DifferentialReplay;
+
+struct Replay {
+    const char* recording;
+    int cols;
+    int rows;
+};
+
+std::string readRecording(const std::string& name) {
+    const std::string path =
+        std::string(testing_support::kSourceDir) + "/vantle/tests/recordings/" + name + ".vt";
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+const char* const kRecordings[] = {"vim", "less",    "top",  "nano",
+                                   "ls",  "git_log", "bash", "whiptail"};
+
+std::vector<Replay> replays() {
+    std::vector<Replay> all;
+    for (const char* recording : kRecordings) {
+        all.push_back({recording, 80, 24});
+        all.push_back({recording, 132, 43});
+    }
+    return all;
+}
+
+std::string replayName(const testing::TestParamInfo<Replay>& info) {
+    return std::string(info.param.recording) + "_" + std::to_string(info.param.cols) + "x" +
+           std::to_string(info.param.rows);
+}
+
+class RecordingReplay : public testing::TestWithParam<Replay> {};
+
+TEST_P(RecordingReplay, MatchesTheReferenceButForTheDeclaredDeviations) {
+    const Replay& replay = GetParam();
+    DifferentialReplay differential(replay.cols, replay.rows, allDeviations());
+    differential.feed(readRecording(replay.recording));
+    EXPECT_TRUE(differential.firstMismatch().empty()) << differential.firstMismatch();
+    std::string fired;
+    for (const auto& [name, count] : differential.fired()) {
+        fired += name + " " + std::to_string(count) + "; ";
+    }
+    RecordProperty("deviations_fired", fired);
+}
+
+// The same bytes cut at random places, UTF-8 sequences included, give the same terminal as
+// the replay that wrote one host token at a time.
+TEST_P(RecordingReplay, GivesTheSameTerminalWhereverTheOutputIsCut) {
+    const Replay& replay = GetParam();
+    const std::string bytes = readRecording(replay.recording);
+    DifferentialReplay differential(replay.cols, replay.rows, {});
+    differential.feed(bytes);
+
+    Terminal cut;
+    cut.resize(replay.cols, replay.rows);
+    Utf8Decoder decoder;
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<size_t> length(1, 97);
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t take = std::min(length(random), bytes.size() - at);
+        std::u32string text;
+        decoder.decode(std::string_view(bytes).substr(at, take), text);
+        cut.write(text);
+        at += take;
+    }
+    const test_support::DumpOptions all{.attributes = true, .scrollback = true};
+    const Terminal& whole = differential.ours();
+    EXPECT_EQ(test_support::dumpScreen(cut.buffer(), all),
+              test_support::dumpScreen(whole.buffer(), all));
+    EXPECT_EQ(cut.isUsingAltBuffer(), whole.isUsingAltBuffer());
+    EXPECT_EQ(cut.pen(), whole.pen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, RecordingReplay, testing::ValuesIn(replays()), replayName);
+
+// Each declared deviation is real (its sample differs without it) and the rule makes the
+// sample agree; a rule that never fires fails.
+TEST(DeclaredDeviations, EachIsNeededOnItsSampleAndFiresThere) {
+    for (const Deviation* rule : allDeviations()) {
+        const Deviation& deviation = *rule;
+        const std::string sample = toUtf8(deviation.sample);
+
+        DifferentialReplay withAll(80, 24, allDeviations(), 1);
+        withAll.feed(sample);
+        EXPECT_TRUE(withAll.firstMismatch().empty())
+            << deviation.name << ": " << withAll.firstMismatch();
+        EXPECT_GT(withAll.fired().count(deviation.name), 0u) << deviation.name << " never fired";
+
+        std::vector<const Deviation*> others = allDeviations();
+        std::erase(others, rule);
+        DifferentialReplay without(80, 24, others, 1);
+        without.feed(sample);
+        EXPECT_FALSE(without.firstMismatch().empty()) << deviation.name << " is not needed";
+    }
+}
+
+}  // namespace
+}  // namespace vantle
