@@ -31,7 +31,6 @@ Terminal::Terminal(int maxLines, std::shared_ptr<const TerminalInputHandler> inp
       _mouseHandler(defaultMouseHandler()),
       _context(initialContext(_maxLines)),
       _mainBuffer(_context, _maxLines, false),
-      _altBuffer(_context, _maxLines, true),
       _parser(*this) {}
 
 void Terminal::write(std::u32string_view text) {
@@ -45,14 +44,18 @@ void Terminal::resize(int cols, int rows, int pixelWidth, int pixelHeight) {
     if (onSizeChange) {
         onSizeChange(cols, rows, pixelWidth, pixelHeight);
     }
-    _altBuffer.resize(_context.viewWidth, _context.viewHeight, cols, rows);
+    if (_altBuffer) {
+        _altBuffer->resize(_context.viewWidth, _context.viewHeight, cols, rows);
+    }
     _mainBuffer.resize(_context.viewWidth, _context.viewHeight, cols, rows);
     _context.viewWidth = cols;
     _context.viewHeight = rows;
-    if (isUsingAltBuffer()) {
-        _altBuffer.clearScrollback();
+    if (_altBuffer) {
+        if (isUsingAltBuffer()) {
+            _altBuffer->clearScrollback();
+        }
+        _altBuffer->resetVerticalMargins();
     }
-    _altBuffer.resetVerticalMargins();
     _mainBuffer.resetVerticalMargins();
 }
 
@@ -98,6 +101,13 @@ std::string Terminal::toString() const {
            std::to_string(_buffer->height()) + " lines)";
 }
 
+Buffer& Terminal::altBuffer() {
+    if (!_altBuffer) {
+        _altBuffer = std::make_unique<Buffer>(_context, _maxLines, true);
+    }
+    return *_altBuffer;
+}
+
 void Terminal::send(std::u32string_view text) {
     if (onSend) {
         onSend(std::u32string(text));
@@ -105,10 +115,7 @@ void Terminal::send(std::u32string_view text) {
 }
 
 void Terminal::writeText(std::u32string_view text) {
-    Buffer& buffer = *_buffer;
-    for (const char32_t c : text) {
-        buffer.writeChar(c);
-    }
+    _buffer->writeText(text);
     _precedingCodepoint = text.back();
 }
 

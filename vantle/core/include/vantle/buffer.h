@@ -94,6 +94,9 @@ public:
     // (combining mark, variation selector, joiner) rides on the character before the
     // cursor and does not move it; control characters are dropped.
     void writeChar(char32_t codePoint);
+    // The same as writeChar for each character; runs of printable ASCII within a row, the
+    // bulk of host output, are stored in one pass.
+    void writeText(std::u32string_view text);
     // index, then column 0 in new-line mode.
     void lineFeed();
     // Cursor one row down; at the bottom of the region the region scrolls up (in the main

@@ -71,7 +71,7 @@ public:
 
     Buffer& buffer() { return *_buffer; }
     const Buffer& buffer() const { return *_buffer; }
-    bool isUsingAltBuffer() const { return _buffer == &_altBuffer; }
+    bool isUsingAltBuffer() const { return _buffer != &_mainBuffer; }
     int maxLines() const { return _maxLines; }
     int viewWidth() const { return _context.viewWidth; }
     int viewHeight() const { return _context.viewHeight; }
@@ -132,9 +132,9 @@ public:
     void clearTabStopUnderCursor() override { _tabStops.clearStop(_buffer->cursorX()); }
     void clearAllTabStops() override { _tabStops.clearAll(); }
     CursorStyle& cursorStyle() override { return _context.pen; }
-    void useAltBuffer() override { _buffer = &_altBuffer; }
+    void useAltBuffer() override { _buffer = &altBuffer(); }
     void useMainBuffer() override { _buffer = &_mainBuffer; }
-    void clearAltBuffer() override { _altBuffer.clear(); }
+    void clearAltBuffer() override { altBuffer().clear(); }
     void sendPrimaryDeviceAttributes() override;
     void sendSecondaryDeviceAttributes() override;
     void sendTertiaryDeviceAttributes() override;
@@ -152,6 +152,8 @@ public:
 
 private:
     void send(std::u32string_view text);
+    // Made on first use, at the grid of that moment.
+    Buffer& altBuffer();
 
     int _maxLines;
     std::shared_ptr<const TerminalInputHandler> _inputHandler;
@@ -159,7 +161,7 @@ private:
     TerminalContext _context;
     TabStops _tabStops;
     Buffer _mainBuffer;
-    Buffer _altBuffer;
+    std::unique_ptr<Buffer> _altBuffer;
     Buffer* _buffer = &_mainBuffer;
     EscapeParser _parser;
     char32_t _precedingCodepoint = 0;
