@@ -163,8 +163,8 @@ const FastLookupTable<void (EscapeHandler::*)()>& EscapeParser::sbcHandlers() {
     return table;
 }
 
-const FastLookupTable<EscapeParser::CsiHandler>& EscapeParser::escHandlers() {
-    static const FastLookupTable<CsiHandler> table = {
+const FastLookupTable<EscapeParser::Operation>& EscapeParser::escHandlers() {
+    static const FastLookupTable<Operation> table = {
         {'7', &EscapeParser::_escHandleSaveCursor},
         {'8', &EscapeParser::_escHandleRestoreCursor},
         {'D', &EscapeParser::_escHandleIndex},
@@ -237,7 +237,7 @@ void EscapeParser::write(std::u32string_view text) {
 }
 
 void EscapeParser::escDispatch(char32_t c) {
-    if (const CsiHandler* handler = escHandlers()[static_cast<int>(c)]) {
+    if (const Operation* handler = escHandlers()[static_cast<int>(c)]) {
         (this->**handler)();
     }
 }
@@ -286,7 +286,7 @@ void EscapeParser::csiDispatch(char32_t final) {
         return;
     }
     _csi.final = final;
-    if (const CsiHandler* handler = csiHandlers()[static_cast<int>(final)]) {
+    if (const Operation* handler = csiHandlers()[static_cast<int>(final)]) {
         (this->**handler)();
     }
 }

@@ -2,8 +2,8 @@
 
 namespace vantle {
 
-const FastLookupTable<EscapeParser::CsiHandler>& EscapeParser::csiHandlers() {
-    static const FastLookupTable<CsiHandler> table = {
+const FastLookupTable<EscapeParser::Operation>& EscapeParser::csiHandlers() {
+    static const FastLookupTable<Operation> table = {
         {'@', &EscapeParser::_csiHandleInsertBlankCharacters},
         {'A', &EscapeParser::_csiHandleCursorUp},
         {'B', &EscapeParser::_csiHandleCursorDown},

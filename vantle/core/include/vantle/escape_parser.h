@@ -14,12 +14,13 @@
 // - Control characters without a meaning here (NUL to ACK, DLE to US apart from ESC), DEL
 //   and the C1 range U+0080..U+009F are dropped; nothing of a sequence is printed.
 //
-// What it keeps of the way this terminal has always read its input (each differs from
-// other terminals; the differential test declares them):
+// Where it reads input differently from other terminals on purpose (the differential test
+// declares each):
 // - Inside a CSI sequence every control character, ESC included, is skipped, so that
 //   "ESC [ 1 ESC [ 2 H" ends at the second "[" and prints "2H".
-// - A character after ESC without a meaning here is dropped with the ESC (ESC c, ESC # 8,
-//   ESC ESC), and so is the character after the ESC that ends an OSC or control string.
+// - A character after ESC without a meaning here is dropped with the ESC (ESC c, ESC ESC,
+//   the # of ESC # 8), and so is the character after the ESC that ends an OSC or control
+//   string.
 // - A code point from 0x3A to 0x3F right after "[" is the prefix, a leading ";" included.
 
 #include "vantle/escape_handler.h"
@@ -55,6 +56,7 @@ public:
         stringEscape,   // after the ESC that ends a string: one more character is consumed
     };
 
+private:
     // The CSI sequence being read, reused for every sequence. A parameter owns the
     // sub-parameters written after it with ":".
     struct Parameter {
@@ -71,14 +73,11 @@ public:
         char32_t final = 0;
     };
 
-    State state() const { return _state; }
-
-private:
-    using CsiHandler = void (EscapeParser::*)();
+    using Operation = void (EscapeParser::*)();
 
     static const FastLookupTable<void (EscapeHandler::*)()>& sbcHandlers();
-    static const FastLookupTable<CsiHandler>& escHandlers();
-    static const FastLookupTable<CsiHandler>& csiHandlers();
+    static const FastLookupTable<Operation>& escHandlers();
+    static const FastLookupTable<Operation>& csiHandlers();
 
     void csiClear();
     void csiDigit(char32_t digit);

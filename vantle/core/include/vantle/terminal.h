@@ -40,6 +40,8 @@ namespace vantle {
 
 class Terminal : public Observable, public EscapeHandler {
 public:
+    // 80 x 24, each buffer keeping at most maxLines lines (at least 1); without an input
+    // handler, the shared cascade of the default keytab, Control and Alt.
     explicit Terminal(int maxLines = 1000,
                       std::shared_ptr<const TerminalInputHandler> inputHandler = nullptr);
     Terminal(const Terminal&) = delete;
