@@ -222,12 +222,15 @@ void EscapeParser::write(std::u32string_view text) {
                 break;
             case Action::csiDigit:
                 csiDigit(c);
+                p = csiScanParameters(p, end);
                 break;
             case Action::csiSeparator:
                 csiSeparator(false);
+                p = csiScanParameters(p, end);
                 break;
             case Action::csiSubSeparator:
                 csiSeparator(true);
+                p = csiScanParameters(p, end);
                 break;
             case Action::csiDispatch:
                 csiDispatch(c);
@@ -240,6 +243,22 @@ void EscapeParser::escDispatch(char32_t c) {
     if (const Operation* handler = escHandlers()[static_cast<int>(c)]) {
         (this->**handler)();
     }
+}
+
+// What the csiParam table does with digits, ";" and ":", without a dispatch for each.
+const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_t* end) {
+    while (p < end && _state == State::csiParam) {
+        const char32_t c = *p;
+        if (c >= U'0' && c <= U'9') {
+            csiDigit(c);
+        } else if (c == U';' || c == U':') {
+            csiSeparator(c == U':');
+        } else {
+            break;
+        }
+        ++p;
+    }
+    return p;
 }
 
 void EscapeParser::csiClear() {

@@ -79,6 +79,7 @@ private:
     static const FastLookupTable<Operation>& escHandlers();
     static const FastLookupTable<Operation>& csiHandlers();
 
+    const char32_t* csiScanParameters(const char32_t* p, const char32_t* end);
     void csiClear();
     void csiDigit(char32_t digit);
     void csiSeparator(bool sub);
