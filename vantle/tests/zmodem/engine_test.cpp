@@ -55,15 +55,20 @@ const std::string kZcompl1 =
     "**\x18"
     "B0f01000000134d\r\x8a\x11"s;
 
-// An engine with its plain text and events gathered.
+// An engine with its plain text and its other events gathered.
 struct EngineRun {
+    Engine engine;
     std::string text;
-    Engine engine{[this](std::string_view bytes) { text += bytes; }};
     std::vector<Event> events;
 
     std::string feed(std::string_view bytes) {
-        auto more = engine.receive(bytes);
-        events.insert(events.end(), more.begin(), more.end());
+        for (auto& event : engine.receive(bytes)) {
+            if (const auto* plain = std::get_if<PlainText>(&event)) {
+                text += plain->bytes;
+            } else {
+                events.push_back(std::move(event));
+            }
+        }
         return engine.takeOutput();
     }
     template <typename E>
@@ -217,8 +222,10 @@ TEST(ZmodemSender, OffersWithTheHeaderSzUses) {
     EXPECT_EQ(run.count<ReadyToSend>(), 1);
     run.engine.offerFile({"h.txt", 5, 015310324154, "100644", 1, 5});
     EXPECT_EQ(run.engine.takeOutput(), kSzOffer);
-    // A receiver that missed the offer asks again with ZRINIT.
-    EXPECT_EQ(run.feed(kRzReady), kSzOffer);
+    // A ZRINIT sent before the receiver read the offer is not answered twice; silence is.
+    EXPECT_EQ(run.feed(kRzReady), "");
+    run.engine.onTimeout();
+    EXPECT_EQ(run.engine.takeOutput(), kSzOffer);
 }
 
 TEST(ZmodemSender, SendsFromEachOffsetTheReceiverNames) {

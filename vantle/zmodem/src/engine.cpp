@@ -32,9 +32,19 @@ size_t Trailer::consume(std::string_view bytes) {
     return taken;
 }
 
-Engine::Engine(std::function<void(std::string_view)> onPlainText)
-    : _link(std::make_unique<Link>()), _reader(*this) {
-    _link->plainText = std::move(onPlainText);
+void Link::text(std::string_view bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    auto* last = events.empty() ? nullptr : std::get_if<PlainText>(&events.back());
+    if (last != nullptr) {
+        last->bytes.append(bytes);
+    } else {
+        events.emplace_back(PlainText{std::string(bytes)});
+    }
+}
+
+Engine::Engine() : _link(std::make_unique<Link>()), _reader(*this) {
     _link->reader = &_reader;
 }
 

@@ -158,8 +158,8 @@ void FrameReader::step(uint8_t byte) {
             _attempt.push_back(static_cast<char>(byte));
             hexDigit(byte);
             return;
-        case State::HexLineEnd:
-            hexLineEnd(byte);
+        case State::LineEnd:
+            lineEnd(byte);
             return;
         case State::BinaryHeader:
             _attempt.push_back(static_cast<char>(byte));
@@ -216,23 +216,19 @@ void FrameReader::hexDigit(uint8_t byte) {
         falseHeader();
         return;
     }
-    _lineEnd = 0;
-    _state = State::HexLineEnd;
     headerDone();
 }
 
-void FrameReader::hexLineEnd(uint8_t byte) {
+void FrameReader::lineEnd(uint8_t byte) {
     const uint8_t plain = byte & 0x7F;
-    if (_lineEnd == 0 && plain == '\r') {
-        _lineEnd = 1;
+    if (!_sawCarriageReturn && plain == '\r') {
+        _sawCarriageReturn = true;
         return;
     }
-    if (plain == '\n') {
-        afterHeader();
-        return;
+    _state = carriesSubpackets(_header.type) ? State::Data : State::Seek;
+    if (plain != '\n') {
+        step(byte);
     }
-    afterHeader();
-    step(byte);
 }
 
 int FrameReader::escapedByte(uint8_t byte) {
@@ -285,7 +281,6 @@ void FrameReader::binaryByte(uint8_t byte) {
         return;
     }
     headerDone();
-    afterHeader();
 }
 
 void FrameReader::headerDone() {
@@ -295,20 +290,16 @@ void FrameReader::headerDone() {
     }
     _attempt.clear();
     _crc32 = _form == HeaderForm::Binary32;
-    if (_form != HeaderForm::Hex) {
-        // The state must be right before the handler runs: it may stop the feed here.
-        _state = carriesSubpackets(_header.type) ? State::Data : State::Seek;
-        _data.clear();
-        _escaped = false;
-    }
-    flushText();
-    _handler.onHeader(_header, _form);
-}
-
-void FrameReader::afterHeader() {
-    _state = carriesSubpackets(_header.type) ? State::Data : State::Seek;
     _data.clear();
     _escaped = false;
+    _sawCarriageReturn = false;
+    // A line end after a header belongs to it: hex headers end with one, and some senders
+    // put a CR after binary ones too. Only a binary header's data follows at once. The state
+    // must be right before the handler runs, as it may stop the feed here.
+    const bool dataAtOnce = carriesSubpackets(_header.type) && _form != HeaderForm::Hex;
+    _state = dataAtOnce ? State::Data : State::LineEnd;
+    flushText();
+    _handler.onHeader(_header, _form);
 }
 
 void FrameReader::dataByte(uint8_t byte) {

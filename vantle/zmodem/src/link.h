@@ -5,7 +5,6 @@
 #include "vantle/zmodem/engine.h"
 #include "vantle/zmodem/frame_writer.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +35,6 @@ struct Link {
     FrameWriter writer;
     std::string output;
     std::vector<Event> events;
-    std::function<void(std::string_view)> plainText;
     Trailer trailer;
     bool finished = false;
     FrameReader* reader = nullptr;
@@ -45,11 +43,7 @@ struct Link {
     void binaryHeader(const Header& header, bool crc32) {
         writer.binaryHeader(header, crc32, output);
     }
-    void text(std::string_view bytes) {
-        if (plainText) {
-            plainText(bytes);
-        }
-    }
+    void text(std::string_view bytes);
     // Ends the session; the rest of the bytes being read are looked at as its trailer.
     void finish(bool completed, Trailer::Kind kind, int letters = 0) {
         events.emplace_back(TransferFinished{completed});

@@ -18,14 +18,13 @@ void Sender::learn(const Header& ready) {
 void Sender::onHeader(const Header& header) {
     switch (header.type) {
         case FrameType::ZRINIT:
+            // Elsewhere a ZRINIT is one the receiver sent before it read our last header
+            // (it repeats it while it waits); answering it again would make it see that
+            // header twice. A header really lost is repeated on the timeout.
             if (_state == State::Waiting || _state == State::EndOfFile) {
                 learn(header);
                 _state = State::Ready;
                 _link.events.emplace_back(ReadyToSend{});
-            } else if (_state == State::Offered) {
-                sendOffer();
-            } else if (_state == State::Closing) {
-                _link.hexHeader(Header{FrameType::ZFIN, {}});
             }
             return;
         case FrameType::ZRPOS:
@@ -53,13 +52,7 @@ void Sender::onHeader(const Header& header) {
             }
             return;
         case FrameType::ZNAK:
-            if (_state == State::Offered) {
-                sendOffer();
-            } else if (_state == State::EndOfFile) {
-                sendEndOfFile();
-            } else if (_state == State::Closing) {
-                _link.hexHeader(Header{FrameType::ZFIN, {}});
-            }
+            repeatLast();
             return;
         case FrameType::ZFIN:
             _link.output.append("OO");
@@ -76,6 +69,10 @@ void Sender::onHeader(const Header& header) {
 }
 
 void Sender::onTimeout() {
+    repeatLast();
+}
+
+void Sender::repeatLast() {
     if (_state == State::Offered) {
         sendOffer();
     } else if (_state == State::EndOfFile) {

@@ -36,6 +36,8 @@ private:
     static constexpr size_t kSubpacketSize = 1024;
 
     void learn(const Header& ready);
+    // What the receiver may have missed: the offer, the ZEOF or the ZFIN.
+    void repeatLast();
     void sendOffer();
     void startData(uint32_t position);
     void writeData(std::string_view bytes);

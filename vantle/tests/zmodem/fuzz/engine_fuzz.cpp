@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const size_t piece = 1 + data[0] % 64;
     std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    size_t text = 0;
-    vantle::zmodem::Engine engine([&](std::string_view plain) { text += plain.size(); });
+    vantle::zmodem::Engine engine;
     while (!bytes.empty()) {
         const auto chunk = bytes.substr(0, piece);
         bytes.remove_prefix(chunk.size());

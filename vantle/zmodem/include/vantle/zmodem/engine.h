@@ -7,15 +7,15 @@
 // Guarantees: events come in the order of the bytes; file data is handed on only after its
 // CRC checked, and only in order from the accepted offset (a damaged or missing piece is asked
 // again with ZRPOS, and what arrives meanwhile is dropped). Bytes that are no part of the
-// protocol before and between files go to the plain-text callback; stray bytes inside a
-// file's data do not. Limits: positions are 32 bits on the wire, so offsets wrap every
-// 4 GiB as they do with other ZMODEM programs; ZCOMMAND is refused, never run.
+// protocol before and between files, and after the end, come as plain text, in their place
+// among the events; stray bytes inside a file's data do not. Limits: positions are 32 bits on the
+// wire, so offsets wrap every 4 GiB as they do with other ZMODEM programs; ZCOMMAND is refused,
+// never run.
 
 #include "vantle/zmodem/file_info.h"
 #include "vantle/zmodem/frame_reader.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +24,9 @@
 
 namespace vantle::zmodem {
 
+struct PlainText {
+    std::string bytes;
+};
 struct FileOffered {
     ZmodemFileInfo info;
 };
@@ -40,17 +43,17 @@ struct TransferFinished {
     bool completed = true;  // false: cancelled or failed on either side
 };
 
-using Event = std::variant<FileOffered, FileAccepted, FileSkipped, FileData, FileEnd, ReadyToSend,
-                           TransferFinished>;
+using Event = std::variant<PlainText, FileOffered, FileAccepted, FileSkipped, FileData, FileEnd,
+                           ReadyToSend, TransferFinished>;
 
 struct Link;
 class Role;
 class Receiver;
 class Sender;
 
-class Engine : private FrameReader::Handler {
+class Engine final : private FrameReader::Handler {
 public:
-    explicit Engine(std::function<void(std::string_view)> onPlainText);
+    Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

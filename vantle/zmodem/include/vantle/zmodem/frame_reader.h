@@ -47,7 +47,7 @@ private:
         Pad,           // after one or more ZPAD
         PadZdle,       // ZPAD... ZDLE, waiting for the header form
         HexHeader,     // hex digits
-        HexLineEnd,    // the CR and LF after a hex header
+        LineEnd,       // the CR and LF after a header
         BinaryHeader,  // escaped header bytes and CRC
         Data,          // escaped subpacket bytes
         DataCheck,     // escaped CRC after the end marker
@@ -57,7 +57,7 @@ private:
     void seek(uint8_t byte);
     void startHeader(HeaderForm form);
     void hexDigit(uint8_t byte);
-    void hexLineEnd(uint8_t byte);
+    void lineEnd(uint8_t byte);
     // One byte of an escaped header or CRC: the value it completes, none yet, or invalid.
     int escapedByte(uint8_t byte);
     void binaryByte(uint8_t byte);
@@ -70,7 +70,6 @@ private:
     void flushText();
     size_t dataRun(const uint8_t* p, const uint8_t* end);
     size_t textRun(const uint8_t* p, const uint8_t* end);
-    void afterHeader();
 
     Handler& _handler;
     State _state = State::Seek;
@@ -82,7 +81,7 @@ private:
     std::string _attempt;  // raw bytes of the header being read, from its first ZPAD
     size_t _formAt = 0;    // where its form byte is in _attempt
     std::string _fields;   // unescaped header bytes (5 + CRC)
-    int _lineEnd = 0;
+    bool _sawCarriageReturn = false;
     Header _header;
 
     bool _crc32 = false;  // checksum of the subpackets after the last header
