@@ -19,6 +19,7 @@ HttpRequestRecord recordOf(const httplib::Request& request) {
     HttpRequestRecord record;
     record.method = request.method;
     record.path = request.path;
+    record.target = request.target;
     const auto question = request.target.find('?');
     if (question != std::string::npos) {
         record.query = request.target.substr(question + 1);
@@ -27,6 +28,9 @@ HttpRequestRecord recordOf(const httplib::Request& request) {
         record.headers.emplace(lower(name), value);
     }
     record.body = request.body;
+    for (const auto& [name, part] : request.files) {
+        record.formParts.push_back({part.name, part.filename, part.content_type, part.content});
+    }
     return record;
 }
 

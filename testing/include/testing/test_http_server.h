@@ -21,12 +21,22 @@ class Server;
 
 namespace testing_support {
 
+// One part of a multipart form; the server parses the form, so its bytes are not kept.
+struct HttpFormPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
 struct HttpRequestRecord {
     std::string method;
-    std::string path;
+    std::string path;                                 // percent-decoded
+    std::string target;                               // as in the request line, undecoded
     std::string query;                                // without the "?"
     std::multimap<std::string, std::string> headers;  // names in lower case
-    std::string body;
+    std::string body;                                 // empty for a multipart form
+    std::vector<HttpFormPart> formParts;              // by name
 
     bool hasHeader(const std::string& name) const;
     std::string header(const std::string& name) const;  // empty when absent

@@ -1,0 +1,220 @@
+#include "core/http/http_client.h"
+
+#include "core/common/ui_feedback.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+using OwnedReply = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+QString describe(const QUrl& address) {
+    return address.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+// The reply's status, when it has one: a refused connection or a timeout has none.
+std::optional<int> statusOf(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? std::optional(status.toInt()) : std::nullopt;
+}
+
+// Only the text "401" means that the request needs a signed-in account.
+bool needsSignIn(const OrderedJson& body) {
+    if (!body.is_object()) {
+        return false;
+    }
+    const auto code = body.find("code");
+    return code != body.end() && code->is_string() && code->get_ref<const std::string&>() == "401";
+}
+
+QNetworkReply* sendGet(QNetworkAccessManager& network, const QNetworkRequest& request) {
+    return network.get(request);
+}
+
+QNetworkReply* sendHead(QNetworkAccessManager& network, const QNetworkRequest& request) {
+    return network.head(request);
+}
+
+}  // namespace
+
+HttpClient::HttpClient(QString baseAddress, TokenSource token)
+    : _baseAddress(std::move(baseAddress)), _baseUrl(_baseAddress), _token(std::move(token)) {
+    // Nothing ends a request after it has been sent: no receive or send timeout.
+    _network.setTransferTimeout(0);
+}
+
+QNetworkRequest HttpClient::_request(const QUrl& address, const QByteArray& contentType) const {
+    QNetworkRequest request(address);
+    if (!contentType.isEmpty()) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    }
+    const std::optional<QString> token = _token ? _token() : std::nullopt;
+    if (token && !token->isEmpty() && isSameOrigin(address, _baseUrl)) {
+        request.setRawHeader("ktoken", token->toUtf8());
+        // A redirect would carry the header along to wherever it points.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return request;
+}
+
+QCoro::Task<QNetworkReply*> HttpClient::_exchange(QUrl address, Send send, QByteArray contentType,
+                                                  Watch watch) {
+    if (!address.isValid() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+        throw HttpError("not an HTTP address: " + address.toString().toStdString());
+    }
+    OwnedReply reply(send(_network, _request(address, contentType)));
+    QNetworkReply* const raw = reply.get();
+    _inFlight.insert(raw);
+
+    bool connectTimedOut = false;
+    QTimer connectTimer;
+    connectTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout, raw, [raw, &connectTimedOut] {
+        connectTimedOut = true;
+        raw->abort();
+    });
+    // Sent means connected: from here on the reply may take as long as it takes.
+    QObject::connect(raw, &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
+    connectTimer.start(kConnectTimeout);
+    if (watch) {
+        watch(*raw);
+    }
+    co_await raw;
+    _inFlight.remove(raw);
+
+    const QString where = describe(address);
+    if (connectTimedOut) {
+        throw HttpError(QStringLiteral("%1: no connection within %2 seconds")
+                            .arg(where)
+                            .arg(kConnectTimeout.count() / 1000)
+                            .toStdString());
+    }
+    const std::optional<int> status = statusOf(*raw);
+    if (status && (*status < 200 || *status > 299)) {
+        throw HttpError(QStringLiteral("%1: status %2").arg(where).arg(*status).toStdString());
+    }
+    if (raw->error() != QNetworkReply::NoError || !status) {
+        throw HttpError((where + QStringLiteral(": ") + raw->errorString()).toStdString());
+    }
+    co_return reply.release();
+}
+
+QCoro::Task<OrderedJson> HttpClient::_json(QUrl address, Send send, QByteArray contentType) {
+    const Watch noWatch;
+    OwnedReply reply(co_await _exchange(address, send, contentType, noWatch));
+    const QByteArray bytes = reply->readAll();
+    OrderedJson body;
+    try {
+        body = parseJson(bytes);
+    } catch (const JsonTypeError& error) {
+        throw HttpError(describe(address).toStdString() + ": the reply is no JSON (" +
+                        error.what() + ")");
+    }
+    if (needsSignIn(body)) {
+        showToastFlat(QStringLiteral("操作失败"), QStringLiteral("未登录，请先进行登录"),
+                      ToastKind::Error);
+        throw HttpError(describe(address).toStdString() + ": not signed in (code 401)");
+    }
+    co_return body;
+}
+
+QCoro::Task<OrderedJson> HttpClient::get(QString path, QueryParameters queryParameters) {
+    const QUrl address = requestAddress(_baseAddress, path, queryParameters);
+    const Send send = sendGet;
+    const QByteArray noContentType;
+    co_return co_await _json(address, send, noContentType);
+}
+
+QCoro::Task<OrderedJson> HttpClient::postJson(QString path, std::optional<OrderedJson> body) {
+    const QUrl address = requestAddress(_baseAddress, path);
+    const QByteArray bytes = body ? dumpJson(*body) : QByteArray();
+    const QByteArray contentType = body ? QByteArray("application/json") : QByteArray();
+    const Send send = [bytes](QNetworkAccessManager& network, const QNetworkRequest& request) {
+        return network.post(request, bytes);
+    };
+    co_return co_await _json(address, send, contentType);
+}
+
+QCoro::Task<OrderedJson> HttpClient::postForm(QString path, FormFields fields) {
+    const QUrl address = requestAddress(_baseAddress, path);
+    const Send send = [fields](QNetworkAccessManager& network, const QNetworkRequest& request) {
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [name, value] : fields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(name));
+            part.setBody(value.toUtf8());
+            form->append(part);
+        }
+        QNetworkReply* reply = network.post(request, form);
+        form->setParent(reply);
+        return reply;
+    };
+    // QHttpMultiPart sets the content type with its boundary.
+    const QByteArray noContentType;
+    co_return co_await _json(address, send, noContentType);
+}
+
+QCoro::Task<> HttpClient::head(QString address) {
+    const QUrl url = requestAddress(_baseAddress, address);
+    const Send send = sendHead;
+    const QByteArray noContentType;
+    const Watch noWatch;
+    OwnedReply reply(co_await _exchange(url, send, noContentType, noWatch));
+}
+
+QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadProgress progress) {
+    const QUrl url = requestAddress(_baseAddress, address);
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
+    }
+    QString writeError;
+    const Watch watch = [&file, &writeError, progress](QNetworkReply& reply) {
+        QObject::connect(&reply, &QNetworkReply::readyRead, &reply, [&file, &writeError, &reply] {
+            const QByteArray chunk = reply.readAll();
+            if (writeError.isEmpty() && file.write(chunk) != chunk.size()) {
+                writeError = file.errorString();
+                reply.abort();
+            }
+        });
+        if (progress) {
+            QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply, progress);
+        }
+    };
+    const Send send = sendGet;
+    const QByteArray noContentType;
+    OwnedReply reply;
+    try {
+        reply.reset(co_await _exchange(url, send, noContentType, watch));
+    } catch (const HttpError&) {
+        if (!writeError.isEmpty()) {
+            throw HttpError((filePath + QStringLiteral(": ") + writeError).toStdString());
+        }
+        throw;
+    }
+    // Not committed, the temporary file is removed and the target stays as it was.
+    const QByteArray rest = reply->readAll();
+    if (file.write(rest) != rest.size() || !file.commit()) {
+        throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
+    }
+}
+
+void HttpClient::abortAll() {
+    const QSet<QNetworkReply*> replies = _inFlight;
+    for (QNetworkReply* reply : replies) {
+        reply->abort();
+    }
+}
