@@ -40,8 +40,13 @@ std::string readRecording(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-const char* const kRecordings[] = {"vim", "less",    "top",  "nano",
-                                   "ls",  "git_log", "bash", "whiptail"};
+// Each program was recorded on an 80 x 24 terminal and on a 132 x 43 one (the _132x43
+// files); each recording is replayed at both sizes, so that output drawn for one size also
+// meets a screen of the other.
+const char* const kRecordings[] = {
+    "vim",       "less",           "top",         "nano",           "ls",         "git_log",
+    "bash",      "whiptail",       "vim_132x43",  "less_132x43",    "top_132x43", "nano_132x43",
+    "ls_132x43", "git_log_132x43", "bash_132x43", "whiptail_132x43"};
 
 std::vector<Replay> replays() {
     std::vector<Replay> all;
@@ -53,7 +58,7 @@ std::vector<Replay> replays() {
 }
 
 std::string replayName(const testing::TestParamInfo<Replay>& info) {
-    return std::string(info.param.recording) + "_" + std::to_string(info.param.cols) + "x" +
+    return std::string(info.param.recording) + "_on_" + std::to_string(info.param.cols) + "x" +
            std::to_string(info.param.rows);
 }
 

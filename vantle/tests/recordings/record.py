@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Records real programs through a pseudo-terminal, once, as fixtures of the terminal tests.
 
-Each recording is the exact byte stream a program wrote to an 80 x 24 terminal while a
-short script of keys drove it (TERM=xterm-256color, LANG=C.UTF-8, a scratch HOME). Nothing
-answers the programs' device queries, as on a dumb pty. The tests replay the bytes.
+Each recording is the exact byte stream a program wrote to a terminal of 80 x 24 (or the
+size given) while a short script of keys drove it (TERM=xterm-256color, LANG=C.UTF-8, a
+scratch HOME). Nothing answers the programs' device queries, as on a dumb pty. The tests
+replay the bytes.
 
-Usage: record.py [name ...]     records the named ones (all without names) into <name>.vt
+Usage: record.py [--size COLSxROWS] [name ...]
+  records the named ones (all without names) into <name>.vt, or <name>_COLSxROWS.vt for a
+  size other than 80 x 24
 """
 
 import fcntl
@@ -21,7 +24,8 @@ import tempfile
 import termios
 import time
 
-COLS, ROWS = 80, 24
+DEFAULT_SIZE = (80, 24)
+COLS, ROWS = DEFAULT_SIZE
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 UP, DOWN, RIGHT, LEFT = b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D"
@@ -299,8 +303,14 @@ RECORDINGS = {
 }
 
 
-def main(names):
-    for name in names or RECORDINGS:
+def main(args):
+    global COLS, ROWS
+    suffix = ""
+    if args[:1] == ["--size"]:
+        COLS, ROWS = (int(n) for n in args[1].split("x"))
+        suffix = "" if (COLS, ROWS) == DEFAULT_SIZE else f"_{COLS}x{ROWS}"
+        args = args[2:]
+    for name in args or RECORDINGS:
         workdir = tempfile.mkdtemp(prefix="vt-record-")
         home = os.path.join(workdir, "home")
         os.makedirs(home)
@@ -308,9 +318,9 @@ def main(names):
             data = RECORDINGS[name](workdir, home)
         finally:
             shutil.rmtree(workdir)
-        with open(os.path.join(HERE, f"{name}.vt"), "wb") as f:
+        with open(os.path.join(HERE, f"{name}{suffix}.vt"), "wb") as f:
             f.write(data)
-        print(f"{name}: {len(data)} bytes")
+        print(f"{name}{suffix}: {len(data)} bytes")
 
 
 if __name__ == "__main__":

@@ -268,6 +268,43 @@ bool erasesFromTheCursorOn(const HostToken& token) {
            (csi.fields.size() != 1 || csi.fields[0].empty() || csi.fields[0] == U"0");
 }
 
+// Tokens that may bring new lines into the screen, the rows moving up or down.
+bool scrollsLinesIn(const HostToken& token, const TerminalSnapshot& before) {
+    const bool atBottom =
+        before.cursorY == before.marginBottom || before.cursorY == before.viewHeight - 1;
+    if (token.text == U"\n" || token.text == U"\v" || token.text == U"\f" ||
+        token.text == U"\033D" || token.text == U"\033E") {
+        return atBottom;
+    }
+    if (token.text == U"\033M") {
+        return before.cursorY == before.marginTop;
+    }
+    return isCsi(token, U"STLM");
+}
+
+// The reference blanks a new line with its pen; ours comes in empty, so the reference
+// scrolls with the default pen and takes the pen back after.
+std::optional<std::string> scrolledInLinesAreBlank(const DeviationContext& context,
+                                                   std::string_view current) {
+    const TerminalSnapshot& before = context.before;
+    if (before.pen == CursorStyle{}) {
+        return std::nullopt;
+    }
+    if (scrollsLinesIn(context.token, before)) {
+        return "\033[0m" + std::string(current) + sgr(before.pen);
+    }
+    // A character that wrapped at the bottom (the cursor on the same row, further left):
+    // the rest of its new line is blanked after it.
+    const Buffer& buffer = context.ours.buffer();
+    const bool wrapped =
+        buffer.cursorY() == before.cursorY && buffer.cursorColumn() < before.cursorColumn;
+    if (context.token.kind != Kind::character || !wrapped) {
+        return std::nullopt;
+    }
+    return std::string(current) + "\033[0m\033[" + number(before.viewWidth - buffer.cursorX()) +
+           "X" + sgr(before.pen);
+}
+
 std::optional<std::string> editAtThePendingWrap(const DeviationContext& context, std::string_view) {
     const TerminalSnapshot& before = context.before;
     if (before.cursorColumn < before.viewWidth || !erasesFromTheCursorOn(context.token)) {
@@ -419,6 +456,11 @@ const std::vector<Deviation>& declaredDeviations() {
          "deleting characters (ICH, DCH) leave the row alone; ED 0 still erases the rows "
          "below.",
          U"\033[80Gx\033[Ky\033[80Gx\033[1Pz\033[80Gx\033[J", editAtThePendingWrap},
+        {"scrolled-in lines are blank",
+         "A line that scrolling brings into the screen (LF, IND, NEL and RI at the margin, SU, "
+         "SD, IL, DL, a wrap at the bottom) is empty in the default colours, not blanked with "
+         "the pen.",
+         U"\033[24;1H\033[44;7m\n\033[80Gxy", scrolledInLinesAreBlank},
         {"tab without a stop waits past the edge",
          "HT with no stop ahead leaves the cursor one past the last column, so that the next "
          "character wraps.",
