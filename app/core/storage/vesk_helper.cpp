@@ -1,0 +1,63 @@
+#include "core/storage/vesk_helper.h"
+
+#include "core/storage/data_folder.h"
+#include "core/storage/pending_open.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString& line) {
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+VeskHelper& VeskHelper::instance() {
+    static VeskHelper helper;
+    return helper;
+}
+
+QCoro::Task<> VeskHelper::initVesk() {
+    const QString folder = dataFolderFor(QDir::currentPath(), documentsFolder());
+    print(QStringLiteral("持久化文件目录: ") + folder);
+    vesk::Vesk().init(toUtf8Lossy(QDir(folder).filePath(kProductFolderName)));
+    co_return;
+}
+
+bool VeskHelper::_isReady(const QString& name) const {
+    const auto ready = _ready.constFind(name);
+    return ready != _ready.constEnd() && !ready->expired() &&
+           ready->lock() == vesk::Vesk().getBoxUnchecked(toUtf8Lossy(name));
+}
+
+QCoro::Task<bool> VeskHelper::_joinPendingOpen(const QString& name) {
+    const std::shared_ptr<PendingOpen> pending = _pending.value(name);
+    if (!pending) {
+        co_return false;
+    }
+    co_await pending->finished();
+    if (pending->failure()) {
+        std::rethrow_exception(pending->failure());
+    }
+    co_return true;
+}
+
+void VeskHelper::_beginOpen(const QString& name) {
+    _pending.insert(name, std::make_shared<PendingOpen>());
+}
+
+void VeskHelper::_endOpen(const QString& name, std::exception_ptr failure) {
+    if (const std::shared_ptr<PendingOpen> pending = _pending.take(name)) {
+        pending->finish(failure);
+    }
+}
+
+void VeskHelper::_announceMigration(const QString& name, int records) {
+    print(QStringLiteral("已将 ") + QString::number(records) +
+          QStringLiteral(" 条记录的明文密钥从 ") + name + QStringLiteral(" 移入系统密钥服务"));
+}
