@@ -1,0 +1,22 @@
+#include "core/logic/auto_sync.h"
+
+#include "core/common/async_task.h"
+
+namespace {
+
+AutoSyncRoutine& routine() {
+    static AutoSyncRoutine installed;
+    return installed;
+}
+
+}  // namespace
+
+void setAutoSyncRoutine(AutoSyncRoutine routine) {
+    ::routine() = std::move(routine);
+}
+
+void autoSyncCloud() {
+    if (routine()) {
+        runDetached(routine()());
+    }
+}

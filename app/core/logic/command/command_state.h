@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/common/observable.h"
+#include "core/model/command_group_model.h"
+#include "core/model/command_model.h"
+
+#include <memory>
+
+class CommandState {
+public:
+    // The commands last loaded: those of one group, or all of them.
+    ObservableList<std::shared_ptr<CommandModel>> commands;
+    ObservableList<std::shared_ptr<CommandGroupModel>> commandGroups;
+};

@@ -1,0 +1,25 @@
+#include "core/logic/note_groups/note_groups_service_logic.h"
+
+NoteGroupsServiceLogic::NoteGroupsServiceLogic() : ListService(QStringLiteral("note_groups")) {}
+
+void NoteGroupsServiceLogic::_reload() {
+    _state->noteGroups.replace(_box.values());
+}
+
+QCoro::Task<> NoteGroupsServiceLogic::addGroup(std::shared_ptr<NoteGroupModel> group) {
+    return _store(group->id, group, AutoSync::Start);
+}
+
+QCoro::Task<> NoteGroupsServiceLogic::updateGroup(std::shared_ptr<NoteGroupModel> group) {
+    raiseVersionPast(*group, getGroupById(group->id));
+    return _store(group->id, group, AutoSync::Start);
+}
+
+QCoro::Task<> NoteGroupsServiceLogic::deleteGroup(QString id) {
+    return _delete(std::move(id));
+}
+
+std::shared_ptr<NoteGroupModel> NoteGroupsServiceLogic::getGroupById(const QString& id) const {
+    return findRecord(_state->noteGroups.get(), id,
+                      [](const NoteGroupModel& group) { return group.id; });
+}

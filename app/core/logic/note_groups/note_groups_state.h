@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/common/observable.h"
+#include "core/model/note_group_model.h"
+
+#include <memory>
+
+// The note groups.
+class NoteGroupsState {
+public:
+    ObservableList<std::shared_ptr<NoteGroupModel>> noteGroups;
+};
