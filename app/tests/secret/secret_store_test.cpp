@@ -2,25 +2,14 @@
 
 #include "platform/secret/secret_store.h"
 
+#include "secret_tool.h"
 #include "testing/peer.h"
 
-#include <QProcess>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// What secret-tool finds under the key, or nothing.
-std::optional<QString> lookUp(const QString& key) {
-    QProcess tool;
-    tool.start("secret-tool", {"lookup", "server", SecretStore::kServiceName, "user", key});
-    EXPECT_TRUE(tool.waitForFinished(10000));
-    if (tool.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
 
 QString freshKey(const char* field) {
     return SecretStore::keyOf("hosts", QUuid::createUuid().toString(QUuid::WithoutBraces), field);
@@ -35,19 +24,19 @@ TEST(SecretStore, SecretsGoToTheSecretServiceAndComeBack) {
     EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
 
     EXPECT_TRUE(QCoro::waitFor(store.write(key, "pässwörd 密码")));
-    EXPECT_EQ(lookUp(key), "pässwörd 密码");
+    EXPECT_EQ(lookUpWithSecretTool(key), "pässwörd 密码");
     EXPECT_EQ(QCoro::waitFor(store.read(key)), "pässwörd 密码");
 
     EXPECT_TRUE(QCoro::waitFor(store.write(key, "second")));
-    EXPECT_EQ(lookUp(key), "second");
+    EXPECT_EQ(lookUpWithSecretTool(key), "second");
 
     EXPECT_TRUE(QCoro::waitFor(store.write(key, QString())));
-    EXPECT_EQ(lookUp(key), std::nullopt);
+    EXPECT_EQ(lookUpWithSecretTool(key), std::nullopt);
     EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
 
     QCoro::waitFor(store.write(key, "third"));
     QCoro::waitFor(store.remove(key));
-    EXPECT_EQ(lookUp(key), std::nullopt);
+    EXPECT_EQ(lookUpWithSecretTool(key), std::nullopt);
     QCoro::waitFor(store.remove(key));
     EXPECT_TRUE(store.isAvailable());
 }
