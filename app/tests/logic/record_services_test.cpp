@@ -370,6 +370,22 @@ TEST_F(RecordServices, AFirstStartSeedsTheHighlightRuleAndTheActivityRecord) {
     EXPECT_NE(highlights->state().highlights.at(0)->id, rule->id) << "a new seed after deleting";
 }
 
+TEST_F(RecordServices, TheActivityRecordChangedBeforeAnyWasStoredIsCreatedFirst) {
+    // Not registered, so no start hook has stored the record yet: the change finds an empty
+    // box and must create the record "1" rather than fail.
+    auto status = std::make_shared<ActiveStatusServiceLogic>();
+    runTask(status->noticeRead("9"));
+    ASSERT_NE(status->state().status.get(), nullptr);
+    EXPECT_EQ(status->state().status.get()->id, "1");
+    EXPECT_EQ(status->state().status.get()->noticeRead, "9");
+
+    restart();
+    status = start<ActiveStatusServiceLogic>(
+        [](ActiveStatusServiceLogic& s) { return s.state().status.get() != nullptr; });
+    EXPECT_EQ(status->state().status.get()->noticeRead, "9");
+    EXPECT_EQ(status->state().status.get()->skipVersion, std::nullopt);
+}
+
 TEST_F(RecordServices, TheUserWithTheSmallestKeyIsSignedInAndRefreshed) {
     {
         auto users = start<UserServiceLogic>(always<UserServiceLogic>);
