@@ -27,13 +27,16 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 8);
         layout->setSpacing(16);
-        auto* title = new QLabel(spec.title, this);
-        title->setObjectName(QStringLiteral("dialogTitle"));
-        title->setWordWrap(true);
-        QFont font = title->font();
-        font.setPixelSize(currentAppTheme().text.bodyLargeSize);
-        title->setFont(font);
-        layout->addWidget(title);
+        // A dialog that is only its body (a view with controls of its own) has no title.
+        if (!spec.title.isEmpty()) {
+            auto* title = new QLabel(spec.title, this);
+            title->setObjectName(QStringLiteral("dialogTitle"));
+            title->setWordWrap(true);
+            QFont font = title->font();
+            font.setPixelSize(currentAppTheme().text.bodyLargeSize);
+            title->setFont(font);
+            layout->addWidget(title);
+        }
         if (spec.body != nullptr) {
             layout->addWidget(spec.body);
         }
