@@ -51,7 +51,7 @@ TEST_F(OldFile, AMissingFileIsCreatedAsTheEmptyObject) {
 TEST_F(OldFile, ADamagedFileReadsAsEmptyAndIsLeftAsItWas) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     for (const QByteArray& damaged : {QByteArray(R"({"hosts": "[)"), QByteArray("[1,2]"),
-                                     QByteArray("\xff\xfe"), QByteArray()}) {
+                                      QByteArray("\xff\xfe"), QByteArray()}) {
         write(damaged);
         const auto store = open();
         EXPECT_EQ(store->text("hosts"), std::nullopt) << damaged.toStdString();
