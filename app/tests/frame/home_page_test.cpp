@@ -204,7 +204,7 @@ TEST_F(ShownHome, CloseAsksAndCancelOrAClickOutsideKeepsTheWindow) {
 // The child process of the death tests: the real frame, the close confirmed, and the last
 // sync as given; the event loop's exit code becomes the process's.
 [[noreturn]] void closeConfirmed(FrameSeams::LastSyncBeforeClose sync) {
-    InstanceRegistry::clear();
+    FrameTest::reset();
     auto feedback = ScriptedUiFeedback::install();
     feedback->answerConfirm(true);
     FrameSeams::lastSyncBeforeClose() = std::move(sync);

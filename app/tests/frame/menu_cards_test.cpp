@@ -3,8 +3,16 @@
 
 #include "frame_fixture.h"
 
+#include "core/logic/active_status/active_status_service_logic.h"
+#include "core/logic/user/user_service_logic.h"
+#include "view/common/modal_overlay.h"
+#include "view/desktop/index/index_navigator.h"
+#include "view/desktop/index/index_page.h"
+#include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/menu/menu_page.h"
 #include "view/desktop/menu/notice_card.h"
 #include "view/desktop/menu/user_card.h"
+#include "view/desktop/user/user_info.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,6 +79,104 @@ TEST_F(MenuCards, TheUserCardNamesTheUserOrTheGuest) {
     QSignalSpy tapped(&card, &UserCard::tapped);
     QTest::mouseClick(&card, Qt::LeftButton);
     EXPECT_EQ(tapped.size(), 1);
+}
+
+// The cards in the menu, over the real user and activity services.
+class MenuWithCards : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        reopen();
+    }
+    void TearDown() override {
+        index.reset();
+        FrameTest::TearDown();
+    }
+
+    // A new main layout, as a start of the program builds it.
+    void reopen() {
+        index.reset();
+        index = std::make_unique<IndexPage>();
+        index->resize(1300, 800);
+        setOverlayHost(index.get());
+        index->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(index.get()));
+    }
+
+    MenuPage& menu() const { return *index->menu(); }
+    QString pageClass() const {
+        return QString(index->navigator()->page()->metaObject()->className());
+    }
+
+    std::unique_ptr<IndexPage> index;
+};
+
+TEST_F(MenuWithCards, TheGuestCardLeadsToTheLoginAndASignedInUserToTheirInformation) {
+    UserCard& card = *menu().userCard();
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_EQ(card.title(), "访客用户");
+    QTest::mouseClick(&card, Qt::LeftButton);
+    EXPECT_EQ(InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get(), "login");
+    EXPECT_EQ(pageClass(), "LoginPage");
+    for (const MenuItem* item : menu().items()) {
+        EXPECT_FALSE(item->isSelected());
+    }
+
+    auto user = std::make_shared<UserModel>(1);
+    user->id = QStringLiteral("u1");
+    user->name = QStringLiteral("韩梅梅");
+    runTask(InstanceRegistry::findOrPut<UserServiceLogic>()->addUser(user));
+    EXPECT_EQ(card.title(), "韩梅梅");
+    QTest::mouseClick(&card, Qt::LeftButton);
+    UserInfo* info = index->findChild<UserInfo*>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_NE(ModalOverlay::enclosing(info), nullptr);
+}
+
+TEST_F(MenuWithCards, AClosedNoticeStaysHiddenUntilTheServiceHasAnotherOne) {
+    QString latest = QStringLiteral(R"({"id":7,"title":"维护通知","content":"今晚维护"})");
+    const auto install = [&] {
+        FrameSeams::latestNotice() = [&]() -> QCoro::Task<std::optional<OrderedJson>> {
+            co_return parseJson(
+                QStringLiteral(R"({"success":true,"data":%1})").arg(latest).toUtf8());
+        };
+    };
+    install();
+    reopen();
+    NoticeCard* card = menu().noticeCard();
+    ASSERT_TRUE(spinUntil([&] { return card->isVisible(); }));
+    QTest::mouseClick(card->closeButton(), Qt::LeftButton);
+    const auto activity = InstanceRegistry::findOrPut<ActiveStatusServiceLogic>();
+    ASSERT_TRUE(spinUntil([&] {
+        const auto status = activity->state().status.get();
+        return status && status->noticeRead == QStringLiteral("7");
+    }));
+    EXPECT_FALSE(card->isVisible());
+
+    // A later start with the same notice keeps it hidden; a new notice shows.
+    for (const auto& [notice, shown] : {std::pair{R"({"id":7,"title":"t","content":"c"})", false},
+                                        std::pair{R"({"id":8,"title":"t","content":"c"})", true}}) {
+        index.reset();
+        InstanceRegistry::clear();
+        latest = QString::fromUtf8(notice);
+        install();
+        reopen();
+        spinFor(200);
+        EXPECT_EQ(menu().noticeCard()->isVisible(), shown) << notice;
+    }
+}
+
+TEST_F(MenuWithCards, ANoticeReplyWithoutSuccessLeavesTheCardHidden) {
+    for (const char* reply : {R"({"success":false,"data":{"id":1,"title":"t","content":"c"}})",
+                              R"({"data":{"id":1,"title":"t","content":"c"}})"}) {
+        FrameSeams::latestNotice() = [reply]() -> QCoro::Task<std::optional<OrderedJson>> {
+            co_return parseJson(QByteArray(reply));
+        };
+        reopen();
+        spinFor(100);
+        EXPECT_FALSE(menu().noticeCard()->isVisible()) << reply;
+    }
 }
 
 }  // namespace

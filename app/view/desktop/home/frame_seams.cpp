@@ -9,3 +9,8 @@ FrameSeams::TermAutoCloseMenu& FrameSeams::termAutoCloseMenu() {
     static TermAutoCloseMenu read;
     return read;
 }
+
+FrameSeams::LatestNotice& FrameSeams::latestNotice() {
+    static LatestNotice request;
+    return request;
+}

@@ -1,7 +1,9 @@
 #pragma once
-// What the window frame needs from the settings store and the cloud backup, which are
-// wired in by start-up once those services exist. Until a seam is set the frame runs
-// without it: the setting counts as missing and closing ends the process at once.
+// What the window frame needs from the settings store, the service and the cloud backup,
+// which start-up wires in. Until a seam is set the frame runs without it: the setting
+// counts as missing, no notice comes and closing ends the process at once.
+
+#include "core/common/json.h"
 
 #include <QCoroTask>
 
@@ -20,4 +22,9 @@ public:
     // when it is missing.
     using TermAutoCloseMenu = std::function<QCoro::Task<std::optional<bool>>()>;
     static TermAutoCloseMenu& termAutoCloseMenu();
+
+    // The service's latest notice (GET "/notice/new"): the reply's body, or nothing when
+    // the request failed. The side menu asks once per start.
+    using LatestNotice = std::function<QCoro::Task<std::optional<OrderedJson>>()>;
+    static LatestNotice& latestNotice();
 };

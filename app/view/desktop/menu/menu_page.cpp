@@ -1,19 +1,26 @@
 #include "view/desktop/menu/menu_page.h"
 
+#include "core/common/async_task.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/i18n/messages.h"
+#include "core/logic/active_status/active_status_service_logic.h"
+#include "core/logic/user/user_service_logic.h"
 #include "view/desktop/ai/ai_logic.h"
+#include "view/desktop/home/frame_seams.h"
 #include "view/desktop/index/index_logic.h"
 #include "view/desktop/menu/ai_panel.h"
 #include "view/desktop/menu/menu_logic.h"
+#include "view/desktop/menu/notice_card.h"
+#include "view/desktop/menu/user_card.h"
 #include "view/desktop/term/term_logic.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,7 +63,11 @@ MenuPage::MenuPage(QWidget* parent)
       _menuLogic(InstanceRegistry::findOrPut<MenuLogic>()),
       _indexLogic(InstanceRegistry::findOrPut<IndexLogic>()),
       _aiState(InstanceRegistry::findOrPut<AiLogic>()->state),
-      _search(new QLineEdit(this)) {
+      _userService(InstanceRegistry::findOrPut<UserServiceLogic>()),
+      _activeStatus(InstanceRegistry::findOrPut<ActiveStatusServiceLogic>()),
+      _search(new QLineEdit(this)),
+      _noticeCard(new NoticeCard(this)),
+      _userCard(new UserCard(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(8);
@@ -76,6 +87,12 @@ MenuPage::MenuPage(QWidget* parent)
         _items.append(item);
     }
     column->addStretch(1);
+    auto* cards = new QVBoxLayout;
+    cards->setContentsMargins(12, 0, 12, 0);
+    cards->setSpacing(8);
+    cards->addWidget(_noticeCard);
+    cards->addWidget(_userCard);
+    column->addLayout(cards);
 
     connect(&_termState->leftTabs, &ObservableSignal::changed, this, &MenuPage::showTermItemByTabs);
     connect(&_termState->rightTabs, &ObservableSignal::changed, this,
@@ -91,8 +108,53 @@ MenuPage::MenuPage(QWidget* parent)
             openAiPanel();
         }
     });
+    connect(&_activeStatus->state().status, &ObservableSignal::changed, this,
+            &MenuPage::showNotice);
+    connect(_noticeCard, &NoticeCard::dismissed, this,
+            [this](const QString& id) { runDetached(_activeStatus->noticeRead(id)); });
+    connect(&_userService->state().user, &ObservableSignal::changed, this, &MenuPage::showUser);
+    connect(_userCard, &UserCard::tapped, this, &MenuPage::onUserTapped);
     showTermItemByTabs();
+    showNotice();
+    showUser();
     retranslate();
+    runDetached(loadNotice());
+}
+
+QCoro::Task<> MenuPage::loadNotice() {
+    const auto request = FrameSeams::latestNotice();
+    if (!request) {
+        co_return;
+    }
+    QPointer<MenuPage> self(this);
+    const std::optional<OrderedJson> reply = co_await request();
+    if (!self || !reply || !reply->is_object() || reply->value("success", false) != true) {
+        co_return;
+    }
+    const auto data = reply->find("data");
+    if (data != reply->end() && data->is_object()) {
+        self->_notice = *data;
+        self->showNotice();
+    }
+}
+
+void MenuPage::showNotice() {
+    const std::shared_ptr<ActiveStatusModel> status = _activeStatus->state().status.get();
+    _noticeCard->setNotice(_notice, status ? status->noticeRead : std::nullopt);
+}
+
+void MenuPage::showUser() {
+    const std::shared_ptr<UserModel> user = _userService->state().user.get();
+    _userCard->setUserName(user ? std::optional(user->name.value_or(QString())) : std::nullopt);
+}
+
+void MenuPage::onUserTapped() {
+    if (_userService->isLogin()) {
+        showUserInfoDialog();
+        return;
+    }
+    _menuLogic->selectMenu(QStringLiteral("login"));
+    _indexLogic->navigate(QStringLiteral("/login"));
 }
 
 void MenuPage::showEvent(QShowEvent*) {

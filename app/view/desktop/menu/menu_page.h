@@ -5,18 +5,26 @@
 // panel, laid over its window once the menu has first been shown; the AI item and any
 // non-empty question of the AI state open it.
 
+#include "core/common/json.h"
 #include "view/desktop/menu/menu_item.h"
+
+#include <QCoroTask>
 
 #include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class ActiveStatusServiceLogic;
 class AiPanel;
 class AiState;
 class IndexLogic;
 class MenuLogic;
+class NoticeCard;
 class TermState;
+class UserCard;
+class UserServiceLogic;
 
 class MenuPage : public QWidget {
     Q_OBJECT
@@ -27,6 +35,8 @@ public:
     const QList<MenuItem*>& items() const { return _items; }
     MenuItem* item(const QString& key) const;
     QLineEdit* searchField() const { return _search; }
+    NoticeCard* noticeCard() const { return _noticeCard; }
+    UserCard* userCard() const { return _userCard; }
     // Null until the menu has first been shown.
     AiPanel* aiPanel() const { return _aiPanel; }
 
@@ -48,13 +58,23 @@ private:
     void retranslate();
     void insertAiPanel();
     void openAiPanel();
+    QCoro::Task<> loadNotice();
+    void showNotice();
+    void showUser();
+    void onUserTapped();
 
     std::shared_ptr<TermState> _termState;
     std::shared_ptr<MenuLogic> _menuLogic;
     std::shared_ptr<IndexLogic> _indexLogic;
     std::shared_ptr<AiState> _aiState;
+    std::shared_ptr<UserServiceLogic> _userService;
+    std::shared_ptr<ActiveStatusServiceLogic> _activeStatus;
+    // The "data" object of the latest notice; nothing until it has been loaded.
+    std::optional<OrderedJson> _notice;
     QList<MenuItem*> _items;
     QLineEdit* _search;
+    NoticeCard* _noticeCard;
+    UserCard* _userCard;
     class QLabel* _logo = nullptr;
     AiPanel* _aiPanel = nullptr;
     bool _aiPanelPending = false;
