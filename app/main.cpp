@@ -2,14 +2,16 @@
 #include "core/common/error_route.h"
 #include "core/common/korvane_application.h"
 #include "core/storage/error_log.h"
-#include "view/desktop/my_app.h"
+#include "view/desktop/start_up.h"
 
 int main(int argc, char** argv) {
     installFrameworkMessageHandler();
     setErrorLogWriter([](const QString& entry) { runDetached(logErrorToFile(entry)); });
     KorvaneApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Korvane"));
-    MyApp root;
-    root.showWindow();
+    // Every failure of the start and of the work it starts reaches the
+    // uncaught-error route.
+    StartUp startUp;
+    runDetached(startUp.run());
     return application.exec();
 }

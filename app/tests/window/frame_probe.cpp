@@ -1,14 +1,16 @@
-// The program's frame as the real program starts it, with a line protocol on standard
+// The program as it starts, with a line protocol on standard
 // input for the window tests: "theme <n>" sets the theme mode, "locate <text>" answers
 // where the visible button with that text lies on the screen. Answers are lines that
 // begin with "probe: ".
 
+#include "core/common/async_task.h"
 #include "core/common/console.h"
 #include "core/common/error_route.h"
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/my_app.h"
+#include "view/desktop/start_up.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
     installFrameworkMessageHandler();
     KorvaneApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Korvane"));
-    MyApp root;
-    root.showWindow();
+    StartUp startUp;
+    runDetached(startUp.run());
 
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly)) {
@@ -53,7 +55,11 @@ int main(int argc, char** argv) {
             mainThemeModel().set(line.section(' ', 1).toInt());
             answer(QStringLiteral("ok"));
         } else if (line.startsWith(QStringLiteral("locate "))) {
-            locate(root.homePage(), line.section(' ', 1));
+            if (startUp.root() == nullptr) {
+                answer(QStringLiteral("none"));
+            } else {
+                locate(startUp.root()->homePage(), line.section(' ', 1));
+            }
         }
     });
     return application.exec();

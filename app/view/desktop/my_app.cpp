@@ -1,16 +1,23 @@
 #include "view/desktop/my_app.h"
 
+#include "core/common/async_task.h"
 #include "core/common/console.h"
+#include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
 #include "core/i18n/messages.h"
+#include "core/logic/config/config_service_logic.h"
 #include "view/common/widget_ui_feedback.h"
 #include "view/desktop/home/home_page.h"
+#include "view/desktop/ui_font_choice.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
+
+#include <stdexcept>
 
 namespace {
 
@@ -19,7 +26,8 @@ constexpr QSize kMinimumWindowSize(1200, 800);
 
 }  // namespace
 
-MyApp::MyApp() : fontFamily(kDefaultFontFamily) {
+MyApp::MyApp()
+    : fontFamily(kDefaultFontFamily), _configs(InstanceRegistry::findOrPut<ConfigServiceLogic>()) {
     new SystemLocaleFollower(qApp);
     UiFeedback::install(std::make_shared<WidgetUiFeedback>());
     applyTheme();
@@ -28,6 +36,30 @@ MyApp::MyApp() : fontFamily(kDefaultFontFamily) {
     _home = std::make_unique<HomePage>();
     _home->setWindowTitle(QStringLiteral("Korvane"));
     _home->installEventFilter(this);
+    runDetached(loadFontFamily());
+    runDetached(loadThemeModel());
+}
+
+QCoro::Task<> MyApp::loadFontFamily() {
+    QPointer<MyApp> self(this);
+    const QString name = QStringLiteral("font_family");
+    const std::shared_ptr<ConfigItem> choice = co_await _configs->loadConfig(name);
+    if (choice && self) {
+        self->fontFamily.set(uiFontFamilyOf(*choice));
+    }
+}
+
+QCoro::Task<> MyApp::loadThemeModel() {
+    const QString name = QStringLiteral("theme_model");
+    const std::shared_ptr<ConfigItem> mode = co_await _configs->loadConfig(name);
+    if (!mode) {
+        co_return;
+    }
+    const std::optional<int64_t> value = mode->intValue();
+    if (!value) {
+        throw std::runtime_error("theme_model holds no option id");
+    }
+    mainThemeModel().set(static_cast<int>(*value));
 }
 
 MyApp::~MyApp() = default;

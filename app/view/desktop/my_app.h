@@ -1,16 +1,20 @@
 #pragma once
 // The application root: it hands the theme that mainThemeModel selects (with the UI font
 // family) to the whole application, follows the system's locale, installs the in-window
-// feedback and shows the home page in the frameless main window. Loading the font family
-// and the theme mode from the settings comes with the settings store.
+// feedback and shows the home page in the frameless main window. At its start it loads the
+// UI font family and the theme mode from the settings; a stored choice that cannot be
+// read leaves them as they were and goes to the uncaught-error route.
 
 #include "core/common/observable.h"
+
+#include <QCoroTask>
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
+class ConfigServiceLogic;
 class HomePage;
 class SystemLocaleFollower;
 
@@ -34,6 +38,9 @@ protected:
 
 private:
     void applyTheme();
+    QCoro::Task<> loadFontFamily();
+    QCoro::Task<> loadThemeModel();
 
+    std::shared_ptr<ConfigServiceLogic> _configs;
     std::unique_ptr<HomePage> _home;
 };

@@ -1,0 +1,35 @@
+#include "view/desktop/start_up.h"
+
+#include "core/common/instance_registry.h"
+#include "core/import/host_storage.h"
+#include "core/import/old_key_value_store.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/model/record_adapters.h"
+#include "core/storage/vesk_helper.h"
+#include "view/desktop/home/frame_seams.h"
+#include "view/desktop/my_app.h"
+
+StartUp::StartUp() = default;
+StartUp::~StartUp() = default;
+
+namespace {
+
+QCoro::Task<std::optional<bool>> readTermAutoCloseMenu() {
+    const QString name = QStringLiteral("term_auto_close_menu");
+    const auto configs = InstanceRegistry::findOrPut<ConfigServiceLogic>();
+    const std::shared_ptr<ConfigItem> item = co_await configs->loadConfig(name);
+    co_return item ? item->boolValue() : std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<> StartUp::run() {
+    co_await VeskHelper::instance().initVesk();
+    registerRecordAdapters(vesk::Vesk());
+    const QString oldDataPath = OldKeyValueStore::defaultPath();
+    _oldData = co_await OldKeyValueStore::open(oldDataPath);
+    scheduleOldDataImport(_oldData);
+    FrameSeams::termAutoCloseMenu() = readTermAutoCloseMenu;
+    _root = std::make_unique<MyApp>();
+    _root->showWindow();
+}
