@@ -36,6 +36,15 @@ QCoro::Task<std::shared_ptr<ConfigItem>> importFlag(ConfigServiceLogic& configs)
     throw std::logic_error("the settings have no default for is_import_old_data");
 }
 
+template <class Record>
+QList<std::shared_ptr<Record>> recordsOf(const vesk::Box<Record>& box) {
+    QList<std::shared_ptr<Record>> records;
+    for (auto& record : box.values()) {
+        records.append(std::move(record));
+    }
+    return records;
+}
+
 }  // namespace
 
 void scheduleOldDataImport(std::shared_ptr<OldKeyValueStore> store) {
@@ -100,17 +109,12 @@ QCoro::Task<> HostStorage::_importCommandGroups() {
     const auto service = InstanceRegistry::findOrPut<CommandServiceLogic>();
     const QString boxName = QStringLiteral("commandGroups");
     const auto box = co_await VeskHelper::instance().openBox<CommandGroupModel>(boxName);
-    QList<std::shared_ptr<CommandGroupModel>> listed;
-    for (auto& group : box->values()) {
-        listed.append(std::move(group));
-    }
-    service->state().commandGroups.replace(std::move(listed));
+    service->state().commandGroups.replace(recordsOf(*box));
     const QString now = getCurrentTimeStr();
     const auto folders = readOldList(*_store, "commandFolder", [&](const OrderedJson& folder) {
         return commandGroupFromOld(folder, now);
     });
-    // Straight into the box: no auto-sync, and the list shows them at its next
-    // reload.
+    // Straight into the box: no auto-sync, and the list shows them at its next reload.
     for (const auto& group : folders.value_or(QList<std::shared_ptr<CommandGroupModel>>())) {
         box->put(toUtf8Lossy(group->id), group);
     }
@@ -120,11 +124,7 @@ QCoro::Task<> HostStorage::_reloadCommand() {
     const auto service = InstanceRegistry::findOrPut<CommandServiceLogic>();
     const QString boxName = QStringLiteral("commands");
     const auto box = co_await VeskHelper::instance().openBox<CommandModel>(boxName);
-    QList<std::shared_ptr<CommandModel>> all;
-    for (auto& command : box->values()) {
-        all.append(std::move(command));
-    }
-    service->state().commands.replace(std::move(all));
+    service->state().commands.replace(recordsOf(*box));
     const QString now = getCurrentTimeStr();
     const auto commands = readOldList(*_store, "command", [&](const OrderedJson& command) {
         return commandFromOld(command, now);
