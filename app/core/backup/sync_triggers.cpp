@@ -1,0 +1,80 @@
+#include "core/backup/sync_triggers.h"
+
+#include "core/backup/auto_sync_hold.h"
+#include "core/common/async_task.h"
+#include "core/common/console.h"
+#include "core/common/instance_registry.h"
+#include "core/http/http_service.h"
+#include "core/logic/config/config_service_logic.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int64_t kSyncBeforeClose = 1;
+constexpr int64_t kSyncOnChange = 2;
+
+// True when "sync_time" holds `when` and "open_sync" is true.
+QCoro::Task<bool> settingsAsk(int64_t when) {
+    const auto configs = InstanceRegistry::findOrPut<ConfigServiceLogic>();
+    const QString syncTime = QStringLiteral("sync_time");
+    const std::shared_ptr<ConfigItem> time = co_await configs->loadConfig(syncTime);
+    if (!time || time->intValue() != when) {
+        co_return false;
+    }
+    const QString openSync = QStringLiteral("open_sync");
+    const std::shared_ptr<ConfigItem> open = co_await configs->loadConfig(openSync);
+    co_return open && open->boolValue() == true;
+}
+
+// Ends when the sync has ended: the timer fires at once from then on.
+struct SyncRun {
+    QTimer ended;
+    bool finished = false;
+};
+
+QCoro::Task<> runAndSignal(std::shared_ptr<SyncRun> run) {
+    try {
+        co_await httpService().autoSync();
+    } catch (const std::exception& error) {
+        printLine(QStringLiteral("Sync before close failed: ") + QString::fromUtf8(error.what()));
+    }
+    run->finished = true;
+    run->ended.start(0);
+}
+
+}  // namespace
+
+QCoro::Task<> syncOnChange() {
+    if (AutoSyncHold::deferWhileHeld()) {
+        co_return;
+    }
+    if (co_await settingsAsk(kSyncOnChange)) {
+        runDetached(httpService().autoSync());
+    }
+}
+
+QCoro::Task<> syncBeforeClose(std::chrono::milliseconds bound) {
+    try {
+        if (!co_await settingsAsk(kSyncBeforeClose)) {
+            co_return;
+        }
+    } catch (const std::exception& error) {
+        printLine(QStringLiteral("Sync before close failed: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    const auto run = std::make_shared<SyncRun>();
+    run->ended.setSingleShot(true);
+    runDetached(runAndSignal(run));
+    if (!run->finished) {
+        co_await qCoro(&run->ended, &QTimer::timeout, bound);
+    }
+    if (!run->finished) {
+        printLine(QStringLiteral("Sync before close: not done within %1 ms, left behind")
+                      .arg(bound.count()));
+        httpService().client().abortAll();
+    }
+}

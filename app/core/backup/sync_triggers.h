@@ -1,0 +1,21 @@
+#pragma once
+// When the cloud backup uploads by itself: after a change of a stored record, when
+// "sync_time" is 2 (on every change) and "open_sync" is true; and when the window closes,
+// when "sync_time" is 1 (before the program closes) and "open_sync" is true.
+
+#include <QCoroTask>
+
+#include <chrono>
+
+// The routine behind autoSyncCloud, which the record services call after their changes:
+// starts HttpService::autoSync without awaiting it when the settings ask for it.
+QCoro::Task<> syncOnChange();
+
+inline constexpr std::chrono::seconds kCloseSyncBound{20};
+
+// The last sync before the program exits, for the close path: runs HttpService::autoSync
+// when the settings ask for a sync before closing, and returns when it has ended or `bound`
+// has passed, whichever comes first; then the requests still in flight are ended. A
+// service that takes the connection and never answers cannot keep the program from
+// exiting. Never fails: the program exits whatever happened.
+QCoro::Task<> syncBeforeClose(std::chrono::milliseconds bound = kCloseSyncBound);

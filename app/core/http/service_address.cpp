@@ -1,0 +1,8 @@
+#include "core/http/service_address.h"
+
+#include <QtGlobal>
+
+QString serviceBaseAddress() {
+    const QString configured = qEnvironmentVariable("KORVANE_SERVICE_URL");
+    return configured.isEmpty() ? QStringLiteral("https://service.korvane.invalid") : configured;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The base address of the service API: scheme, host and optional port. It is a setting of
+// the installation rather than of the user, so it comes from the environment variable
+// KORVANE_SERVICE_URL. Without it the built-in address is one that never resolves, so that
+// no account token can reach a host nobody chose.
+
+#include <QString>
+
+QString serviceBaseAddress();
