@@ -1,12 +1,24 @@
 #include "vantle/ui/terminal_view.h"
 
+#include <QDateTime>
+#include <QEasingCurve>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace vantle {
+namespace {
+
+constexpr int kAutoScrollRows = 7;
+constexpr int kAutoScrollDurationMs = 150;
+
+}  // namespace
 
 TerminalView::TerminalView(Terminal& terminal, TerminalTheme theme, TerminalStyle textStyle,
                            QWidget* parent)
@@ -14,9 +26,13 @@ TerminalView::TerminalView(Terminal& terminal, TerminalTheme theme, TerminalStyl
       _terminal(&terminal),
       _theme(std::move(theme)),
       _ownController(std::make_unique<TerminalController>()),
-      _controller(_ownController.get()) {
+      _controller(_ownController.get()),
+      _gestureHandler(*this),
+      _gestures(_gestureHandler) {
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus comes from a tap that clears no selection, or from the keyboard; a click that
+    // only clears a selection leaves it where it is.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -29,6 +45,10 @@ TerminalView::TerminalView(Terminal& terminal, TerminalTheme theme, TerminalStyl
     _renderer->setAutoFillBackground(false);
     _renderer->setCursor(Qt::IBeamCursor);
 
+    _autoScroll.setDuration(kAutoScrollDurationMs);
+    _autoScroll.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&_autoScroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     applyBackground();
 }
 
@@ -124,13 +144,80 @@ bool TerminalView::viewportEvent(QEvent* event) {
         case QEvent::Resize:
             // The render object lays itself out and paints itself.
             return false;
+        case QEvent::ContextMenu:
+            // Menus open only through onSecondaryTapDown, and not while the host takes
+            // the right button.
+            event->accept();
+            return true;
         default:
             return QAbstractScrollArea::viewportEvent(event);
     }
 }
 
+void TerminalView::mousePressEvent(QMouseEvent* event) {
+    _gestures.press(*event);
+    event->accept();
+}
+
+void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Double taps are timed by the gestures themselves, not by the platform.
+    mousePressEvent(event);
+}
+
+void TerminalView::mouseMoveEvent(QMouseEvent* event) {
+    _gestures.move(*event);
+    event->accept();
+}
+
+void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
+    _gestures.release(*event);
+    event->accept();
+}
+
+void TerminalView::_onTapDown() {
+    if (_controller->selection()) {
+        _controller->clearSelection();
+        return;
+    }
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->show();
+    } else {
+        setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void TerminalView::_onSecondaryTapDown(const TerminalTapDetails& details) {
+    onSecondaryTapDown(details, _renderer->getCellOffset(details.localPosition));
+}
+
 void TerminalView::_scrollToBottom() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TerminalView::autoScrollDown(QPointF localPosition) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - _lastAutoScrollTime < _autoScrollInterval) {
+        return;
+    }
+    _lastAutoScrollTime = now;
+    const double step = kAutoScrollRows * _renderer->lineHeight();
+    const QScrollBar& bar = *verticalScrollBar();
+    const int pixels = bar.value();
+    const int maximum = bar.maximum();
+    const int down = static_cast<int>(std::min<double>(maximum - pixels, step));
+    const int up = static_cast<int>(std::min<double>(pixels, step));
+    const auto animateTo = [this, pixels](int target) {
+        _autoScroll.stop();
+        _autoScroll.setStartValue(pixels);
+        _autoScroll.setEndValue(target);
+        _autoScroll.start();
+    };
+    if (localPosition.y() > _renderer->height() - step && pixels < maximum) {
+        animateTo(pixels + down);
+    }
+    if (localPosition.y() < step && pixels > 0) {
+        animateTo(pixels - up);
+    }
 }
 
 }  // namespace vantle

@@ -2,9 +2,9 @@
 // The on-screen terminal: one view per Terminal. It keeps the keyboard focus (Tab and
 // Shift+Tab go to the terminal, not to the next widget), turns keys, typed text, input
 // method compositions and pastes into terminal input, jumps to the bottom whenever the
-// user types. Layout and painting are TerminalRenderer's, the widget inside the
-// padding. Whatever the terminal produces leaves through its
-// onSend callback.
+// user types, and hands pointer gestures to TerminalGestures. Layout and painting are
+// TerminalRenderer's, the widget inside the padding. Whatever the terminal produces leaves through
+// its onSend callback.
 //
 // A key press goes, in order, to:
 // 1. nothing at all while an input method composes: the keys are the input method's;
@@ -29,6 +29,8 @@
 
 #include "vantle/terminal.h"
 #include "vantle/ui/terminal_controller.h"
+#include "vantle/ui/terminal_gesture_handler.h"
+#include "vantle/ui/terminal_gestures.h"
 #include "vantle/ui/terminal_intent.h"
 #include "vantle/ui/terminal_renderer.h"
 
@@ -37,6 +39,7 @@
 #include <QMarginsF>
 #include <QRectF>
 #include <QString>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
@@ -55,6 +58,12 @@ public:
     // are the cursor cell in the cell area's and in screen coordinates.
     using InsertTextHook = std::function<void(const QString& text, const QRectF& cursorRect,
                                               const QRectF& globalCursorRect)>;
+    // The text of a drag selection when the drag ends.
+    using TextSelectedHook = std::function<void(const QString& text)>;
+    // A secondary (right or middle button) tap that the host did not take, with the cell
+    // under it.
+    using SecondaryTapDownHook =
+        std::function<void(const TerminalTapDetails& details, CellOffset cell)>;
 
     // The theme's background fills the whole view; the text style gives font and line
     // height.
@@ -88,6 +97,8 @@ public:
 
     KeyEventHook onKeyEvent;
     InsertTextHook onInsertText;
+    TextSelectedHook onTextSelected;
+    SecondaryTapDownHook onSecondaryTapDown;
 
     static const TerminalShortcuts& defaultShortcuts();
 
@@ -95,6 +106,9 @@ public:
     QRectF cursorRect() const;
     QRectF globalCursorRect() const;
     TerminalRenderer& renderTerminal() const { return *_renderer; }
+    // A drag selection moved to a point of the cell area: near the top or bottom edge the
+    // view scrolls, at most seven rows every 100 ms.
+    void autoScrollDown(QPointF localPosition);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -105,8 +119,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    friend class TerminalGestureHandler;
+
     std::optional<KeyEventResult> invokeAction(const TerminalIntent& intent) override;
     void dispatchKey(QKeyEvent& event);
     KeyEventResult _handleKeyEvent(QKeyEvent& event);
@@ -114,6 +134,8 @@ private:
     void _onInsert(const QString& text);
     void _onComposing(std::optional<QString> text);
     void _onEditableRect(const QRectF& editable, const QRectF& caret);
+    void _onTapDown();
+    void _onSecondaryTapDown(const TerminalTapDetails& details);
     void _scrollToBottom();
     void copySelection();
     void pasteClipboard();
@@ -128,6 +150,11 @@ private:
     std::unique_ptr<TerminalController> _ownController;
     TerminalController* _controller;
     TerminalRenderer* _renderer;
+    TerminalGestureHandler _gestureHandler;
+    TerminalGestures _gestures;
+    QVariantAnimation _autoScroll;
+    qint64 _lastAutoScrollTime = 0;
+    const qint64 _autoScrollInterval = 100;
 };
 
 }  // namespace vantle

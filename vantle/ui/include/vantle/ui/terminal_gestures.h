@@ -1,0 +1,72 @@
+#pragma once
+// Raw pointer gestures on the terminal's cell area, recognised from mouse events:
+//
+// - tap: a press and release of one button that moves at most kTapSlop before the
+//   release. Its down is reported kPressDeadlineMs after the press, or at the release
+//   when that comes first, then its up at the release. The left button gives primary
+//   taps, the right and the middle button secondary ones.
+// - drag (left button): a press that moves more than kPanSlop ends its tap and starts a
+//   drag at the press position; every further move updates it and the release ends it.
+// - double tap: a primary tap down within kDoubleTapTimeoutMs of the last single tap's
+//   up and within kDoubleTapSlop of it. The tap that completes a double tap is no single
+//   tap: its up opens no new window.
+//
+// A press of another button while one is held is not looked at. Touch input reaches the
+// view as the mouse events Qt makes of it, so it taps and drags; there is no long press.
+
+#include <QObject>
+#include <QPointF>
+#include <QTimer>
+
+#include <optional>
+
+class QMouseEvent;
+
+namespace vantle {
+
+class TerminalGestureHandler;
+
+struct TerminalTapDetails {
+    // In the cell area.
+    QPointF localPosition;
+    QPointF globalPosition;
+};
+
+class TerminalGestures : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kPressDeadlineMs = 100;
+    static constexpr int kDoubleTapTimeoutMs = 300;
+    static constexpr double kDoubleTapSlop = 100;
+    static constexpr double kTapSlop = 18;
+    static constexpr double kPanSlop = 2;
+
+    explicit TerminalGestures(TerminalGestureHandler& handler, QObject* parent = nullptr);
+
+    void press(const QMouseEvent& event);
+    void move(const QMouseEvent& event);
+    void release(const QMouseEvent& event);
+
+private:
+    struct Press {
+        Qt::MouseButton button = Qt::NoButton;
+        bool primary = true;
+        TerminalTapDetails down;
+        bool downReported = false;
+        bool dragging = false;
+    };
+
+    void reportTapDown();
+    void primaryTapDown(const TerminalTapDetails& details);
+    void primaryTapUp(const TerminalTapDetails& details);
+
+    TerminalGestureHandler& _handler;
+    std::optional<Press> _press;
+    QTimer _pressDeadline;
+    QTimer _doubleTapTimer;
+    std::optional<QPointF> _lastTapPosition;
+    bool _doubleTap = false;
+};
+
+}  // namespace vantle
