@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +46,10 @@ TerminalView::TerminalView(Terminal& terminal, TerminalTheme theme, TerminalStyl
     _renderer->setAutoFillBackground(false);
     _renderer->setCursor(Qt::IBeamCursor);
 
+    _scrollHandler = std::make_unique<TerminalScrollHandler>(
+        *_terminal, [this](QPointF point) { return _renderer->getCellOffset(point); },
+        [this] { return _renderer->lineHeight(); });
+
     _autoScroll.setDuration(kAutoScrollDurationMs);
     _autoScroll.setEasingCurve(QEasingCurve::OutCubic);
     connect(&_autoScroll, &QVariantAnimation::valueChanged, this,
@@ -60,6 +65,7 @@ void TerminalView::setTerminal(Terminal& terminal) {
     }
     _terminal = &terminal;
     _renderer->setTerminal(terminal);
+    _scrollHandler->setTerminal(terminal);
 }
 
 void TerminalView::setController(TerminalController* controller) {
@@ -121,6 +127,10 @@ void TerminalView::setShortcuts(std::optional<TerminalShortcuts> shortcuts) {
     _shortcuts = std::move(shortcuts);
 }
 
+void TerminalView::setAltScreenWheelAsKeys(bool asKeys) {
+    _altScreenWheelAsKeys = asKeys;
+}
+
 void TerminalView::applyBackground() {
     QColor fill = _theme.background;
     fill.setAlphaF(fill.alphaF() * _backgroundAlpha);
@@ -155,6 +165,7 @@ bool TerminalView::viewportEvent(QEvent* event) {
 }
 
 void TerminalView::mousePressEvent(QMouseEvent* event) {
+    _scrollHandler->pointerDown(event->position());
     _gestures.press(*event);
     event->accept();
 }
@@ -172,6 +183,15 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event) {
 void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
     _gestures.release(*event);
     event->accept();
+}
+
+void TerminalView::wheelEvent(QWheelEvent* event) {
+    if (_altScreenWheelAsKeys && _scrollHandler->alternateBuffer()) {
+        _scrollHandler->wheel(*event);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void TerminalView::_onTapDown() {

@@ -2,9 +2,10 @@
 // The on-screen terminal: one view per Terminal. It keeps the keyboard focus (Tab and
 // Shift+Tab go to the terminal, not to the next widget), turns keys, typed text, input
 // method compositions and pastes into terminal input, jumps to the bottom whenever the
-// user types, and hands pointer gestures to TerminalGestures. Layout and painting are
-// TerminalRenderer's, the widget inside the padding. Whatever the terminal produces leaves through
-// its onSend callback.
+// user types, and hands pointer gestures to TerminalGestures and wheel input in the
+// alternate buffer to TerminalScrollHandler. Layout and painting are TerminalRenderer's,
+// the widget inside the padding. Whatever the terminal produces leaves through its
+// onSend callback.
 //
 // A key press goes, in order, to:
 // 1. nothing at all while an input method composes: the keys are the input method's;
@@ -33,6 +34,7 @@
 #include "vantle/ui/terminal_gestures.h"
 #include "vantle/ui/terminal_intent.h"
 #include "vantle/ui/terminal_renderer.h"
+#include "vantle/ui/terminal_scroll_handler.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -94,6 +96,8 @@ public:
     void setForceCursorVisible(bool force);
     // None: the default shortcuts.
     void setShortcuts(std::optional<TerminalShortcuts> shortcuts);
+    // Default true: in the alternate buffer the wheel sends wheel reports or arrow keys.
+    void setAltScreenWheelAsKeys(bool asKeys);
 
     KeyEventHook onKeyEvent;
     InsertTextHook onInsertText;
@@ -123,6 +127,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class TerminalGestureHandler;
@@ -146,12 +151,14 @@ private:
     TerminalTheme _theme;
     QMarginsF _padding;
     double _backgroundAlpha = 1.0;
+    bool _altScreenWheelAsKeys = true;
     std::optional<TerminalShortcuts> _shortcuts;
     std::unique_ptr<TerminalController> _ownController;
     TerminalController* _controller;
     TerminalRenderer* _renderer;
     TerminalGestureHandler _gestureHandler;
     TerminalGestures _gestures;
+    std::unique_ptr<TerminalScrollHandler> _scrollHandler;
     QVariantAnimation _autoScroll;
     qint64 _lastAutoScrollTime = 0;
     const qint64 _autoScrollInterval = 100;
