@@ -112,6 +112,33 @@ TEST_F(TerminalGesturesTest, ADragSelectsItsCellsAndHandsTheTextToTheHook) {
     EXPECT_EQ(selected, std::vector<QString>{QStringLiteral("中")});
 }
 
+TEST_F(TerminalGesturesTest, ALongTouchPressSelectsWordsAndAHeldMouseButtonDoesNot) {
+    harness.write(U"alpha beta gamma\r\nsecond line of words");
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(cells(), finger).press(0, at(7, 0), cells());
+    QTest::qWait(TerminalGestures::kLongPressMs + 200);
+    EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {10, 0})) << "beta";
+    QTest::touchEvent(cells(), finger).move(0, at(9, 1), cells());
+    EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {11, 1})) << "from beta to the end of \"line\"";
+    QTest::touchEvent(cells(), finger).release(0, at(9, 1), cells());
+    EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {11, 1})) << "no tap follows a long press";
+    EXPECT_TRUE(selected.empty()) << "word selections do not call the hook";
+
+    QTest::touchEvent(cells(), finger).press(0, at(1, 1), cells());
+    QTest::touchEvent(cells(), finger).move(0, at(12, 1), cells());
+    QTest::qWait(TerminalGestures::kLongPressMs + 200);
+    QTest::touchEvent(cells(), finger).release(0, at(12, 1), cells());
+    EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {11, 1})) << "a moving finger neither drags "
+                                                                "nor long-presses";
+
+    harness.view->controller().clearSelection();
+    QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
+    QTest::mousePress(cells(), Qt::LeftButton, Qt::NoModifier, at(7, 0));
+    QTest::qWait(TerminalGestures::kLongPressMs + 200);
+    QTest::mouseRelease(cells(), Qt::LeftButton, Qt::NoModifier, at(7, 0));
+    EXPECT_FALSE(selection()) << "a mouse button held still is a tap";
+}
+
 TEST_F(TerminalGesturesTest, ATapClearsASelectionWithoutTakingTheFocus) {
     harness.view->clearFocus();
     Buffer& buffer = harness.terminal.buffer();

@@ -47,6 +47,17 @@ void TerminalGestureHandler::onSecondaryTapUp(const TerminalTapDetails& details)
     }
 }
 
+void TerminalGestureHandler::onLongPressStart(const TerminalTapDetails& details) {
+    _longPressStart = details;
+    renderTerminal().selectWord(details.localPosition);
+}
+
+void TerminalGestureHandler::onLongPressMove(const TerminalTapDetails& details) {
+    if (_longPressStart) {
+        renderTerminal().selectWord(_longPressStart->localPosition, details.localPosition);
+    }
+}
+
 void TerminalGestureHandler::onDragStart(const TerminalTapDetails& details) {
     _initialCellOffset = renderTerminal().getCellOffset(details.localPosition);
     _dragRange = BufferRangeLine(_initialCellOffset, _initialCellOffset);

@@ -16,6 +16,10 @@ double distance(QPointF a, QPointF b) {
     return QLineF(a, b).length();
 }
 
+bool isTouch(const QMouseEvent& event) {
+    return event.pointerType() == QPointingDevice::PointerType::Finger;
+}
+
 }  // namespace
 
 TerminalGestures::TerminalGestures(TerminalGestureHandler& handler, QObject* parent)
@@ -23,6 +27,9 @@ TerminalGestures::TerminalGestures(TerminalGestureHandler& handler, QObject* par
     _pressDeadline.setSingleShot(true);
     _pressDeadline.setInterval(kPressDeadlineMs);
     connect(&_pressDeadline, &QTimer::timeout, this, &TerminalGestures::reportTapDown);
+    _longPress.setSingleShot(true);
+    _longPress.setInterval(kLongPressMs);
+    connect(&_longPress, &QTimer::timeout, this, &TerminalGestures::startLongPress);
     _doubleTapTimer.setSingleShot(true);
     _doubleTapTimer.setInterval(kDoubleTapTimeoutMs);
     connect(&_doubleTapTimer, &QTimer::timeout, this, [this] { _lastTapPosition.reset(); });
@@ -40,8 +47,12 @@ void TerminalGestures::press(const QMouseEvent& event) {
         .button = button,
         .primary = button == Qt::LeftButton,
         .down = detailsOf(event),
+        .touch = isTouch(event),
     };
     _pressDeadline.start();
+    if (_press->touch && _press->primary) {
+        _longPress.start();
+    }
 }
 
 void TerminalGestures::move(const QMouseEvent& event) {
@@ -52,14 +63,19 @@ void TerminalGestures::move(const QMouseEvent& event) {
         _handler.onDragUpdate(detailsOf(event));
         return;
     }
+    if (_press->longPressing) {
+        _handler.onLongPressMove(detailsOf(event));
+        return;
+    }
     const double moved = distance(event.position(), _press->down.localPosition);
-    if (_press->primary && moved > kPanSlop) {
+    if (_press->primary && !_press->touch && moved > kPanSlop) {
         _pressDeadline.stop();
         _press->dragging = true;
         _handler.onDragStart(_press->down);
         _handler.onDragUpdate(detailsOf(event));
     } else if (moved > kTapSlop) {
         _pressDeadline.stop();
+        _longPress.stop();
         _press.reset();
     }
 }
@@ -69,9 +85,14 @@ void TerminalGestures::release(const QMouseEvent& event) {
         return;
     }
     _pressDeadline.stop();
+    _longPress.stop();
     if (_press->dragging) {
         _press.reset();
         _handler.onDragEnd();
+        return;
+    }
+    if (_press->longPressing) {
+        _press.reset();
         return;
     }
     if (!_press->downReported) {
@@ -96,6 +117,17 @@ void TerminalGestures::reportTapDown() {
     } else {
         _handler.onSecondaryTapDown(_press->down);
     }
+}
+
+void TerminalGestures::startLongPress() {
+    if (!_press) {
+        return;
+    }
+    // The tap's down has been reported at its deadline, long before; the press is no tap
+    // any more, so no up follows.
+    reportTapDown();
+    _press->longPressing = true;
+    _handler.onLongPressStart(_press->down);
 }
 
 void TerminalGestures::primaryTapDown(const TerminalTapDetails& details) {

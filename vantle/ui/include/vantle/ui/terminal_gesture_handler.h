@@ -3,7 +3,8 @@
 // controller lets taps through), taps become mouse reports: a primary tap reports the
 // left button's press and release and still runs the view's tap-down action; a secondary
 // tap reports the right button's, and then the application's secondary-tap callback (its
-// context menu) does not run. A double tap selects the word under it; a drag selects
+// context menu) does not run. A double tap or a long press selects the word under it, and
+// moving the long press extends the selection to the word under the finger; a drag selects
 // cell by cell, scrolls the view near its edges, and hands the selected text to the
 // application's selection hook when it ends.
 //
@@ -32,6 +33,8 @@ public:
     void onDoubleTapDown(const TerminalTapDetails& details);
     void onSecondaryTapDown(const TerminalTapDetails& details);
     void onSecondaryTapUp(const TerminalTapDetails& details);
+    void onLongPressStart(const TerminalTapDetails& details);
+    void onLongPressMove(const TerminalTapDetails& details);
     void onDragStart(const TerminalTapDetails& details);
     void onDragUpdate(const TerminalTapDetails& details);
     void onDragEnd();
@@ -41,6 +44,7 @@ private:
     bool reportsTaps() const;
 
     TerminalView& _view;
+    std::optional<TerminalTapDetails> _longPressStart;
     std::optional<BufferRangeLine> _dragRange;
     CellOffset _initialCellOffset;
 };

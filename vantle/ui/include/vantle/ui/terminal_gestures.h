@@ -10,9 +10,12 @@
 // - double tap: a primary tap down within kDoubleTapTimeoutMs of the last single tap's
 //   up and within kDoubleTapSlop of it. The tap that completes a double tap is no single
 //   tap: its up opens no new window.
+// - long press (touch only): a finger held within kTapSlop for kLongPressMs starts it and
+//   ends the tap (no tap up follows); every further move updates it, the release ends it.
 //
-// A press of another button while one is held is not looked at. Touch input reaches the
-// view as the mouse events Qt makes of it, so it taps and drags; there is no long press.
+// A press of another button while one is held is not looked at. Touch reaches the view
+// as the mouse events Qt makes of it, told apart by their pointer type: a finger taps and
+// long-presses but never drags, and a mouse never long-presses.
 
 #include <QObject>
 #include <QPointF>
@@ -38,6 +41,7 @@ class TerminalGestures : public QObject {
 public:
     static constexpr int kPressDeadlineMs = 100;
     static constexpr int kDoubleTapTimeoutMs = 300;
+    static constexpr int kLongPressMs = 500;
     static constexpr double kDoubleTapSlop = 100;
     static constexpr double kTapSlop = 18;
     static constexpr double kPanSlop = 2;
@@ -53,17 +57,21 @@ private:
         Qt::MouseButton button = Qt::NoButton;
         bool primary = true;
         TerminalTapDetails down;
+        bool touch = false;
         bool downReported = false;
         bool dragging = false;
+        bool longPressing = false;
     };
 
     void reportTapDown();
+    void startLongPress();
     void primaryTapDown(const TerminalTapDetails& details);
     void primaryTapUp(const TerminalTapDetails& details);
 
     TerminalGestureHandler& _handler;
     std::optional<Press> _press;
     QTimer _pressDeadline;
+    QTimer _longPress;
     QTimer _doubleTapTimer;
     std::optional<QPointF> _lastTapPosition;
     bool _doubleTap = false;
