@@ -130,16 +130,17 @@ void BM_Stream100MB(benchmark::State& state) {
         QElapsedTimer sinceTurn;
         sinceTurn.start();
         // A zero timer fires once per turn of the loop: each firing writes one chunk, as
-        // a socket's readyRead would.
+        // a socket's readyRead would. From one firing to the next is one whole turn (the
+        // write, then whatever frame it asked for), the longest a key press could wait.
         QObject::connect(&feeder, &QTimer::timeout, [&] {
             longestGapNs = std::max(longestGapNs, sinceTurn.nsecsElapsed());
+            sinceTurn.restart();
             const auto& chunk = chunks()[next++ % chunks().size()];
             shown.terminal.write(chunk);
             written += chunk.size();
             if (written >= kStreamSize) {
                 loop.quit();
             }
-            sinceTurn.restart();
         });
         feeder.start(0);
         loop.exec();
