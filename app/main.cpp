@@ -9,8 +9,7 @@ int main(int argc, char** argv) {
     setErrorLogWriter([](const QString& entry) { runDetached(logErrorToFile(entry)); });
     KorvaneApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Korvane"));
-    // Every failure of the start and of the work it starts reaches the
-    // uncaught-error route.
+    // Every failure of the start and of the work it starts reaches the uncaught-error route.
     StartUp startUp;
     runDetached(startUp.run());
     return application.exec();

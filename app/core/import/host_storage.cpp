@@ -20,8 +20,7 @@ namespace {
 
 inline const QString kImportFlag = QStringLiteral("is_import_old_data");
 
-// The flag as stored, or its default when the settings store has not stored it
-// yet.
+// The flag as stored, or its default when the settings store has not stored it yet.
 QCoro::Task<std::shared_ptr<ConfigItem>> importFlag(ConfigServiceLogic& configs) {
     if (auto stored = co_await configs.loadConfig(kImportFlag)) {
         co_return stored;

@@ -1,10 +1,9 @@
 #pragma once
-// The one-time import of the earlier version's data: host groups, private keys,
-// hosts, command folders and commands from its key-value file become current
-// records, stored through the record services, and the setting
-// "is_import_old_data" is set so that later starts skip the import. Registering
-// a HostStorage runs it (start-up does so 3 seconds after it opened the old
-// file). The old file is only read.
+// The one-time import of the earlier version's data: host groups, private keys, hosts, command
+// folders and commands from its key-value file become current records, stored through the record
+// services, and the setting "is_import_old_data" is set so that later starts skip the import.
+// Registering a HostStorage runs it (start-up does so 3 seconds after it opened the old file). The
+// old file is only read.
 
 #include "core/import/old_key_value_store.h"
 
@@ -33,6 +32,6 @@ private:
 
 inline constexpr int kOldDataImportDelayMilliseconds = 3000;
 
-// Registers a HostStorage over `store` 3 seconds from now, never sooner, which
-// runs the import; the caller goes on at once.
+// Registers a HostStorage over `store` 3 seconds from now, never sooner, which runs the import; the
+// caller goes on at once.
 void scheduleOldDataImport(std::shared_ptr<OldKeyValueStore> store);

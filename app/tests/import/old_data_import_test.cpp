@@ -1,7 +1,6 @@
-// The one-time import of the earlier version's data through the record
-// services: it starts 3 seconds after the old file was opened and not sooner,
-// maps every kind into the boxes (a broken entry skipped, the rest imported),
-// and is skipped at every later start.
+// The one-time import of the earlier version's data through the record services: it starts 3
+// seconds after the old file was opened and not sooner, maps every kind into the boxes (a broken
+// entry skipped, the rest imported), and is skipped at every later start.
 
 #include "core/import/host_storage.h"
 #include "core/import/old_key_value_store.h"
@@ -23,8 +22,7 @@
 
 namespace {
 
-// The old file as the earlier version wrote it: each value a JSON text of an
-// array.
+// The old file as the earlier version wrote it: each value a JSON text of an array.
 void writeOldFile() {
     const auto text = [](const char* array) { return OrderedJson(array); };
     OrderedJson file = OrderedJson::object();
@@ -133,8 +131,7 @@ TEST_F(OldDataImport, StartsThreeSecondsAfterTheFileOpensAndMapsEveryReadableEnt
     EXPECT_EQ(command->groupId, std::optional<QString>("f1"));
     ASSERT_TRUE(command->codeParams.has_value());
     EXPECT_EQ(command->codeParams->size(), 1);
-    // Each add of a group, key, host or command asks for a sync; the folders do
-    // not.
+    // Each add of a group, key, host or command asks for a sync; the folders do not.
     EXPECT_EQ(autoSyncCalls, 5);
 }
 
@@ -151,8 +148,7 @@ TEST_F(OldDataImport, ALaterStartSkipsTheImport) {
     EXPECT_EQ(flag(*configs)->boolValue(), std::optional<bool>(true));
     const int syncsBefore = autoSyncCalls;
     importOnce();
-    // Neither the deleted host nor a second copy of the host without an id comes
-    // back.
+    // Neither the deleted host nor a second copy of the host without an id comes back.
     EXPECT_EQ(idsInBox<HostModel>("hosts").size(), 1);
     EXPECT_FALSE(idsInBox<HostModel>("hosts").contains("h1"));
     EXPECT_EQ(autoSyncCalls, syncsBefore);

@@ -19,8 +19,8 @@
 
 #include "vesk/vesk_impl.h"
 
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
