@@ -6,6 +6,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
+#include "core/http/http_service.h"
 #include "core/i18n/messages.h"
 #include "core/logic/config/config_service_logic.h"
 #include "view/common/widget_ui_feedback.h"
@@ -38,6 +39,16 @@ MyApp::MyApp()
     _home->installEventFilter(this);
     runDetached(loadFontFamily());
     runDetached(loadThemeModel());
+    runDetached(announceStart());
+}
+
+QCoro::Task<> MyApp::announceStart() {
+    // Nothing uses the reply: its body is only printed.
+    const QString path = QStringLiteral("/download/11");
+    const std::optional<OrderedJson> reply = co_await httpService().get(path);
+    if (reply) {
+        printLine(QString::fromUtf8(dumpJson(*reply)));
+    }
 }
 
 QCoro::Task<> MyApp::loadFontFamily() {

@@ -3,7 +3,8 @@
 // family) to the whole application, follows the system's locale, installs the in-window
 // feedback and shows the home page in the frameless main window. At its start it loads the
 // UI font family and the theme mode from the settings; a stored choice that cannot be
-// read leaves them as they were and goes to the uncaught-error route.
+// read leaves them as they were and goes to the uncaught-error route. It also sends the
+// service one start request ("/download/11"), whose failure has no effect.
 
 #include "core/common/observable.h"
 
@@ -40,6 +41,7 @@ private:
     void applyTheme();
     QCoro::Task<> loadFontFamily();
     QCoro::Task<> loadThemeModel();
+    QCoro::Task<> announceStart();
 
     std::shared_ptr<ConfigServiceLogic> _configs;
     std::unique_ptr<HomePage> _home;

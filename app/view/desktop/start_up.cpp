@@ -1,6 +1,9 @@
 #include "view/desktop/start_up.h"
 
+#include "core/backup/sync_triggers.h"
 #include "core/common/instance_registry.h"
+#include "core/http/api/notice_api.h"
+#include "core/http/http_service.h"
 #include "core/import/host_storage.h"
 #include "core/import/old_key_value_store.h"
 #include "core/logic/config/config_service_logic.h"
@@ -26,10 +29,13 @@ QCoro::Task<std::optional<bool>> readTermAutoCloseMenu() {
 QCoro::Task<> StartUp::run() {
     co_await VeskHelper::instance().initVesk();
     registerRecordAdapters(vesk::Vesk());
+    httpService();
     const QString oldDataPath = OldKeyValueStore::defaultPath();
     _oldData = co_await OldKeyValueStore::open(oldDataPath);
     scheduleOldDataImport(_oldData);
     FrameSeams::termAutoCloseMenu() = readTermAutoCloseMenu;
+    FrameSeams::latestNotice() = &NoticeApi::getNew;
+    FrameSeams::lastSyncBeforeClose() = [] { return syncBeforeClose(); };
     _root = std::make_unique<MyApp>();
     _root->showWindow();
 }

@@ -1,14 +1,14 @@
 #pragma once
-// The program's start, from the database to the first frame, in this order: the
-// data folder and the box database, the record adapters, the service client
-// with its record services, the old key-value file, the one-time old-data
-// import scheduled for 3 seconds later, and the application root with the main
-// window. Each awaited step completes before the next begins; a failure ends
-// the start at that step and goes to the uncaught-error route.
+// The program's start, from the database to the first frame, in this order: the data
+// folder and the box database, the record adapters, the service client with its record
+// services, the old key-value file, the one-time old-data import scheduled for 3 seconds
+// later, and the application root with the main window. Each awaited step completes
+// before the next begins; a failure ends the start at that step and goes to the
+// uncaught-error route. Start-up also wires the window frame to the settings, the
+// service's notice and the last sync before closing.
 //
-// The adapters come before the service client: its services open their boxes as
-// they are registered, and a box is read as it opens, so every adapter must be
-// known by then.
+// The adapters come before the service client: its services open their boxes as they are
+// registered, and a box is read as it opens, so every adapter must be known by then.
 
 #include <QCoroTask>
 

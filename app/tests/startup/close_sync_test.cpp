@@ -1,0 +1,72 @@
+// Closing the started program against the local HTTP server: confirming the close ends the process
+// with exit code 0, after one upload when the settings ask for a sync before closing and at once
+// without one.
+
+#include "core/common/instance_registry.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/logic/user/user_service_logic.h"
+#include "view/desktop/home/home_page.h"
+#include "view/desktop/my_app.h"
+#include "view/desktop/start_up.h"
+
+#include "event_loop.h"
+#include "scripted_ui_feedback.h"
+#include "task_runner.h"
+#include "testing/test_http_server.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using testing_support::HttpReply;
+using testing_support::TestHttpServer;
+
+void setting(const char* name, vesk::Value value) {
+    runTask(
+        InstanceRegistry::findOrPut<ConfigServiceLogic>()->updateConfig(name, std::move(value)));
+}
+
+// The child process: the program started against the server, signed in with a sync password,
+// "sync_time" as given, then the close confirmed. The event loop's exit code becomes the process's.
+[[noreturn]] void closeWithSyncTime(int64_t syncTime) {
+    TestHttpServer server;
+    server.on("GET", "/user",
+              HttpReply::json(
+                  R"({"success":true,"data":{"id":"u1","name":"li","token":"tok","status":1}})"));
+    server.on("POST", "/synV2", HttpReply::json(R"({"success":true})"));
+    setenv("KORVANE_SERVICE_URL", server.baseUrl().c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus", 1);
+    StartUp startUp;
+    runTask(startUp.run());
+    spinUntil([] {
+        return !InstanceRegistry::findOrPut<ConfigServiceLogic>()->state().configs.isEmpty();
+    });
+    auto user = std::make_shared<UserModel>(1);
+    user->id = QStringLiteral("u1");
+    user->token = QStringLiteral("tok");
+    runTask(InstanceRegistry::findOrPut<UserServiceLogic>()->addUser(user));
+    setting("syn_pwd", "pw");
+    setting("open_sync", true);
+    setting("sync_time", syncTime);
+    auto feedback = ScriptedUiFeedback::install();
+    feedback->answerConfirm(true);
+    HomePage* home = startUp.root()->homePage();
+    QTimer::singleShot(0, home, [home] { home->close(); });
+    const int code = QApplication::exec();
+    std::fprintf(stderr, "uploads %zu\n", server.requests("POST", "/synV2").size());
+    std::exit(code);
+}
+
+TEST(CloseDeathTest, ClosingEndsWithCodeZeroAfterTheLastSyncOnlyWhenAsked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(closeWithSyncTime(1), testing::ExitedWithCode(0), "uploads 1");
+    EXPECT_EXIT(closeWithSyncTime(2), testing::ExitedWithCode(0), "uploads 0");
+}
+
+}  // namespace
