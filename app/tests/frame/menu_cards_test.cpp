@@ -3,6 +3,7 @@
 
 #include "frame_fixture.h"
 
+#include "core/http/api/notice_api.h"
 #include "core/logic/active_status/active_status_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "view/common/modal_overlay.h"
@@ -14,11 +15,16 @@
 #include "view/desktop/menu/user_card.h"
 #include "view/desktop/user/user_info.h"
 
+#include "testing/test_http_server.h"
+
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
+
+using testing_support::HttpReply;
+using testing_support::TestHttpServer;
 
 using MenuCards = FrameTest;
 
@@ -86,7 +92,18 @@ class MenuWithCards : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        server();
+        FrameSeams::latestNotice() = &NoticeApi::getNew;
         reopen();
+    }
+
+    // One server for the whole run: the service client reads its address once.
+    static TestHttpServer& server() {
+        static TestHttpServer instance;
+        static const bool addressed =
+            setenv("KORVANE_SERVICE_URL", instance.baseUrl().c_str(), 1) == 0;
+        EXPECT_TRUE(addressed);
+        return instance;
     }
     void TearDown() override {
         index.reset();
@@ -101,6 +118,20 @@ protected:
         setOverlayHost(index.get());
         index->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(index.get()));
+    }
+
+    // The service's answer to the latest-notice request from now on.
+    static void serveNotice(const std::string& body, int status = 200) {
+        server().on("GET", "/notice/new", HttpReply::json(body, status));
+    }
+
+    // A new main layout whose notice request has been answered.
+    void reopenAndLoadNotice() {
+        const std::size_t asked = server().requests("GET", "/notice/new").size();
+        reopen();
+        ASSERT_TRUE(
+            spinUntil([&] { return server().requests("GET", "/notice/new").size() > asked; }));
+        spinFor(100);
     }
 
     MenuPage& menu() const { return *index->menu(); }
@@ -135,14 +166,7 @@ TEST_F(MenuWithCards, TheGuestCardLeadsToTheLoginAndASignedInUserToTheirInformat
 }
 
 TEST_F(MenuWithCards, AClosedNoticeStaysHiddenUntilTheServiceHasAnotherOne) {
-    QString latest = QStringLiteral(R"({"id":7,"title":"维护通知","content":"今晚维护"})");
-    const auto install = [&] {
-        FrameSeams::latestNotice() = [&]() -> QCoro::Task<std::optional<OrderedJson>> {
-            co_return parseJson(
-                QStringLiteral(R"({"success":true,"data":%1})").arg(latest).toUtf8());
-        };
-    };
-    install();
+    serveNotice(R"({"success":true,"data":{"id":7,"title":"维护通知","content":"今晚维护"}})");
     reopen();
     NoticeCard* card = menu().noticeCard();
     ASSERT_TRUE(spinUntil([&] { return card->isVisible(); }));
@@ -159,23 +183,20 @@ TEST_F(MenuWithCards, AClosedNoticeStaysHiddenUntilTheServiceHasAnotherOne) {
                                         std::pair{R"({"id":8,"title":"t","content":"c"})", true}}) {
         index.reset();
         InstanceRegistry::clear();
-        latest = QString::fromUtf8(notice);
-        install();
-        reopen();
-        spinFor(200);
+        serveNotice(std::string(R"({"success":true,"data":)") + notice + "}");
+        reopenAndLoadNotice();
         EXPECT_EQ(menu().noticeCard()->isVisible(), shown) << notice;
     }
 }
 
-TEST_F(MenuWithCards, ANoticeReplyWithoutSuccessLeavesTheCardHidden) {
-    for (const char* reply : {R"({"success":false,"data":{"id":1,"title":"t","content":"c"}})",
-                              R"({"data":{"id":1,"title":"t","content":"c"}})"}) {
-        FrameSeams::latestNotice() = [reply]() -> QCoro::Task<std::optional<OrderedJson>> {
-            co_return parseJson(QByteArray(reply));
-        };
-        reopen();
-        spinFor(100);
-        EXPECT_FALSE(menu().noticeCard()->isVisible()) << reply;
+TEST_F(MenuWithCards, ANoticeReplyWithoutSuccessOrAFailedRequestLeavesTheCardHidden) {
+    for (const auto& [reply, status] :
+         {std::pair{R"({"success":false,"data":{"id":1,"title":"t","content":"c"}})", 200},
+          std::pair{R"({"data":{"id":1,"title":"t","content":"c"}})", 200},
+          std::pair{R"({"success":true,"data":{"id":1,"title":"t","content":"c"}})", 500}}) {
+        serveNotice(reply, status);
+        reopenAndLoadNotice();
+        EXPECT_FALSE(menu().noticeCard()->isVisible()) << reply << " " << status;
     }
 }
 
