@@ -2,6 +2,7 @@
 // like an application (accepting every offer, sending a small file when asked), so that the
 // reader and both sides' state machines meet every kind of damage.
 
+#include "pieces.h"
 #include "vantle/zmodem/engine.h"
 
 #include <cstddef>
@@ -34,15 +35,8 @@ void answer(vantle::zmodem::Engine& engine, const vantle::zmodem::Event& event) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    const size_t piece = 1 + data[0] % 64;
-    std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     vantle::zmodem::Engine engine;
-    while (!bytes.empty()) {
-        const auto chunk = bytes.substr(0, piece);
-        bytes.remove_prefix(chunk.size());
+    vantle::zmodem::fuzzing::forEachPiece(data, size, [&](std::string_view chunk) {
         for (const auto& event : engine.receive(chunk)) {
             answer(engine, event);
         }
@@ -50,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (chunk.front() == '\x7f') {
             engine.onTimeout();
         }
-    }
+    });
     return 0;
 }
