@@ -2,10 +2,7 @@
 // pipes and inside bash on a pseudo-terminal, as a shell over SSH would run them. Every file
 // arrives with its SHA-256 intact; the peer's own exit code says whether it was satisfied.
 
-#include "support/fd_channel.h"
-#include "support/peer_process.h"
-#include "support/poll_loop.h"
-#include "support/test_application.h"
+#include "support/session.h"
 #include "support/test_files.h"
 
 #include "testing/private_home.h"
@@ -35,32 +32,6 @@ const std::vector<HostFile> kFiles = {
     {"one.bin", 1},
     {"random 1 MiB.bin", 1 << 20},
     {"\xe6\x95\xb0\xe6\x8d\xae \xe6\x96\x87\xe4\xbb\xb6.bin", 300000},
-};
-
-// A session's two ends around the multiplexer, with the application on top.
-struct Session {
-    explicit Session(PeerProcess process, FdStream::Filter filter = {})
-        : peer(std::move(process)),
-          output(loop, peer.output(), std::move(filter)),
-          input(loop, peer.input()),
-          mux(input, output, loop),
-          application(loop, mux) {}
-
-    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done); }
-    bool waitForScreen(const std::string& text) {
-        return runUntil([&] { return application.screen().find(text) != std::string::npos; });
-    }
-    // The peer ran to its end and everything it wrote was read.
-    bool finish() {
-        return runUntil([&] { return peer.exited() && output.ended(); });
-    }
-
-    PollLoop loop;
-    PeerProcess peer;
-    FdStream output;
-    FdSink input;
-    ZmodemMultiplexer mux;
-    TestApplication application;
 };
 
 class ZmodemLrzsz : public ::testing::Test {
@@ -289,6 +260,8 @@ TEST_F(ZmodemLrzsz, LeavesAStuckTransferOnCtrlC) {
 // 100 MiB each way, on pipes and in bash: only in the optimised tree, where it takes seconds.
 TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
     constexpr uint64_t kMiB = 1 << 20;
+    // Against a hang only: a loaded machine may take many times the usual few seconds.
+    constexpr std::chrono::seconds kGuard{300};
     const auto names = makeFiles(host, {{"big.bin", 100 * kMiB}});
     {
         Session session(PeerProcess::onPipes({"sz", "-q", "big.bin"}, host));
@@ -297,7 +270,7 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
         session.application.slowWriter = true;
         resetPeakResident();
         const uint64_t baseline = residentBytes();
-        ASSERT_TRUE(session.finish());
+        ASSERT_TRUE(session.finish(kGuard));
         EXPECT_LT(peakResidentBytes() - baseline, 64 * kMiB);
         EXPECT_EQ(session.application.received, names);
         expectSameFiles(names, host, local);
@@ -309,7 +282,7 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
         session.application.uploads = {local / "big.bin"};
         resetPeakResident();
         const uint64_t baseline = residentBytes();
-        ASSERT_TRUE(session.finish());
+        ASSERT_TRUE(session.finish(kGuard));
         EXPECT_LT(peakResidentBytes() - baseline, 64 * kMiB);
         EXPECT_EQ(session.peer.exitCode(), 0);
         expectSameFiles(names, local, back);
@@ -321,7 +294,7 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
     session.application.uploads = {local / "big.bin"};
     ASSERT_TRUE(session.waitForScreen("$ "));
     session.application.type("sz big.bin; cd ../back; rz -q; echo rz said $?\r");
-    ASSERT_TRUE(session.waitForScreen("rz said 0")) << session.application.screen();
+    ASSERT_TRUE(session.waitForScreen("rz said 0", kGuard)) << session.application.screen();
     expectSameFiles(names, host, local);
     expectSameFiles(names, host, back);
 }
