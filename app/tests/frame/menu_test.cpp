@@ -11,6 +11,8 @@
 #include "view/desktop/term/term_logic.h"
 #include "view/desktop/user/user_info.h"
 
+#include "vantle/terminal.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -93,7 +95,10 @@ TEST_F(Menu, TheTerminalItemShowsWhileEitherPaneHasATab) {
     menu.resize(250, 800);
     menu.show();
     auto state = InstanceRegistry::findOrPut<TermLogic>()->state;
-    const auto tab = std::make_shared<TermModel>();
+    const auto host =
+        std::make_shared<HostModel>("h", "127.0.0.1", 22, "default", "u", std::nullopt, "n",
+                                    std::nullopt, HostModel::kPasswordLogin, "utf-8");
+    const auto tab = std::make_shared<TermModel>(std::make_shared<vantle::Terminal>(), host, "t");
     const QStringList withTerm{"hosts", "term", "ai", "note", "command_market", "setting"};
     const QStringList withoutTerm{"hosts", "ai", "note", "command_market", "setting"};
     EXPECT_EQ(shownKeys(menu), withoutTerm);

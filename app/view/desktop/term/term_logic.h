@@ -1,17 +1,72 @@
 #pragma once
-// The terminal workspace's controller, one shared instance: so far it only holds the
-// workspace state and finds the navigation controller; opening, splitting and closing
-// terminals come with the workspace.
+// The terminal workspace's controller, one shared instance found in the instance registry
+// and never removed, so tabs and their connections outlive the terminal page. It is the
+// only owner of tabs: it opens them (createTerm), closes, copies, splits and switches them,
+// opens the side panel, and carries the broadcast of shell output (onDataWritten).
+//
+// Workspace operations write short diagnostic lines to standard output ("Term with key <id>
+// not found."); a failed connect is written into the tab's own terminal.
 
-#include "view/desktop/index/index_logic.h"
+#include "view/desktop/index/index_state.h"
+#include "view/desktop/term/term_output_events.h"
 #include "view/desktop/term/term_state.h"
 
+#include <QCoroTask>
+
+#include <cstdint>
 #include <memory>
+
+class CertificateServiceLogic;
+class ConfigServiceLogic;
+class HostModel;
+class HostServiceLogic;
+
+// The panes of createTerm.
+inline constexpr int64_t kLeftPane = 0;
+inline constexpr int64_t kRightPane = 1;
 
 class TermLogic {
 public:
     TermLogic();
+    ~TermLogic();
 
-    const std::shared_ptr<TermState> state = std::make_shared<TermState>();
-    const std::shared_ptr<IndexLogic> indexLogic;
+    // Opens a tab for the host in the pane and makes it current there before anything
+    // waits, then connects it; delivers the tab once the connect has ended, whatever its
+    // outcome. Callers do not wait for it.
+    QCoro::Task<std::shared_ptr<TermModel>> createTerm(std::shared_ptr<HostModel> host,
+                                                       int64_t pane);
+    // Looks in the left pane, then the right; ends the tab's connection. The left pane's
+    // current tab moves to its first tab when the closed one was current; the right
+    // pane's current key never changes here.
+    void closeTerm(const QString& id);
+    // Closes every other tab of the left pane; the right pane is untouched.
+    void closeOtherTerms(const QString& id);
+    // A second, independent connection to the host of a left tab, as a new left tab.
+    void copyTerm(const QString& id);
+    // The address of a left tab's host on the clipboard.
+    void copyIp(const QString& id);
+    // Hides the side menu and opens a second connection to a left tab's host in the right
+    // pane.
+    void splitTerm(const QString& id);
+    // Cycle through the left pane's tabs, wrapping around.
+    void switchToNextTerm();
+    void switchToPreviousTerm();
+    // Toggles the side panel of that kind; from another open kind it closes first and
+    // reopens with the new content once the closing has had time to show.
+    void openRight(int64_t type);
+
+    TermOutputEvents& onDataWritten() const { return *_dataWritten; }
+
+    const std::shared_ptr<TermState> state;
+    const std::shared_ptr<HostServiceLogic> hostService;
+    const std::shared_ptr<CertificateServiceLogic> certificateService;
+    const std::shared_ptr<ConfigServiceLogic> configService;
+    const std::shared_ptr<IndexState> indexState;
+
+private:
+    // The tab of the left pane, or null after the "not found" line.
+    std::shared_ptr<TermModel> _leftTab(const QString& id) const;
+    void _switchBy(int step, const QString& line);
+
+    const std::unique_ptr<TermOutputEvents> _dataWritten;
 };

@@ -1,9 +1,80 @@
 #pragma once
-// One tab of the terminal workspace. The workspace fills it in; the side menu only counts
-// the tabs.
+// One terminal tab: its terminal, the SSH connection that feeds it with the pty shell and
+// the SFTP client of that connection, and the host record it was opened for (the record
+// the host state holds, not a copy, so a change made here is the stored host's).
+//
+// The tab's own connect (TermLogic::createTerm) fills the connection fields once the
+// session is up; a reconnect replaces them as each part opens and closes the previous
+// connection first. Closing the tab ends the connection, also one still being made.
 
+#include "core/common/observable.h"
+#include "core/model/host_model.h"
+
+#include <QCoroTask>
+#include <QObject>
 #include <QString>
 
-struct TermModel {
-    QString id;
+#include <cstdint>
+#include <memory>
+
+class ForwardServiceLogic;
+class SftpClient;
+class SshClient;
+class SshShell;
+class TermOutputEvents;
+
+namespace vantle {
+class Terminal;
+}
+
+// The values of TermModel::status.
+inline constexpr int64_t kTermConnected = 0;  // also: created, connect still running
+inline constexpr int64_t kTermFailed = 2;
+
+class TermModel : public QObject, public std::enable_shared_from_this<TermModel> {
+    Q_OBJECT
+public:
+    // Lines the terminal keeps, scrollback included.
+    static constexpr int kMaxLines = 1000;
+
+    TermModel(std::shared_ptr<vantle::Terminal> terminal, std::shared_ptr<HostModel> host,
+              QString id);
+    ~TermModel() override;
+
+    // Runs the connect road again on this tab, with the host's stored password and without
+    // any dialog for it; output events go to `events`. Ends when the attempt has ended.
+    QCoro::Task<> reConnect(TermOutputEvents& events);
+
+    // Marks the tab closed and ends a connect still running on it, which then writes
+    // nothing more; the established connection is closed by whoever closes the tab.
+    void close();
+    bool isClosed() const { return _closed; }
+
+    const QString id;
+    Observable<int64_t> status{kTermConnected};
+    const std::shared_ptr<vantle::Terminal> terminal;
+    std::shared_ptr<SshClient> sshClient;
+    std::shared_ptr<SshShell> sshSession;
+    std::shared_ptr<SftpClient> sftpClient;
+    const std::shared_ptr<HostModel> host;
+    // The shell's current remote directory.
+    Observable<QString> currentPath{QStringLiteral("/")};
+    // The store of the host's port forwards, which start with the session.
+    const std::shared_ptr<ForwardServiceLogic> forwardService;
+    // Ticks of the session's probe timer.
+    int64_t tick = 0;
+
+signals:
+    // The tab's own connect brought the session up: the probe timer and the host's port
+    // forwards start from here (not after a reconnect).
+    void sessionStarted();
+
+private:
+    friend class TermConnect;
+
+    // The client of the connect in progress, so that closing the tab can end it.
+    std::shared_ptr<SshClient> _connecting;
+    // The listeners on the current shell's streams; replacing it detaches the previous ones.
+    std::unique_ptr<QObject> _wiring;
+    bool _closed = false;
 };

@@ -1,16 +1,37 @@
 #pragma once
-// The terminal workspace's state as far as the side menu reads it: the tabs of the left and
-// the right pane, each an insertion-ordered map of tab id to tab.
+// The terminal workspace's state, one per process (held by TermLogic): the tabs of the left
+// pane and of the right, split pane, each an insertion-ordered map of tab id to tab whose
+// order is the tab order, the current tab of each pane, and the side panel's width and
+// content.
+//
+// While leftTabs is not empty, leftCurrentKey is one of its keys; once it is empty the key
+// may still name the tab closed last. rightCurrentKey is set only when a tab opens in the
+// right pane, so it may name a tab that is gone. A tab id is a key of at most one map.
 
 #include "core/common/observable.h"
 #include "view/desktop/term/term_model.h"
 
+#include <QString>
+
+#include <cstdint>
 #include <memory>
+
+// The side panel's two widths and its three kinds of content.
+inline constexpr double kRightPanelOpenWidth = 300;
+inline constexpr int64_t kMonitorPanel = 0;
+inline constexpr int64_t kSftpPanel = 1;
+inline constexpr int64_t kQuickCommandPanel = 2;
 
 class TermState {
 public:
     ObservableMap<QString, std::shared_ptr<TermModel>> leftTabs;
     ObservableMap<QString, std::shared_ptr<TermModel>> rightTabs;
+    Observable<QString> leftCurrentKey;
+    Observable<QString> rightCurrentKey;
+    Observable<double> rightPanelWidth{0};
+    Observable<int64_t> rightPanelType{kSftpPanel};
+    // The terminal font family; empty for the terminal's default.
+    Observable<QString> termFontFamily;
 
     bool hasTabs() const { return !leftTabs.isEmpty() || !rightTabs.isEmpty(); }
 };

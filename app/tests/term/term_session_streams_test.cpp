@@ -1,0 +1,184 @@
+// The shell's streams of a live tab: the GBK codec path with its [tab id, text] events and
+// a character split across two writes, the "utf-8" path's empty events, and reconnects
+// that bring a dropped or failed tab back to a prompt.
+
+#include "ssh_test_support.h"
+#include "term_world.h"
+
+#include "core/logic/host/host_service_logic.h"
+#include "platform/ssh/ssh_client.h"
+#include "view/desktop/term/terminal_text.h"
+
+#include "vantle/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+using ssh_test::readFile;
+
+const QString kPrompt = QStringLiteral("$ ");
+const QString kGbk = QStringLiteral("gbk (compatible with GB-2312)");
+
+class TermStreams : public SshdTermWorld {
+protected:
+    void SetUp() override {
+        SshdTermWorld::SetUp();
+        QObject::connect(&logic->onDataWritten(), &TermOutputEvents::written,
+                         [this](const QStringList& event) { events.append(event); });
+    }
+
+    std::shared_ptr<TermModel> openAtPrompt(const QString& id, const QString& encoding) {
+        auto tab = open(passwordHost(id, encoding));
+        EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
+        return tab;
+    }
+
+    QList<QStringList> events;
+};
+
+TEST_F(TermStreams, AGbkHostJoinsACharacterSplitAcrossWritesAndSendsGbkBytes) {
+    const auto tab = openAtPrompt(QStringLiteral("gbk"), kGbk);
+    // 你 is C4 E3 in GBK; the server writes its two bytes apart.
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("printf '\\304'; sleep 0.3; printf '\\343-done\\n'"),
+                         QStringLiteral("你-done")))
+        << screen(*tab).toStdString();
+    EXPECT_EQ(screen(*tab).count(QStringLiteral("你")), 1);
+    EXPECT_FALSE(screen(*tab).contains(QChar(0xFFFD)));
+
+    QString written;
+    for (const QStringList& event : events) {
+        ASSERT_EQ(event.size(), 2);
+        EXPECT_EQ(event[0], tab->id);
+        written += event[1];
+    }
+    EXPECT_TRUE(written.contains(QStringLiteral("你-done")));
+
+    const std::string typed = remoteFile("gbk-typed");
+    std::filesystem::remove(typed);
+    typeLine(*tab, QStringLiteral("head -c2 | od -An -tx1 > ") + QString::fromStdString(typed));
+    ASSERT_TRUE(ssh_test::waitUntil([&] {
+        return screen(*tab).endsWith(QStringLiteral("> ") + QString::fromStdString(typed));
+    }));
+    typeLine(*tab, QStringLiteral("你"));
+    EXPECT_TRUE(ssh_test::waitUntil([&] { return readFile(typed) == " c4 e3\n"; }))
+        << readFile(typed);
+    std::filesystem::remove(typed);
+}
+
+TEST_F(TermStreams, AUtf8HostRaisesOnlyEmptyEventsAndShowsUtf8) {
+    const auto tab = openAtPrompt(QStringLiteral("utf8"), QStringLiteral("utf-8"));
+    EXPECT_TRUE(runShows(*tab,
+                         QStringLiteral("printf '\\344\\275'; sleep 0.3; printf '\\240-ok\\n'"),
+                         QStringLiteral("你-ok")));
+    ASSERT_FALSE(events.isEmpty());
+    for (const QStringList& event : events) {
+        EXPECT_TRUE(event.isEmpty());
+    }
+}
+
+TEST_F(TermStreams, ZmodemStartsOnTheUtf8PathAndNowhereElse) {
+    const std::string file = remoteFile("zmodem-offer");
+    ssh_test::writeFile(file, "offered\n");
+    std::filesystem::permissions(file, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const QString send = QStringLiteral("sz ") + QString::fromStdString(file);
+    // The ZRQINIT header that sz starts with, as text.
+    const QString header = QStringLiteral("B00000000000000");
+
+    // No tab handler takes the file, so the multiplexer skips it and sz ends on its own.
+    const auto multiplexed = openAtPrompt(QStringLiteral("zm"), QStringLiteral("utf-8"));
+    typeLine(*multiplexed, send);
+    EXPECT_TRUE(ssh_test::waitUntil([&] {
+        return screen(*multiplexed).count(kPrompt) >= 2 && screen(*multiplexed).endsWith(kPrompt);
+    })) << screen(*multiplexed).toStdString();
+    EXPECT_FALSE(screen(*multiplexed).contains(header)) << screen(*multiplexed).toStdString();
+    EXPECT_TRUE(
+        runShows(*multiplexed, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
+
+    const auto decoded = openAtPrompt(QStringLiteral("zmupper"), QStringLiteral("UTF-8"));
+    typeLine(*decoded, send);
+    EXPECT_TRUE(waitForScreen(*decoded, header)) << screen(*decoded).toStdString();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const QStringList& event) {
+        return event.size() == 2 && event[0] == decoded->id && event[1].contains(header);
+    })) << "\"UTF-8\" is a codec host, whose events carry the text";
+    // A run of CAN characters makes sz give up, as a receiver's cancel would.
+    decoded->terminal->textInput(std::u32string(10, U'\x18'));
+    EXPECT_TRUE(ssh_test::waitUntil([&] { return screen(*decoded).endsWith(kPrompt); }))
+        << screen(*decoded).toStdString();
+    EXPECT_TRUE(
+        runShows(*decoded, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
+    std::filesystem::remove(file);
+}
+
+TEST_F(TermStreams, ReconnectBringsADroppedTabBackAndClosesTheOldConnection) {
+    const auto tab = openAtPrompt(QStringLiteral("drop"), QStringLiteral("utf-8"));
+    const std::shared_ptr<SshClient> live = tab->sshClient;
+    runTask(tab->reConnect(logic->onDataWritten()));
+    EXPECT_NE(tab->sshClient, live);
+    EXPECT_FALSE(live->isConnected()) << "a reconnect of a live tab ends the old connection";
+    ASSERT_TRUE(waitForScreen(*tab, kPrompt));
+
+    // The shell ends its own session on the server: the connection drops.
+    const std::shared_ptr<SshClient> dropped = tab->sshClient;
+    typeLine(*tab, QStringLiteral("kill -9 $PPID"));
+    ASSERT_TRUE(ssh_test::waitUntil([&] { return !dropped->isConnected(); }));
+
+    runTask(tab->reConnect(logic->onDataWritten()));
+    EXPECT_EQ(tab->status.get(), kTermConnected);
+    ASSERT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("kill -9"))) << "the screen was cleared";
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("echo back-$((40+2))"), QStringLiteral("back-42")));
+    tab->terminal->resize(90, 20, 0, 0);
+    EXPECT_TRUE(eventuallyShows(*tab, QStringLiteral("stty size"), QStringLiteral("20 90")))
+        << "resizes go to the new session";
+}
+
+TEST_F(TermStreams, ReconnectOfAFailedTabMarksItConnectedAgain) {
+    const auto host =
+        sshdHost(QStringLiteral("failed"), QStringLiteral("not-it"), HostModel::kPasswordLogin);
+    const auto tab = open(host);
+    ASSERT_EQ(tab->status.get(), kTermFailed);
+
+    host->password = qsshd("PASSWORD");
+    runTask(tab->reConnect(logic->onDataWritten()));
+    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
+}
+
+TEST_F(TermStreams, ReconnectWithoutAStoredPasswordAsksNothingAndFails) {
+    const auto tab = openAtPrompt(QStringLiteral("nopw"), QStringLiteral("utf-8"));
+    tab->host->password.reset();
+    runTask(tab->reConnect(logic->onDataWritten()));
+    EXPECT_TRUE(feedback->recorded(QStringLiteral("secret")).isEmpty());
+    EXPECT_EQ(tab->status.get(), kTermFailed);
+    EXPECT_TRUE(screen(*tab).contains(QStringLiteral("Connect fail: ")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TermStreams, AKeyboardInteractiveReconnectKeepsATypedPasswordInMemoryOnly) {
+    const auto host =
+        sshdHost(QStringLiteral("kbdre"), qsshd("PASSWORD"), HostModel::kKeyboardInteractiveLogin);
+    const auto tab = open(host);
+    ASSERT_EQ(tab->status.get(), kTermConnected);
+    settle();
+    const int64_t version = host->version;
+
+    host->password.reset();
+    feedback->answerSecret(qsshd("PASSWORD"));
+    runTask(tab->reConnect(logic->onDataWritten()));
+    EXPECT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    EXPECT_EQ(host->password, qsshd("PASSWORD"));
+    settle();
+    EXPECT_EQ(hosts->getHostById(QStringLiteral("kbdre"))->version, version) << "not saved";
+}
+
+}  // namespace

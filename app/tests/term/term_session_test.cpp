@@ -1,0 +1,243 @@
+// A tab's road from a stored host to a live shell, end to end against the loopback sshd:
+// the three login kinds, the failures the tab reports, the host-key refusal, the codec
+// and UTF-8 paths of the shell's streams, closing a tab mid-connect, and reconnecting.
+
+#include "ssh_test_support.h"
+#include "term_world.h"
+
+#include "core/logic/host/host_service_logic.h"
+#include "platform/ssh/ssh_client.h"
+
+#include "vantle/terminal.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+using ssh_test::readFile;
+
+const QString kPrompt = QStringLiteral("$ ");
+
+using TermSession = SshdTermWorld;
+
+struct LoginCase {
+    const char* name;
+    std::function<std::shared_ptr<HostModel>(TermSession&)> host;
+};
+
+void PrintTo(const LoginCase& login, std::ostream* out) {
+    *out << login.name;
+}
+
+class TermLogins : public TermSession, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(TermLogins, EndOnTheRemotePromptWithTheTerminalsTypeAndSize) {
+    const auto tab = open(GetParam().host(*this));
+    ASSERT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    ASSERT_TRUE(tab->sshClient && tab->sshSession && tab->sftpClient);
+    ASSERT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
+    // The screen was cleared before the shell's first output.
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("Connected")));
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("echo $TERM"), QStringLiteral("xterm-256color")));
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("stty size"), QStringLiteral("24 80")));
+    tab->terminal->resize(100, 30, 0, 0);
+    EXPECT_TRUE(eventuallyShows(*tab, QStringLiteral("stty size"), QStringLiteral("30 100")))
+        << screen(*tab).toStdString();
+}
+
+// The key texts are the fixture's own files: OpenSSH and PEM forms with a passphrase, and a
+// key without one stored with Windows line ends and blanks around it.
+INSTANTIATE_TEST_SUITE_P(
+    Term, TermLogins,
+    ::testing::Values(
+        LoginCase{"Password", [](TermSession& s) { return s.passwordHost(QStringLiteral("pw")); }},
+        LoginCase{"OpenSshKeyWithPassphrase",
+                  [](TermSession& s) {
+                      return s.keyHost(QStringLiteral("ed"), s.fixtureFile("id_ed25519"),
+                                       s.qsshd("KEY_PASSPHRASE"));
+                  }},
+        LoginCase{"PemKeyWithPassphrase",
+                  [](TermSession& s) {
+                      return s.keyHost(QStringLiteral("pem"), s.fixtureFile("id_rsa_pem"),
+                                       s.qsshd("KEY_PASSPHRASE"));
+                  }},
+        LoginCase{"KeyWithWindowsLineEndsAndBlanks",
+                  [](TermSession& s) {
+                      QString text = s.fixtureFile("id_nopass");
+                      text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+                      return s.keyHost(QStringLiteral("crlf"),
+                                       QStringLiteral("\r\n  ") + text + QStringLiteral(" \r\n"),
+                                       std::nullopt);
+                  }},
+        LoginCase{"KeyboardInteractiveWithTheStoredPassword",
+                  [](TermSession& s) {
+                      return s.sshdHost(QStringLiteral("kbd"), s.qsshd("PASSWORD"),
+                                        HostModel::kKeyboardInteractiveLogin);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    std::function<std::shared_ptr<HostModel>(TermSession&)> host;
+    // The lines before "Connect fail: ": "Connected" only once the client was made.
+    const char* before;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class TermFailures : public TermSession, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TermFailures, ShowConnectFailAndMarkTheTabFailed) {
+    const auto tab = open(GetParam().host(*this));
+    EXPECT_EQ(tab->status.get(), kTermFailed);
+    const QString expected =
+        QString::fromUtf8(GetParam().before) + QStringLiteral("Connect fail: ");
+    EXPECT_TRUE(screen(*tab).startsWith(expected)) << screen(*tab).toStdString();
+    EXPECT_GT(screen(*tab).size(), expected.size()) << "the error's own text follows";
+    EXPECT_FALSE(tab->sshClient);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Term, TermFailures,
+    ::testing::Values(FailureCase{"WrongPassword",
+                                  [](TermSession& s) {
+                                      return s.sshdHost(QStringLiteral("wrong"),
+                                                        QStringLiteral("not-it"),
+                                                        HostModel::kPasswordLogin);
+                                  },
+                                  "Connected...\nConnected\n"},
+                      FailureCase{"WrongPassphrase",
+                                  [](TermSession& s) {
+                                      return s.keyHost(QStringLiteral("pass"),
+                                                       s.fixtureFile("id_ed25519"),
+                                                       QStringLiteral("not-it"));
+                                  },
+                                  "Connected...\n"},
+                      FailureCase{"KeyTheServerDoesNotKnow",
+                                  [](TermSession& s) {
+                                      return s.keyHost(QStringLiteral("unknown"),
+                                                       s.fixtureFile("id_unknown"), std::nullopt);
+                                  },
+                                  "Connected...\nConnected\n"},
+                      FailureCase{"UnparsableKeyText",
+                                  [](TermSession& s) {
+                                      return s.keyHost(QStringLiteral("garbage"),
+                                                       QStringLiteral("not a private key"),
+                                                       std::nullopt);
+                                  },
+                                  "Connected...\n"},
+                      FailureCase{"KeyLoginWithoutACertificate",
+                                  [](TermSession& s) {
+                                      return s.sshdHost(QStringLiteral("nocert"), std::nullopt,
+                                                        HostModel::kPrivateKeyLogin);
+                                  },
+                                  "Connected...\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
+    const auto host =
+        sshdHost(QStringLiteral("deleted"), std::nullopt, HostModel::kPrivateKeyLogin);
+    host->certificateId = QStringLiteral("no-such-certificate");
+    const auto tab = open(host);
+    EXPECT_EQ(screen(*tab),
+              QStringLiteral("Connected...\nCertificate is not found, please check.."));
+    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_FALSE(tab->sshClient);
+}
+
+TEST_F(TermSession, APasswordHostWithoutAPasswordAsksForOneAndDoesNotStoreIt) {
+    const auto host = sshdHost(QStringLiteral("ask"), QString(), HostModel::kPasswordLogin);
+    feedback->answerSecret(qsshd("PASSWORD"));
+    const auto tab = open(host);
+    EXPECT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    const auto asked = feedback->recorded(QStringLiteral("secret"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].prompt.title, QStringLiteral("要求密码"));
+    EXPECT_EQ(asked[0].prompt.prompt, QStringLiteral("Password"));
+    EXPECT_FALSE(asked[0].prompt.echo);
+    EXPECT_EQ(host->password, QString());
+
+    feedback->answerSecret(QString());
+    const auto empty = open(host);
+    EXPECT_EQ(empty->status.get(), kTermFailed);
+    EXPECT_TRUE(screen(*empty).contains(QStringLiteral("Connect fail: ")));
+}
+
+TEST_F(TermSession, AKeyboardInteractivePasswordIsStoredOnlyAfterItLoggedIn) {
+    const auto host =
+        sshdHost(QStringLiteral("kbdask"), std::nullopt, HostModel::kKeyboardInteractiveLogin);
+    feedback->answerSecret(std::nullopt);
+    const auto cancelled = open(host);
+    EXPECT_EQ(cancelled->status.get(), kTermFailed);
+    EXPECT_EQ(host->password, std::nullopt) << "a cancel stores nothing";
+
+    feedback->answerSecret(QStringLiteral("not-it"));
+    const auto wrong = open(host);
+    EXPECT_EQ(wrong->status.get(), kTermFailed);
+    EXPECT_EQ(host->password, std::nullopt) << "a refused password is not stored";
+
+    feedback->answerSecret(qsshd("PASSWORD"));
+    const int64_t version = hosts->getHostById(QStringLiteral("kbdask"))->version;
+    const auto tab = open(host);
+    EXPECT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    EXPECT_EQ(host->password, qsshd("PASSWORD"));
+    // Saved once more than the stamp of the connect.
+    waitUntil([&] { return hosts->getHostById(QStringLiteral("kbdask"))->version >= version + 2; });
+}
+
+TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
+    const std::string other = (std::filesystem::current_path() / "other_host_key").string();
+    std::filesystem::remove(other);
+    std::filesystem::remove(other + ".pub");
+    ssh_test::run("ssh-keygen -q -N '' -t ed25519 -f '" + other + "'");
+    const std::string publicKey = readFile(other + ".pub");
+    // "<type> <key>" without the comment, remembered for the server's address and port.
+    const QString line =
+        QStringLiteral("[%1]:%2 %3\n")
+            .arg(qsshd("HOST"), qsshd("PORT"),
+                 QString::fromStdString(publicKey.substr(0, publicKey.rfind(' '))));
+    ssh_test::writeFile(knownHosts(), line.toStdString());
+    const QString refusedUser = QStringLiteral("korvane-changed-%1").arg(getpid());
+    const auto refused =
+        open(sshdHost(QStringLiteral("changed"), QStringLiteral("pw"), HostModel::kPasswordLogin,
+                      QStringLiteral("utf-8"), refusedUser));
+    EXPECT_EQ(refused->status.get(), kTermFailed);
+    EXPECT_TRUE(screen(*refused).contains(QStringLiteral("Connect fail: ")));
+    EXPECT_TRUE(feedback->recorded(QStringLiteral("hostKey")).isEmpty());
+
+    // With the right key the same kind of connect reaches the login, which the server logs
+    // under the user's name; the refused one never did.
+    std::filesystem::copy_file(sshd("DIR") + "/known_hosts", knownHosts(),
+                               std::filesystem::copy_options::overwrite_existing);
+    const QString controlUser = QStringLiteral("korvane-control-%1").arg(getpid());
+    open(sshdHost(QStringLiteral("control"), QStringLiteral("pw"), HostModel::kPasswordLogin,
+                  QStringLiteral("utf-8"), controlUser));
+    EXPECT_TRUE(ssh_test::waitUntil([&] {
+        return readFile(sshd("LOG")).find(controlUser.toStdString()) != std::string::npos;
+    }));
+    EXPECT_EQ(readFile(sshd("LOG")).find(refusedUser.toStdString()), std::string::npos);
+}
+
+TEST_F(TermSession, ATabClosedWhileConnectingLeavesNothingBehind) {
+    const auto host = passwordHost(QStringLiteral("closing"));
+    const int sockets = ssh_test::socketCount();
+    QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, kLeftPane);
+    const QString id = logic->state->leftCurrentKey.get();
+    logic->closeTerm(id);
+    const auto tab = runTask(std::move(connecting));
+    EXPECT_FALSE(logic->state->leftTabs.contains(id));
+    EXPECT_FALSE(tab->sshClient);
+    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_EQ(screen(*tab), QStringLiteral("Connected..."));
+    EXPECT_TRUE(ssh_test::waitUntil([&] { return ssh_test::socketCount() <= sockets; }));
+}
+
+}  // namespace

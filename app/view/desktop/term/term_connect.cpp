@@ -1,0 +1,205 @@
+#include "view/desktop/term/term_connect.h"
+
+#include "core/common/async_task.h"
+#include "core/common/console.h"
+#include "core/common/instance_registry.h"
+#include "core/common/ui_feedback.h"
+#include "core/logic/certificate/certificate_service_logic.h"
+#include "core/logic/host/host_service_logic.h"
+#include "core/storage/data_folder.h"
+#include "platform/ssh/sftp/sftp_client.h"
+#include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_error.h"
+#include "view/desktop/term/term_model.h"
+#include "view/desktop/term/term_shell_wiring.h"
+#include "view/desktop/term/terminal_text.h"
+
+#include "vantle/terminal.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace {
+
+const QString kConnectedLine = QStringLiteral("Connected\r\n");
+const QString kConnectFail = QStringLiteral("Connect fail: ");
+const QString kCertificateNotFound = QStringLiteral("Certificate is not found, please check..");
+const QString kTerminalType = QStringLiteral("xterm-256color");
+
+// The remembered host keys live beside the boxes, in the product folder.
+QString knownHostsPath() {
+    const QString dataFolder = dataFolderFor(QDir::currentPath(), documentsFolder());
+    return QDir(QDir(dataFolder).filePath(kProductFolderName))
+        .filePath(QStringLiteral("known_hosts"));
+}
+
+SshConnectOptions optionsFor(const HostModel& host, SshLogin::Method method) {
+    SshConnectOptions options;
+    options.host = host.ipAddress;
+    options.port = int(host.port);
+    options.user = host.username;
+    options.knownHostsPath = knownHostsPath();
+    options.login.method = method;
+    options.login.password = host.password.value_or(QString());
+    return options;
+}
+
+// The dialog of a password login without a stored password; its only answer is "确定",
+// so leaving it counts as an empty password.
+QCoro::Task<QString> askPassword() {
+    const LoginPrompt prompt{QStringLiteral("要求密码"), QString(), QStringLiteral("Password"),
+                             false};
+    QCoro::Task<std::optional<QString>> asking = UiFeedback::current().askSecret(prompt);
+    const std::optional<QString> typed = co_await std::move(asking);
+    co_return typed.value_or(QString());
+}
+
+SshPrivateKeyText keyOf(const CertificateModel& certificate) {
+    // A passphrase of blanks is given as an empty passphrase, not as none.
+    const std::optional<QString>& passphrase = certificate.privateKeyPassword;
+    return SshPrivateKeyText{certificate.privateKey,
+                             passphrase && !passphrase->isEmpty()
+                                 ? std::optional<QString>(passphrase->trimmed())
+                                 : std::nullopt};
+}
+
+// The login of the host; nothing when its private key is no longer stored.
+QCoro::Task<std::optional<SshConnectOptions>> loginOptions(std::shared_ptr<HostModel> host,
+                                                           TermConnect::Road road) {
+    switch (host->connectionType) {
+        case HostModel::kPasswordLogin: {
+            SshConnectOptions options = optionsFor(*host, SshLogin::Method::Password);
+            if (options.login.password.isEmpty() && road == TermConnect::Road::First) {
+                // Used for this connection only, never stored.
+                options.login.password = co_await askPassword();
+            }
+            co_return options;
+        }
+        case HostModel::kPrivateKeyLogin: {
+            if (!host->certificateId || host->certificateId->isEmpty()) {
+                throw SshError(SshError::Kind::KeyParse,
+                               QStringLiteral("No private key is chosen for this host"));
+            }
+            const auto certificates = InstanceRegistry::findOrPut<CertificateServiceLogic>();
+            const auto certificate = certificates->getCertificateById(*host->certificateId);
+            if (!certificate) {
+                co_return std::nullopt;
+            }
+            SshConnectOptions options = optionsFor(*host, SshLogin::Method::PrivateKey);
+            options.login.keys = {keyOf(*certificate)};
+            co_return options;
+        }
+        case HostModel::kKeyboardInteractiveLogin:
+            co_return optionsFor(*host, SshLogin::Method::KeyboardInteractive);
+        default:
+            throw SshError(SshError::Kind::Authentication,
+                           QStringLiteral("Unknown login kind %1").arg(host->connectionType));
+    }
+}
+
+// Whether the connection got as far as the SSH client before `error`: the TCP connection
+// was open and the key text read.
+bool clientWasMade(const SshError& error) {
+    return error.kind() != SshError::Kind::Socket && error.kind() != SshError::Kind::KeyParse;
+}
+
+// A password typed at a keyboard-interactive prompt, once the login it opened succeeded:
+// the first connect stores it with the host, a reconnect keeps it in the record in memory.
+void rememberTypedPassword(const std::shared_ptr<HostModel>& host, const SshLoginOutcome& outcome,
+                           TermConnect::Road road) {
+    if (!outcome.typedPassword) {
+        return;
+    }
+    host->password = *outcome.typedPassword;
+    if (road == TermConnect::Road::First) {
+        runDetached(InstanceRegistry::findOrPut<HostServiceLogic>()->updateHost(host));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model, Road road,
+                                               QPointer<TermOutputEvents> events) {
+    vantle::Terminal& terminal = *model->terminal;
+    std::shared_ptr<SshClient> client;
+    std::optional<SshError::Kind> failureKind;
+    QString failure;
+    try {
+        QCoro::Task<std::optional<SshConnectOptions>> preparing = loginOptions(model->host, road);
+        std::optional<SshConnectOptions> options = co_await std::move(preparing);
+        if (model->isClosed()) {
+            co_return End::Abandoned;
+        }
+        if (!options) {
+            writeTerminal(terminal, kCertificateNotFound);
+            co_return End::NoCertificate;
+        }
+        client = std::make_shared<SshClient>(std::move(*options));
+        model->_connecting = client;
+        if (road == Road::Reconnect) {
+            model->sshClient = client;
+        }
+        SshLoginOutcome outcome;
+        try {
+            outcome = co_await client->connectToHost();
+        } catch (const SshError& error) {
+            if (clientWasMade(error) && !model->isClosed()) {
+                writeTerminal(terminal, kConnectedLine);
+            }
+            throw;
+        }
+        if (model->isClosed()) {
+            co_return End::Abandoned;
+        }
+        writeTerminal(terminal, kConnectedLine);
+        rememberTypedPassword(model->host, outcome, road);
+
+        const SshPtyRequest pty{kTerminalType, terminal.viewWidth(), terminal.viewHeight()};
+        QCoro::Task<std::shared_ptr<SshShell>> opening = client->openShell(pty);
+        std::shared_ptr<SshShell> shell = co_await std::move(opening);
+        if (road == Road::Reconnect) {
+            model->sshSession = shell;
+        }
+        std::shared_ptr<SftpClient> sftp = co_await client->openSftp();
+        if (road == Road::Reconnect) {
+            model->sftpClient = sftp;
+        }
+        if (model->isClosed()) {
+            co_return End::Abandoned;
+        }
+        terminal.buffer().clear();
+        terminal.buffer().setCursor(0, 0);
+        model->_wiring =
+            wireShell(model->terminal, model->id, shell, model->host->encoding, events);
+        model->sshClient = client;
+        model->sshSession = shell;
+        model->status.set(kTermConnected);
+        model->sftpClient = sftp;
+        model->_connecting.reset();
+        co_return End::Connected;
+    } catch (const SshError& error) {
+        failureKind = error.kind();
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (client) {
+        client->close();
+    }
+    if (model->_connecting == client) {
+        model->_connecting.reset();
+    }
+    if (model->isClosed()) {
+        co_return End::Abandoned;
+    }
+    if (failureKind == SshError::Kind::Socket) {
+        printLine(QStringLiteral("Socket error while connecting to %1:%2: %3")
+                      .arg(model->host->ipAddress)
+                      .arg(model->host->port)
+                      .arg(failure));
+    }
+    model->status.set(kTermFailed);
+    writeTerminal(terminal, kConnectFail + failure);
+    co_return End::Failed;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The connect road of a tab, shared by its first connect and its reconnects: the login
+// options from the host (the password dialog, the private key of its certificate), the
+// connection with its host-key check and login, the pty shell at the terminal's size, the
+// SFTP client, a cleared screen, and the shell's streams joined to the terminal.
+//
+// Every failure ends in "Connect fail: " and the error's text in the tab's terminal and
+// status 2; a key login whose certificate is no longer stored writes its own line, changes
+// no status and connects to nothing. A tab closed while its connect runs stops the
+// connect, which closes its connection and writes nothing more.
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <memory>
+
+class TermModel;
+class TermOutputEvents;
+
+class TermConnect {
+public:
+    enum class Road {
+        First,      // TermLogic::createTerm: may ask for a password, stores what was typed
+        Reconnect,  // the stored password only; a typed one stays in memory
+    };
+    enum class End { Connected, Failed, NoCertificate, Abandoned };
+
+    static QCoro::Task<End> run(std::shared_ptr<TermModel> model, Road road,
+                                QPointer<TermOutputEvents> events);
+};

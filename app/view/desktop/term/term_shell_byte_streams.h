@@ -1,0 +1,60 @@
+#pragma once
+// A pty shell in the shape the ZMODEM multiplexer reads and writes: the shell's output as a
+// stream its one reader may pause, the shell's input as a sink that says when enough is
+// queued, and the event loop's time. Output that arrives while the reader is paused waits
+// here, in order, until it resumes.
+
+#include "vantle/zmodem/byte_stream.h"
+#include "vantle/zmodem/timer_service.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class SshShell;
+
+class ShellOutputStream final : public vantle::ByteStream {
+public:
+    explicit ShellOutputStream(std::shared_ptr<SshShell> shell);
+    ~ShellOutputStream() override;
+
+    std::unique_ptr<vantle::ByteSubscription> listen(vantle::ByteReader reader) override;
+
+private:
+    class Subscription;
+    struct Reading;
+
+    std::weak_ptr<SshShell> _shell;
+    std::shared_ptr<Reading> _reading;
+};
+
+class ShellInputSink final : public vantle::ByteSink {
+public:
+    explicit ShellInputSink(std::shared_ptr<SshShell> shell);
+    ~ShellInputSink() override;
+
+    bool write(std::string_view bytes) override;
+    void setDrainedHandler(std::function<void()> handler) override;
+
+private:
+    std::weak_ptr<SshShell> _shell;
+    std::unique_ptr<QObject> _context;
+    std::function<void()> _drained;
+    bool _full = false;
+};
+
+class EventLoopTimer final : public vantle::TimerService {
+public:
+    EventLoopTimer();
+    Clock::time_point now() const override { return Clock::now(); }
+    void start(Clock::duration delay, std::function<void()> handler) override;
+    void stop() override;
+
+private:
+    QTimer _timer;
+    std::function<void()> _handler;
+};
