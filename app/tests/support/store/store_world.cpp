@@ -71,8 +71,9 @@ void StoreWorld::restart() {
 void StoreWorld::waitUntil(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
+    // Only a guard against a hang: a secret service on a loaded machine can take seconds per read.
     while (!condition()) {
-        if (clock.elapsed() > 10000) {
+        if (clock.elapsed() > 60000) {
             ADD_FAILURE() << "the condition did not come true";
             return;
         }
