@@ -26,7 +26,7 @@ QStringList shownKeys(const MenuPage& menu) {
     QStringList keys;
     for (const MenuItem* item : menu.items()) {
         if (item->isVisibleTo(&menu)) {
-            keys.append(item->spec().key);
+            keys.append(item->entry().key);
         }
     }
     return keys;
@@ -44,14 +44,14 @@ TEST_F(Menu, ItemsComeInOrderWithTranslatedLabels) {
     MenuPage menu;
     QStringList keys;
     for (const MenuItem* item : menu.items()) {
-        keys.append(item->spec().key);
+        keys.append(item->entry().key);
     }
     EXPECT_EQ(keys, (QStringList{"hosts", "term", "ai", "note", "command_market", "setting"}));
     EXPECT_EQ(labels(menu),
               (QStringList{"主机列表", "终端", "AI助手", "笔记", "命令市场", "设置"}));
     EXPECT_EQ(menu.searchField()->placeholderText(), "搜索");
-    EXPECT_TRUE(menu.item("note")->spec().beta);
-    EXPECT_FALSE(menu.item("ai")->spec().isRoute);
+    EXPECT_TRUE(menu.item("note")->entry().beta);
+    EXPECT_FALSE(menu.item("ai")->entry().isRoute);
 
     currentLocale().set("en_US");
     EXPECT_EQ(labels(menu),
@@ -133,7 +133,7 @@ TEST_F(Menu, TappingARouteItemSelectsItAndShowsItsPage) {
         EXPECT_EQ(menuLogic->state->selected.get(), key);
         EXPECT_EQ(QString(index.navigator()->page()->metaObject()->className()), page);
         for (const MenuItem* item : menu.items()) {
-            EXPECT_EQ(item->isSelected(), item->spec().key == key);
+            EXPECT_EQ(item->isSelected(), item->entry().key == key);
         }
     }
 
@@ -165,8 +165,8 @@ TEST_F(Menu, TheSelectedItemIsDrawnInThePrimaryColourAndLoginSelectsNone) {
     info.goToLogin();
     EXPECT_EQ(InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get(), "login");
     for (const MenuItem* item : menu.items()) {
-        EXPECT_FALSE(item->isSelected()) << item->spec().key.toStdString();
-        EXPECT_EQ(primaryPixels(item->spec().key), 0);
+        EXPECT_FALSE(item->isSelected()) << item->entry().key.toStdString();
+        EXPECT_EQ(primaryPixels(item->entry().key), 0);
     }
 }
 

@@ -21,15 +21,15 @@ constexpr qreal kCornerRadius = 12;
 
 class DialogCard : public QWidget {
 public:
-    explicit DialogCard(const DialogSpec& spec) {
+    explicit DialogCard(const DialogContent& content) {
         setMinimumWidth(kMinimumWidth);
         setMaximumWidth(kMaximumWidth);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 8);
         layout->setSpacing(16);
         // A dialog that is only its body (a view with controls of its own) has no title.
-        if (!spec.title.isEmpty()) {
-            auto* title = new QLabel(spec.title, this);
+        if (!content.title.isEmpty()) {
+            auto* title = new QLabel(content.title, this);
             title->setObjectName(QStringLiteral("dialogTitle"));
             title->setWordWrap(true);
             QFont font = title->font();
@@ -37,12 +37,12 @@ public:
             title->setFont(font);
             layout->addWidget(title);
         }
-        if (spec.body != nullptr) {
-            layout->addWidget(spec.body);
+        if (content.body != nullptr) {
+            layout->addWidget(content.body);
         }
         auto* row = new QHBoxLayout;
         row->addStretch();
-        for (const QString& text : spec.buttons) {
+        for (const QString& text : content.buttons) {
             auto* button = new QPushButton(text, this);
             button->setProperty("textButton", true);
             button->setCursor(Qt::PointingHandCursor);
@@ -69,14 +69,14 @@ private:
 
 }  // namespace
 
-ModalOverlay* openDialogCard(DialogSpec spec) {
+ModalOverlay* openDialogCard(DialogContent content) {
     QWidget* host = overlayHost();
     if (host == nullptr) {
-        delete spec.body;
+        delete content.body;
         return nullptr;
     }
-    auto* card = new DialogCard(spec);
-    auto* overlay = new ModalOverlay(host, card, spec.dismissible);
+    auto* card = new DialogCard(content);
+    auto* overlay = new ModalOverlay(host, card, content.dismissible);
     for (int i = 0; i < card->buttons().size(); ++i) {
         QObject::connect(card->buttons()[i], &QPushButton::clicked, overlay,
                          [overlay, i] { overlay->finish(i); });
@@ -84,8 +84,8 @@ ModalOverlay* openDialogCard(DialogSpec spec) {
     return overlay;
 }
 
-QCoro::Task<int> showDialogCard(DialogSpec spec) {
-    ModalOverlay* overlay = openDialogCard(std::move(spec));
+QCoro::Task<int> showDialogCard(DialogContent content) {
+    ModalOverlay* overlay = openDialogCard(std::move(content));
     if (overlay == nullptr) {
         co_return ModalOverlay::kDismissed;
     }

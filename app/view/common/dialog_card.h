@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-struct DialogSpec {
+struct DialogContent {
     QString title;
     QWidget* body = nullptr;  // taken over by the dialog
     QStringList buttons;
@@ -18,6 +18,6 @@ struct DialogSpec {
 
 // Shows the dialog and returns its overlay at once; the overlay's finished() tells the end.
 class ModalOverlay;
-ModalOverlay* openDialogCard(DialogSpec spec);
+ModalOverlay* openDialogCard(DialogContent content);
 
-QCoro::Task<int> showDialogCard(DialogSpec spec);
+QCoro::Task<int> showDialogCard(DialogContent content);

@@ -39,15 +39,15 @@ const QStringList kSyncPasswordNotice = {
 
 const QStringList kCancelOrConfirm = {QStringLiteral("取消"), QStringLiteral("确定")};
 
-// Specs are built outside the coroutines: g++ 12 rejects braced lists inside them.
-DialogSpec dialogSpec(const QString& title, QWidget* body, const QStringList& buttons,
-                      bool dismissible) {
-    DialogSpec spec;
-    spec.title = title;
-    spec.body = body;
-    spec.buttons = buttons;
-    spec.dismissible = dismissible;
-    return spec;
+// Dialog contents are built outside the coroutines: g++ 12 rejects braced lists inside them.
+DialogContent dialogContent(const QString& title, QWidget* body, const QStringList& buttons,
+                            bool dismissible) {
+    DialogContent content;
+    content.title = title;
+    content.body = body;
+    content.buttons = buttons;
+    content.dismissible = dismissible;
+    return content;
 }
 
 constexpr int kSyncPasswordAreaHeight = 200;
@@ -74,16 +74,16 @@ void WidgetUiFeedback::showSnackBar(const QString& title, const QString& message
 
 QCoro::Task<bool> WidgetUiFeedback::confirm(const QString& title, const QString& message,
                                             const QString& acceptText, const QString& rejectText) {
-    const int answer =
-        co_await showDialogCard(dialogSpec(title, message.isEmpty() ? nullptr : textBody(message),
-                                           QStringList() << rejectText << acceptText, true));
+    const int answer = co_await showDialogCard(
+        dialogContent(title, message.isEmpty() ? nullptr : textBody(message),
+                      QStringList() << rejectText << acceptText, true));
     co_return answer == 1;
 }
 
 QCoro::Task<std::optional<SyncPasswordEntry>> WidgetUiFeedback::askSyncPassword() {
     const int noticed = co_await showDialogCard(
-        dialogSpec(QStringLiteral("重要提示"), textBody(kSyncPasswordNotice.join('\n'), 16),
-                   QStringList(QStringLiteral("我已知晓")), false));
+        dialogContent(QStringLiteral("重要提示"), textBody(kSyncPasswordNotice.join('\n'), 16),
+                      QStringList(QStringLiteral("我已知晓")), false));
     if (noticed == ModalOverlay::kDismissed) {
         co_return std::nullopt;
     }
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<SyncPasswordEntry>> WidgetUiFeedback::askSyncPassword(
     column->addWidget(second);
     column->addStretch();
     ModalOverlay* overlay = openDialogCard(
-        dialogSpec(QStringLiteral("请设置云同步密码"), area, kCancelOrConfirm, false));
+        dialogContent(QStringLiteral("请设置云同步密码"), area, kCancelOrConfirm, false));
     if (overlay == nullptr) {
         co_return std::nullopt;
     }
@@ -117,8 +117,8 @@ QCoro::Task<bool> WidgetUiFeedback::askTrustHostKey(HostKeyQuestion question) {
                              .arg(question.port)
                              .arg(question.keyType, question.fingerprint);
     const int answer = co_await showDialogCard(
-        dialogSpec(QStringLiteral("未知的主机密钥"), textBody(text),
-                   QStringList() << QStringLiteral("取消") << QStringLiteral("信任"), false));
+        dialogContent(QStringLiteral("未知的主机密钥"), textBody(text),
+                      QStringList() << QStringLiteral("取消") << QStringLiteral("信任"), false));
     co_return answer == 1;
 }
 
@@ -134,7 +134,8 @@ QCoro::Task<std::optional<QString>> WidgetUiFeedback::askSecret(LoginPrompt prom
     field->setEchoMode(prompt.echo ? QLineEdit::Normal : QLineEdit::Password);
     column->addWidget(textBody(prompt.prompt));
     column->addWidget(field);
-    ModalOverlay* overlay = openDialogCard(dialogSpec(prompt.title, body, kCancelOrConfirm, false));
+    ModalOverlay* overlay =
+        openDialogCard(dialogContent(prompt.title, body, kCancelOrConfirm, false));
     if (overlay == nullptr) {
         co_return std::nullopt;
     }

@@ -6,7 +6,7 @@ char32_t asciiTranslator(char32_t codePoint) {
     return codePoint;
 }
 
-char32_t decSpecGraphicsTranslator(char32_t codePoint) {
+char32_t decSpecialGraphicsTranslator(char32_t codePoint) {
     static constexpr char32_t kGraphics[32] = {
         U'\u00A0', U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
         U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
@@ -31,7 +31,7 @@ void Charset::designate(int index, char32_t designator) {
         return;
     }
     if (designator == U'0') {
-        _designations[index] = decSpecGraphicsTranslator;
+        _designations[index] = decSpecialGraphicsTranslator;
     } else if (designator == U'B') {
         _designations[index] = asciiTranslator;
     } else {

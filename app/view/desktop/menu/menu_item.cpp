@@ -20,8 +20,8 @@ const QColor kBetaOrange(0xFF, 0x98, 0x00);
 
 }  // namespace
 
-MenuItem::MenuItem(MenuItemSpec spec, std::shared_ptr<MenuState> state, QWidget* parent)
-    : QWidget(parent), _spec(std::move(spec)), _state(std::move(state)) {
+MenuItem::MenuItem(MenuEntry entry, std::shared_ptr<MenuState> state, QWidget* parent)
+    : QWidget(parent), _entry(std::move(entry)), _state(std::move(state)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     _tintShare = _tintTarget = isHighlighted() ? 1.0 : 0.0;
@@ -38,15 +38,15 @@ MenuItem::MenuItem(MenuItemSpec spec, std::shared_ptr<MenuState> state, QWidget*
 }
 
 QString MenuItem::label() const {
-    return translate(_spec.labelKey);
+    return translate(_entry.labelKey);
 }
 
 bool MenuItem::isSelected() const {
-    return _state->selected.get() == _spec.key;
+    return _state->selected.get() == _entry.key;
 }
 
 bool MenuItem::isHighlighted() const {
-    return isSelected() || _state->hovered.get() == _spec.key;
+    return isSelected() || _state->hovered.get() == _entry.key;
 }
 
 QSize MenuItem::sizeHint() const {
@@ -66,7 +66,7 @@ void MenuItem::followState() {
 }
 
 void MenuItem::enterEvent(QEnterEvent*) {
-    InstanceRegistry::findOrPut<MenuLogic>()->setHover(_spec.key);
+    InstanceRegistry::findOrPut<MenuLogic>()->setHover(_entry.key);
 }
 
 void MenuItem::leaveEvent(QEvent*) {
@@ -75,7 +75,7 @@ void MenuItem::leaveEvent(QEvent*) {
 
 void MenuItem::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        emit tapped(_spec.key);
+        emit tapped(_entry.key);
     }
 }
 
@@ -94,7 +94,7 @@ void MenuItem::paintEvent(QPaintEvent*) {
     const QColor color = selected ? theme.scheme.primary : theme.iconColor;
     const int left = static_cast<int>(box.left()) + kHorizontalMargin;
     painter.drawPixmap(left, (height() - kIconSize) / 2,
-                       iconPixmap(_spec.icon, color, kIconSize, devicePixelRatioF()));
+                       iconPixmap(_entry.icon, color, kIconSize, devicePixelRatioF()));
     QFont font = painter.font();
     font.setBold(selected);
     painter.setFont(font);
@@ -102,7 +102,7 @@ void MenuItem::paintEvent(QPaintEvent*) {
     const QString text = label();
     const QRect textBox(left + kIconSize + 12, 0, width(), height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, text);
-    if (_spec.beta) {
+    if (_entry.beta) {
         QFont small = font;
         small.setBold(true);
         small.setPixelSize(10);

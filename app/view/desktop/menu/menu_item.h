@@ -11,7 +11,7 @@
 
 #include <memory>
 
-struct MenuItemSpec {
+struct MenuEntry {
     QString labelKey;  // looked up in the translation table
     QString key;
     AppIcon icon;
@@ -25,9 +25,9 @@ public:
     static constexpr int kHeight = 44;
     static constexpr int kTintMilliseconds = 200;
 
-    MenuItem(MenuItemSpec spec, std::shared_ptr<MenuState> state, QWidget* parent = nullptr);
+    MenuItem(MenuEntry entry, std::shared_ptr<MenuState> state, QWidget* parent = nullptr);
 
-    const MenuItemSpec& spec() const { return _spec; }
+    const MenuEntry& entry() const { return _entry; }
     QString label() const;
     bool isSelected() const;
     bool isHighlighted() const;
@@ -46,7 +46,7 @@ protected:
 private:
     void followState();
 
-    MenuItemSpec _spec;
+    MenuEntry _entry;
     std::shared_ptr<MenuState> _state;
     double _tintShare;  // 0..1 of the full tint
     double _tintTarget;

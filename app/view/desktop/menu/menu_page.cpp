@@ -44,8 +44,8 @@ QPixmap logoPixmap(qreal devicePixelRatio) {
 
 }  // namespace
 
-const QList<MenuItemSpec>& MenuPage::itemSpecs() {
-    static const QList<MenuItemSpec> specs = {
+const QList<MenuEntry>& MenuPage::itemEntries() {
+    static const QList<MenuEntry> entries = {
         {QStringLiteral("主机列表"), QStringLiteral("hosts"), AppIcon::Dashboard, true, false},
         {QStringLiteral("终端"), QStringLiteral("term"), AppIcon::Terminal, true, false},
         {QStringLiteral("AI助手"), QStringLiteral("ai"), AppIcon::Blur, false, false},
@@ -54,7 +54,7 @@ const QList<MenuItemSpec>& MenuPage::itemSpecs() {
          false},
         {QStringLiteral("设置"), QStringLiteral("setting"), AppIcon::Settings, true, false},
     };
-    return specs;
+    return entries;
 }
 
 MenuPage::MenuPage(QWidget* parent)
@@ -80,8 +80,8 @@ MenuPage::MenuPage(QWidget* parent)
     searchRow->addWidget(_search);
     column->addLayout(searchRow);
 
-    for (const MenuItemSpec& spec : itemSpecs()) {
-        auto* item = new MenuItem(spec, _menuLogic->state, this);
+    for (const MenuEntry& entry : itemEntries()) {
+        auto* item = new MenuItem(entry, _menuLogic->state, this);
         connect(item, &MenuItem::tapped, this, &MenuPage::onItemTapped);
         column->addWidget(item);
         _items.append(item);
@@ -178,7 +178,7 @@ void MenuPage::openAiPanel() {
 
 MenuItem* MenuPage::item(const QString& key) const {
     for (MenuItem* candidate : _items) {
-        if (candidate->spec().key == key) {
+        if (candidate->entry().key == key) {
             return candidate;
         }
     }
@@ -210,7 +210,7 @@ void MenuPage::onItemTapped(const QString& key) {
     if (tapped == nullptr) {
         return;
     }
-    if (!tapped->spec().isRoute) {
+    if (!tapped->entry().isRoute) {
         emit aiPanelRequested();
         return;
     }

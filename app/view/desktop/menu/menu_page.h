@@ -41,7 +41,7 @@ public:
     AiPanel* aiPanel() const { return _aiPanel; }
 
     // The menu items' table: label key, key, icon, route or not, badge.
-    static const QList<MenuItemSpec>& itemSpecs();
+    static const QList<MenuEntry>& itemEntries();
 
 signals:
     // The AI item was tapped.

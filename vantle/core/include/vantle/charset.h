@@ -12,7 +12,7 @@ using CharsetTranslator = char32_t (*)(char32_t);
 char32_t asciiTranslator(char32_t codePoint);
 // DEC Special Graphics: the 32 code points 0x5F..0x7E become line-drawing and symbol
 // characters; every other code point passes unchanged.
-char32_t decSpecGraphicsTranslator(char32_t codePoint);
+char32_t decSpecialGraphicsTranslator(char32_t codePoint);
 
 class Charset {
 public:
