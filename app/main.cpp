@@ -1,5 +1,5 @@
-#include "core/common/async_task.h"
-#include "core/common/error_route.h"
+#include "common/async_task.h"
+#include "common/error_route.h"
 #include "core/common/korvane_application.h"
 #include "core/storage/error_log.h"
 #include "view/desktop/start_up.h"

@@ -1,6 +1,6 @@
 #include "core/backup/backup_document.h"
 
-#include "core/common/util/sync_cipher.h"
+#include "platform/crypto/sync_cipher.h"
 
 #include <array>
 

@@ -1,11 +1,10 @@
 // HttpService::syncFromServer and updateLocalData: one backup fetched, decrypted and merged
 // into the local records. A restore adds and updates; it never deletes a local record.
 
+#include "common/async_task.h"
+#include "common/console.h"
+#include "common/ui_feedback.h"
 #include "core/backup/auto_sync_hold.h"
-#include "core/common/async_task.h"
-#include "core/common/console.h"
-#include "core/common/ui_feedback.h"
-#include "core/common/util/sync_cipher.h"
 #include "core/http/http_service.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/command/command_service_logic.h"
@@ -14,6 +13,7 @@
 #include "core/logic/host/host_service_logic.h"
 #include "core/logic/note_groups/note_groups_service_logic.h"
 #include "core/logic/notes/notes_service_logic.h"
+#include "platform/crypto/sync_cipher.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 // HttpService::autoSync and syncToServer: the whole local data, encrypted with the sync
 // password, posted as one backup.
 
+#include "common/console.h"
+#include "common/ui_feedback.h"
 #include "core/backup/backup_document.h"
-#include "core/common/console.h"
-#include "core/common/ui_feedback.h"
 #include "core/http/http_service.h"
 #include "core/logic/group/group_state.h"
 #include "core/storage/vesk_helper.h"

@@ -1,8 +1,8 @@
 // HttpService::checkSynPwd: the sync password, set once by the user and kept only on this
 // machine.
 
-#include "core/common/async_task.h"
-#include "core/common/ui_feedback.h"
+#include "common/async_task.h"
+#include "common/ui_feedback.h"
 #include "core/http/http_service.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/user/user_service_logic.h"

@@ -1,8 +1,8 @@
 #include "core/backup/sync_triggers.h"
 
+#include "common/async_task.h"
+#include "common/console.h"
 #include "core/backup/auto_sync_hold.h"
-#include "core/common/async_task.h"
-#include "core/common/console.h"
 #include "core/common/instance_registry.h"
 #include "core/http/http_service.h"
 #include "core/logic/config/config_service_logic.h"

@@ -1,6 +1,6 @@
 #include "core/common/json.h"
 
-#include "core/common/utf16.h"
+#include "common/utf16.h"
 
 #include <string>
 

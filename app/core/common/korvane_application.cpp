@@ -1,6 +1,6 @@
 #include "core/common/korvane_application.h"
 
-#include "core/common/error_route.h"
+#include "common/error_route.h"
 
 #include <exception>
 

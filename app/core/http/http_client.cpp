@@ -1,6 +1,6 @@
 #include "core/http/http_client.h"
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>

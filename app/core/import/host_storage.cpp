@@ -1,7 +1,7 @@
 #include "core/import/host_storage.h"
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
+#include "common/async_task.h"
+#include "common/console.h"
 #include "core/common/instance_registry.h"
 #include "core/common/util/date_util.h"
 #include "core/import/old_lists.h"

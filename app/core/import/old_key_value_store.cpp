@@ -1,7 +1,7 @@
 #include "core/import/old_key_value_store.h"
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
+#include "common/async_task.h"
+#include "common/console.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/error_log.h"
 

@@ -1,7 +1,7 @@
 #include "core/import/old_lists.h"
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
+#include "common/async_task.h"
+#include "common/console.h"
 #include "core/storage/error_log.h"
 
 void reportSkippedOldEntry(std::string_view key, const QString& why) {

@@ -1,6 +1,6 @@
 #include "core/logic/auto_sync.h"
 
-#include "core/common/async_task.h"
+#include "common/async_task.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // opens the box when the service is registered, and stores or deletes a record and
 // reloads the list, optionally starting an auto-sync.
 
-#include "core/common/async_task.h"
+#include "common/async_task.h"
 #include "core/common/instance_registry.h"
 #include "core/logic/auto_sync.h"
 #include "core/logic/record_box.h"

@@ -1,6 +1,6 @@
 #include "core/model/stored_fields.h"
 
-#include "core/common/utf16.h"
+#include "common/utf16.h"
 
 #include "vesk/binary/binary_reader.h"
 #include "vesk/binary/binary_writer.h"

@@ -9,7 +9,7 @@
 
 #include "core/storage/record_secrets.h"
 
-#include "core/common/utf16.h"
+#include "common/utf16.h"
 
 #include "vesk/vesk.h"
 

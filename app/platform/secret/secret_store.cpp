@@ -1,6 +1,6 @@
 #include "platform/secret/secret_store.h"
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,6 +1,6 @@
 #include "platform/ssh/keyboard_interactive.h"
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/worker_question.h"
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
 #include <QDir>
 #include <QFileInfo>

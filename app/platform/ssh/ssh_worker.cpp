@@ -1,6 +1,6 @@
 #include "platform/ssh/ssh_worker.h"
 
-#include "core/common/error_route.h"
+#include "common/error_route.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ui_thread.h"
 

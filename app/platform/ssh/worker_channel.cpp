@@ -1,9 +1,8 @@
 #include "platform/ssh/worker_channel.h"
 
+#include "platform/ssh/channel_write.h"
 #include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_mailbox.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -134,29 +133,6 @@ void WorkerChannel::post(const QByteArray& chunk, bool isError) {
             mailbox->wake();
         }
     });
-}
-
-qint64 writeQueued(ssh_channel channel, std::deque<QByteArray>& queue) {
-    qint64 handed = 0;
-    while (!queue.empty() && ssh_channel_is_open(channel)) {
-        const uint32_t window = ssh_channel_window_size(channel);
-        if (window == 0) {
-            break;
-        }
-        QByteArray& front = queue.front();
-        const uint32_t length = std::min<uint32_t>(window, uint32_t(front.size()));
-        const int n = ssh_channel_write(channel, front.constData(), length);
-        if (n <= 0) {
-            break;
-        }
-        handed += n;
-        if (n == front.size()) {
-            queue.pop_front();
-        } else {
-            front.remove(0, n);
-        }
-    }
-    return handed;
 }
 
 bool WorkerChannel::flushWrites() {

@@ -4,8 +4,8 @@
 // waits for it (`co_await worker.until(...)` on the answer). A question that fails answers
 // `fallback`; an answer that arrives after the worker has gone is dropped.
 
-#include "core/common/async_task.h"
-#include "core/common/error_route.h"
+#include "common/async_task.h"
+#include "common/error_route.h"
 #include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_mailbox.h"
 

@@ -2,12 +2,6 @@
 // What a worker serves on every wake-up besides its jobs: an open channel whose output goes
 // to the UI thread, an SFTP session.
 
-#include <QByteArray>
-
-#include <libssh/libssh.h>
-
-#include <deque>
-
 class WorkerService {
 public:
     virtual ~WorkerService() = default;
@@ -18,6 +12,3 @@ public:
     // The connection ended under it.
     virtual void reportClosed() = 0;
 };
-
-// Hands queued data to `channel` as far as its window allows; the bytes handed on.
-qint64 writeQueued(ssh_channel channel, std::deque<QByteArray>& queue);

@@ -2,7 +2,7 @@
 // itself: the obfuscated password is written out by hand as UTF-8 bytes, openssl hashes
 // it, and openssl encrypts and decrypts with the halves of that hash.
 
-#include "core/common/util/sync_cipher.h"
+#include "platform/crypto/sync_cipher.h"
 
 #include "openssl_cli.h"
 #include "qt_printers.h"

@@ -1,5 +1,5 @@
-#include "core/common/error_route.h"
-#include "core/common/async_task.h"
+#include "common/error_route.h"
+#include "common/async_task.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>

@@ -1,5 +1,5 @@
 #include "core/common/json.h"
-#include "core/common/utf16.h"
+#include "common/utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // in order, and each question is answered from a script queued by the test. A question with
 // no scripted answer fails the test and is declined.
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
 #include <QList>
 #include <QStringList>

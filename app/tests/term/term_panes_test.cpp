@@ -4,6 +4,7 @@
 #include "term_world.h"
 
 #include "event_loop.h"
+#include "manual_timer_source.h"
 
 #include "core/logic/host/host_service_logic.h"
 
@@ -20,7 +21,7 @@ constexpr int kRefusedPort = 1;
 
 class TermPanes : public TermWorld {
 protected:
-    std::shared_ptr<TermModel> refusedTab(int64_t pane = kLeftPane) {
+    std::shared_ptr<TermModel> refusedTab(PaneSide pane = PaneSide::Left) {
         if (!_host) {
             _host =
                 addHost(QStringLiteral("h1"), QStringLiteral("127.0.0.1"), kRefusedPort,
@@ -38,7 +39,7 @@ TEST_F(TermPanes, ATabShowsAtOnceAndAFailedConnectSaysWhy) {
         addHost(QStringLiteral("h1"), QStringLiteral("127.0.0.1"), kRefusedPort,
                 QStringLiteral("alice"), QStringLiteral("pw"), HostModel::kPasswordLogin);
     const int64_t version = host->version;
-    QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, kLeftPane);
+    QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, PaneSide::Left);
 
     // Before the connect has waited for anything, the tab is in its pane and current.
     ASSERT_EQ(logic->state->leftTabs.size(), 1);
@@ -54,7 +55,7 @@ TEST_F(TermPanes, ATabShowsAtOnceAndAFailedConnectSaysWhy) {
 
     const auto tab = runTask(std::move(connecting));
     EXPECT_EQ(tab->id, id);
-    EXPECT_EQ(tab->status.get(), kTermFailed);
+    EXPECT_EQ(tab->status.get(), TermStatus::Failed);
     // A refused TCP connection never made a client, so "Connected" is not written.
     EXPECT_TRUE(screen(*tab).startsWith(QStringLiteral("Connected...\nConnect fail: ")))
         << screen(*tab).toStdString();
@@ -72,7 +73,7 @@ TEST_F(TermPanes, ClosingMovesTheLeftCurrentKeyToTheFirstTabOnlyWhenTheCurrentOn
     const auto a = refusedTab();
     const auto b = refusedTab();
     const auto c = refusedTab();
-    const auto right = refusedTab(kRightPane);
+    const auto right = refusedTab(PaneSide::Right);
     ASSERT_EQ(leftKeys(), QStringList({a->id, b->id, c->id}));
 
     logic->closeTerm(b->id);
@@ -124,7 +125,7 @@ TEST_F(TermPanes, SwitchingCyclesTheLeftTabsAndWraps) {
 
     const auto b = refusedTab();
     const auto c = refusedTab();
-    refusedTab(kRightPane);
+    refusedTab(PaneSide::Right);
     struct Step {
         bool next;
         QString expected;
@@ -156,26 +157,38 @@ TEST_F(TermPanes, CopyAndSplitOpenNewConnectionsToTheSameHost) {
     EXPECT_EQ(logic->state->leftCurrentKey.get(), copy);
     // Let the two connects end before the world goes.
     waitUntil([&] {
-        return logic->state->rightTabs.value(split)->status.get() == kTermFailed &&
-               logic->state->leftTabs.value(copy)->status.get() == kTermFailed;
+        return logic->state->rightTabs.value(split)->status.get() == TermStatus::Failed &&
+               logic->state->leftTabs.value(copy)->status.get() == TermStatus::Failed;
     });
 }
 
 TEST_F(TermPanes, TheSidePanelTogglesAndSwitchesKindThroughAClosedPanel) {
+    const auto clock = std::make_shared<ManualTimerSource>();
+    TimerSource::install(clock);
     TermState& state = *logic->state;
-    logic->openRight(kSftpPanel);
+    logic->openRight(PanelKind::Sftp);
     EXPECT_EQ(state.rightPanelWidth.get(), kRightPanelOpenWidth);
-    logic->openRight(kSftpPanel);
+    logic->openRight(PanelKind::Sftp);
     EXPECT_EQ(state.rightPanelWidth.get(), 0);
-    logic->openRight(kMonitorPanel);
-    EXPECT_EQ(state.rightPanelType.get(), kMonitorPanel) << "a closed panel switches at once";
+    logic->openRight(PanelKind::Monitor);
+    EXPECT_EQ(state.rightPanelType.get(), PanelKind::Monitor) << "a closed panel switches at once";
     EXPECT_EQ(state.rightPanelWidth.get(), kRightPanelOpenWidth);
 
-    logic->openRight(kQuickCommandPanel);
+    logic->openRight(PanelKind::QuickCommand);
     EXPECT_EQ(state.rightPanelWidth.get(), 0) << "an open panel of another kind closes first";
-    EXPECT_EQ(state.rightPanelType.get(), kMonitorPanel);
-    waitUntil([&] { return state.rightPanelWidth.get() == kRightPanelOpenWidth; });
-    EXPECT_EQ(state.rightPanelType.get(), kQuickCommandPanel);
+    EXPECT_EQ(state.rightPanelType.get(), PanelKind::Monitor);
+    clock->advance(std::chrono::milliseconds(399));
+    EXPECT_EQ(state.rightPanelWidth.get(), 0) << "the closing panel is given 400 ms";
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(state.rightPanelWidth.get(), kRightPanelOpenWidth);
+    EXPECT_EQ(state.rightPanelType.get(), PanelKind::QuickCommand);
+
+    // A kind without a view of its own is kept as it came.
+    logic->openRight(PanelKind(3));
+    clock->advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(state.rightPanelType.get(), PanelKind(3));
+    EXPECT_EQ(state.rightPanelWidth.get(), kRightPanelOpenWidth);
+    TimerSource::install(nullptr);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "term_world.h"
 
 #include "core/logic/host/host_service_logic.h"
+#include "core/term/terminal_text.h"
 #include "platform/ssh/ssh_client.h"
-#include "view/desktop/term/terminal_text.h"
 
 #include "vantle/terminal.h"
 
@@ -130,7 +130,7 @@ TEST_F(TermStreams, ReconnectBringsADroppedTabBackAndClosesTheOldConnection) {
     ASSERT_TRUE(ssh_test::waitUntil([&] { return !dropped->isConnected(); }));
 
     runTask(tab->reConnect(logic->onDataWritten()));
-    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected);
     ASSERT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
     EXPECT_FALSE(screen(*tab).contains(QStringLiteral("kill -9"))) << "the screen was cleared";
     EXPECT_TRUE(runShows(*tab, QStringLiteral("echo back-$((40+2))"), QStringLiteral("back-42")));
@@ -143,11 +143,11 @@ TEST_F(TermStreams, ReconnectOfAFailedTabMarksItConnectedAgain) {
     const auto host =
         sshdHost(QStringLiteral("failed"), QStringLiteral("not-it"), HostModel::kPasswordLogin);
     const auto tab = open(host);
-    ASSERT_EQ(tab->status.get(), kTermFailed);
+    ASSERT_EQ(tab->status.get(), TermStatus::Failed);
 
     host->password = qsshd("PASSWORD");
     runTask(tab->reConnect(logic->onDataWritten()));
-    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected);
     EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
 }
 
@@ -156,7 +156,7 @@ TEST_F(TermStreams, ReconnectWithoutAStoredPasswordAsksNothingAndFails) {
     tab->host->password.reset();
     runTask(tab->reConnect(logic->onDataWritten()));
     EXPECT_TRUE(feedback->recorded(QStringLiteral("secret")).isEmpty());
-    EXPECT_EQ(tab->status.get(), kTermFailed);
+    EXPECT_EQ(tab->status.get(), TermStatus::Failed);
     EXPECT_TRUE(screen(*tab).contains(QStringLiteral("Connect fail: ")));
 }
 
@@ -168,14 +168,14 @@ TEST_F(TermStreams, AKeyboardInteractiveReconnectKeepsATypedPasswordInMemoryOnly
     const auto host =
         sshdHost(QStringLiteral("kbdre"), qsshd("PASSWORD"), HostModel::kKeyboardInteractiveLogin);
     const auto tab = open(host);
-    ASSERT_EQ(tab->status.get(), kTermConnected);
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected);
     settle();
     const int64_t version = host->version;
 
     host->password.reset();
     feedback->answerSecret(qsshd("PASSWORD"));
     runTask(tab->reConnect(logic->onDataWritten()));
-    EXPECT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
     EXPECT_EQ(host->password, qsshd("PASSWORD"));
     settle();
     EXPECT_EQ(hosts->getHostById(QStringLiteral("kbdre"))->version, version) << "not saved";

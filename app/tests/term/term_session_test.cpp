@@ -39,7 +39,7 @@ class TermLogins : public TermSession, public ::testing::WithParamInterface<Logi
 
 TEST_P(TermLogins, EndOnTheRemotePromptWithTheTerminalsTypeAndSize) {
     const auto tab = open(GetParam().host(*this));
-    ASSERT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
     ASSERT_TRUE(tab->sshClient && tab->sshSession && tab->sftpClient);
     ASSERT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
     // The screen was cleared before the shell's first output.
@@ -97,7 +97,7 @@ class TermFailures : public TermSession, public ::testing::WithParamInterface<Fa
 
 TEST_P(TermFailures, ShowConnectFailAndMarkTheTabFailed) {
     const auto tab = open(GetParam().host(*this));
-    EXPECT_EQ(tab->status.get(), kTermFailed);
+    EXPECT_EQ(tab->status.get(), TermStatus::Failed);
     const QString expected =
         QString::fromUtf8(GetParam().before) + QStringLiteral("Connect fail: ");
     EXPECT_TRUE(screen(*tab).startsWith(expected)) << screen(*tab).toStdString();
@@ -149,7 +149,7 @@ TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
     const auto tab = open(host);
     EXPECT_EQ(screen(*tab),
               QStringLiteral("Connected...\nCertificate is not found, please check.."));
-    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected);
     EXPECT_FALSE(tab->sshClient);
 }
 
@@ -157,7 +157,7 @@ TEST_F(TermSession, APasswordHostWithoutAPasswordAsksForOneAndDoesNotStoreIt) {
     const auto host = sshdHost(QStringLiteral("ask"), QString(), HostModel::kPasswordLogin);
     feedback->answerSecret(qsshd("PASSWORD"));
     const auto tab = open(host);
-    EXPECT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
     const auto asked = feedback->recorded(QStringLiteral("secret"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].prompt.title, QStringLiteral("要求密码"));
@@ -167,7 +167,7 @@ TEST_F(TermSession, APasswordHostWithoutAPasswordAsksForOneAndDoesNotStoreIt) {
 
     feedback->answerSecret(QString());
     const auto empty = open(host);
-    EXPECT_EQ(empty->status.get(), kTermFailed);
+    EXPECT_EQ(empty->status.get(), TermStatus::Failed);
     EXPECT_TRUE(screen(*empty).contains(QStringLiteral("Connect fail: ")));
 }
 
@@ -176,18 +176,18 @@ TEST_F(TermSession, AKeyboardInteractivePasswordIsStoredOnlyAfterItLoggedIn) {
         sshdHost(QStringLiteral("kbdask"), std::nullopt, HostModel::kKeyboardInteractiveLogin);
     feedback->answerSecret(std::nullopt);
     const auto cancelled = open(host);
-    EXPECT_EQ(cancelled->status.get(), kTermFailed);
+    EXPECT_EQ(cancelled->status.get(), TermStatus::Failed);
     EXPECT_EQ(host->password, std::nullopt) << "a cancel stores nothing";
 
     feedback->answerSecret(QStringLiteral("not-it"));
     const auto wrong = open(host);
-    EXPECT_EQ(wrong->status.get(), kTermFailed);
+    EXPECT_EQ(wrong->status.get(), TermStatus::Failed);
     EXPECT_EQ(host->password, std::nullopt) << "a refused password is not stored";
 
     feedback->answerSecret(qsshd("PASSWORD"));
     const int64_t version = hosts->getHostById(QStringLiteral("kbdask"))->version;
     const auto tab = open(host);
-    EXPECT_EQ(tab->status.get(), kTermConnected) << screen(*tab).toStdString();
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
     EXPECT_EQ(host->password, qsshd("PASSWORD"));
     // Saved once more than the stamp of the connect.
     waitUntil([&] { return hosts->getHostById(QStringLiteral("kbdask"))->version >= version + 2; });
@@ -209,7 +209,7 @@ TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
     const auto refused =
         open(sshdHost(QStringLiteral("changed"), QStringLiteral("pw"), HostModel::kPasswordLogin,
                       QStringLiteral("utf-8"), refusedUser));
-    EXPECT_EQ(refused->status.get(), kTermFailed);
+    EXPECT_EQ(refused->status.get(), TermStatus::Failed);
     EXPECT_TRUE(screen(*refused).contains(QStringLiteral("Connect fail: ")));
     EXPECT_TRUE(feedback->recorded(QStringLiteral("hostKey")).isEmpty());
 
@@ -229,13 +229,13 @@ TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
 TEST_F(TermSession, ATabClosedWhileConnectingLeavesNothingBehind) {
     const auto host = passwordHost(QStringLiteral("closing"));
     const int sockets = ssh_test::socketCount();
-    QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, kLeftPane);
+    QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, PaneSide::Left);
     const QString id = logic->state->leftCurrentKey.get();
     logic->closeTerm(id);
     const auto tab = runTask(std::move(connecting));
     EXPECT_FALSE(logic->state->leftTabs.contains(id));
     EXPECT_FALSE(tab->sshClient);
-    EXPECT_EQ(tab->status.get(), kTermConnected);
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected);
     EXPECT_EQ(screen(*tab), QStringLiteral("Connected..."));
     EXPECT_TRUE(ssh_test::waitUntil([&] { return ssh_test::socketCount() <= sockets; }));
 }

@@ -4,7 +4,7 @@
 
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "view/desktop/term/terminal_text.h"
+#include "core/term/terminal_text.h"
 
 #include "vantle/terminal.h"
 
@@ -49,7 +49,7 @@ void TermWorld::addCertificate(const QString& id, const QString& keyText,
     runTask(certificates->addCertificate(certificate));
 }
 
-std::shared_ptr<TermModel> TermWorld::open(const std::shared_ptr<HostModel>& host, int64_t pane) {
+std::shared_ptr<TermModel> TermWorld::open(const std::shared_ptr<HostModel>& host, PaneSide pane) {
     return runTask(logic->createTerm(host, pane));
 }
 

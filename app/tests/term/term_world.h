@@ -10,7 +10,7 @@
 
 #include "core/model/certificate_model.h"
 #include "core/model/host_model.h"
-#include "view/desktop/term/term_logic.h"
+#include "core/term/term_logic.h"
 
 #include <QString>
 
@@ -36,7 +36,7 @@ protected:
 
     // The tab once its connect has ended.
     std::shared_ptr<TermModel> open(const std::shared_ptr<HostModel>& host,
-                                    int64_t pane = kLeftPane);
+                                    PaneSide pane = PaneSide::Left);
 
     // The whole text of the tab's screen, scrollback included, lines joined with "\n",
     // without the empty lines below the last written one.

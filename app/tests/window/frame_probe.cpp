@@ -3,9 +3,9 @@
 // where the visible button with that text lies on the screen. Answers are lines that
 // begin with "probe: ".
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
-#include "core/common/error_route.h"
+#include "common/async_task.h"
+#include "common/console.h"
+#include "common/error_route.h"
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
 #include "view/desktop/home/home_page.h"

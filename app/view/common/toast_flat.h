@@ -2,7 +2,7 @@
 // The flat toast: the kind's icon and colour, a bold title above the description and a
 // close button, on a raised surface with a border in the kind's colour.
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 #include "view/common/timed_notice.h"
 
 class ToastFlat : public TimedNotice {

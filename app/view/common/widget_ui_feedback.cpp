@@ -1,6 +1,6 @@
 #include "view/common/widget_ui_feedback.h"
 
-#include "core/common/console.h"
+#include "common/console.h"
 #include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"

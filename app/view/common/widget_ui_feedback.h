@@ -3,7 +3,7 @@
 // the main window. Without a window to draw in, a notice is printed and a question is
 // declined.
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
 class WidgetUiFeedback : public UiFeedback {
 public:

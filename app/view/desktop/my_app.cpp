@@ -1,7 +1,7 @@
 #include "view/desktop/my_app.h"
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
+#include "common/async_task.h"
+#include "common/console.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"

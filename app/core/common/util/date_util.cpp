@@ -1,6 +1,6 @@
 #include "core/common/util/date_util.h"
 
-#include "core/common/console.h"
+#include "common/console.h"
 
 QString getCurrentTimeStr() {
     return formatDate(QDateTime::currentDateTime());

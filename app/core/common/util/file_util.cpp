@@ -1,6 +1,6 @@
 #include "core/common/util/file_util.h"
 
-#include "core/common/console.h"
+#include "common/console.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/common/util/process_util.h"
 
-#include "core/common/console.h"
+#include "common/console.h"
 
 #include <QCoroSignal>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/http/api/command_market_api.h"
 
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 #include "core/http/http_service.h"
 
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "platform/ssh/sftp/worker_sftp.h"
 
+#include "platform/ssh/channel_write.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ui_thread.h"

@@ -1,8 +1,8 @@
 #include "view/desktop/home/home_page.h"
 
-#include "core/common/async_task.h"
+#include "common/async_task.h"
+#include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
-#include "core/common/ui_feedback.h"
 #include "core/i18n/messages.h"
 #include "view/common/overlay_host.h"
 #include "view/desktop/home/caption_buttons.h"

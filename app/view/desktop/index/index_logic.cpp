@@ -3,7 +3,7 @@
 #include "view/desktop/index/index_navigator.h"
 
 void IndexLogic::navigate(const QString& name) {
-    if (IndexNavigator* navigator = state->navigatorKey) {
+    if (auto* navigator = qobject_cast<IndexNavigator*>(state->navigatorKey)) {
         navigator->replace(name);
     }
 }

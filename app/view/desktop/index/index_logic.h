@@ -2,7 +2,8 @@
 // The navigation controller of the main layout, one shared instance: every screen switches
 // pages through navigate(). The caller selects the matching menu item itself.
 
-#include "view/desktop/index/index_state.h"
+#include "core/common/instance_registry.h"
+#include "core/index/index_state.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@
 
 class IndexLogic {
 public:
-    const std::shared_ptr<IndexState> state = std::make_shared<IndexState>();
+    const std::shared_ptr<IndexState> state = InstanceRegistry::findOrPut<IndexState>();
 
     // Replaces the navigator's page by the page of the route `name` ("/hosts", ...); there
     // is no back stack. Before the navigator exists nothing happens.

@@ -1,6 +1,6 @@
 #include "view/desktop/index/index_page.h"
 
-#include "core/common/async_task.h"
+#include "common/async_task.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"

@@ -1,9 +1,9 @@
 #include "view/desktop/index/route_table.h"
 
+#include "core/index/index_state.h"
 #include "view/desktop/command_market/command_market_page.h"
 #include "view/desktop/configs/configs_page.h"
 #include "view/desktop/hosts/hosts_page.h"
-#include "view/desktop/index/index_state.h"
 #include "view/desktop/login/login_page.h"
 #include "view/desktop/notes/notes_page.h"
 #include "view/desktop/term/term_page.h"

@@ -1,12 +1,13 @@
 #include "view/desktop/menu/menu_page.h"
 
-#include "core/common/async_task.h"
+#include "common/async_task.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/i18n/messages.h"
 #include "core/logic/active_status/active_status_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
+#include "core/term/term_logic.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/home/frame_seams.h"
 #include "view/desktop/index/index_logic.h"
@@ -14,7 +15,6 @@
 #include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/menu/notice_card.h"
 #include "view/desktop/menu/user_card.h"
-#include "view/desktop/term/term_logic.h"
 
 #include <QAction>
 #include <QHBoxLayout>

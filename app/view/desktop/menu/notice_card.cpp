@@ -1,6 +1,6 @@
 #include "view/desktop/menu/notice_card.h"
 
-#include "core/common/async_task.h"
+#include "common/async_task.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/util/process_util.h"

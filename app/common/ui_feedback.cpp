@@ -1,6 +1,6 @@
-#include "core/common/ui_feedback.h"
+#include "common/ui_feedback.h"
 
-#include "core/common/console.h"
+#include "common/console.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 // is dropped. Every output chunk raises an empty output event once the multiplexer has it.
 // Files the shell offers are skipped and none is sent while the tab sets no handlers.
 
-#include "view/desktop/term/term_shell_byte_streams.h"
+#include "common/timer_source.h"
+#include "core/term/term_shell_byte_streams.h"
 
 #include "vantle/zmodem/zmodem_multiplexer.h"
 
@@ -33,7 +34,7 @@ public:
 
 private:
     // Declared before the multiplexer, which must not outlive them.
-    EventLoopTimer _timer;
+    const std::unique_ptr<Timer> _timer;
     ShellInputSink _input;
     ShellOutputStream _output;
     std::unique_ptr<vantle::ZmodemMultiplexer> _multiplexer;

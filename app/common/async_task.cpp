@@ -1,6 +1,6 @@
-#include "core/common/async_task.h"
+#include "common/async_task.h"
 
-#include "core/common/error_route.h"
+#include "common/error_route.h"
 
 #include <exception>
 

@@ -1,11 +1,11 @@
-#include "view/desktop/term/term_shell_wiring.h"
+#include "core/term/term_shell_wiring.h"
 
+#include "core/term/term_output_events.h"
+#include "core/term/term_zmodem_wiring.h"
+#include "core/term/terminal_text.h"
 #include "platform/codec/charset_decoder.h"
 #include "platform/codec/charset_encoder.h"
 #include "platform/ssh/ssh_channel.h"
-#include "view/desktop/term/term_output_events.h"
-#include "view/desktop/term/term_zmodem_wiring.h"
-#include "view/desktop/term/terminal_text.h"
 
 #include "vantle/terminal.h"
 

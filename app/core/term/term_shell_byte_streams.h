@@ -1,16 +1,14 @@
 #pragma once
 // A pty shell in the shape the ZMODEM multiplexer reads and writes: the shell's output as a
 // stream its one reader may pause, the shell's input as a sink that says when enough is
-// queued, and the event loop's time. Output that arrives while the reader is paused waits
-// here, in order, until it resumes.
+// queued (the time comes from the TimerSource). Output that arrives while the reader is paused
+// waits here, in order, until it resumes.
 
 #include "vantle/zmodem/byte_stream.h"
-#include "vantle/zmodem/timer_service.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -45,16 +43,4 @@ private:
     std::unique_ptr<QObject> _context;
     std::function<void()> _drained;
     bool _full = false;
-};
-
-class EventLoopTimer final : public vantle::TimerService {
-public:
-    EventLoopTimer();
-    Clock::time_point now() const override { return Clock::now(); }
-    void start(Clock::duration delay, std::function<void()> handler) override;
-    void stop() override;
-
-private:
-    QTimer _timer;
-    std::function<void()> _handler;
 };

@@ -1,11 +1,11 @@
-#include "view/desktop/term/term_model.h"
+#include "core/term/term_model.h"
 
 #include "core/common/instance_registry.h"
 #include "core/logic/forward/forward_service_logic.h"
+#include "core/term/term_connect.h"
+#include "core/term/term_output_events.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
-#include "view/desktop/term/term_connect.h"
-#include "view/desktop/term/term_output_events.h"
 
 #include "vantle/terminal.h"
 

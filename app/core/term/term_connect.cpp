@@ -1,18 +1,18 @@
-#include "view/desktop/term/term_connect.h"
+#include "core/term/term_connect.h"
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
+#include "common/async_task.h"
+#include "common/console.h"
+#include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
-#include "core/common/ui_feedback.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/storage/data_folder.h"
+#include "core/term/term_model.h"
+#include "core/term/term_shell_wiring.h"
+#include "core/term/terminal_text.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_error.h"
-#include "view/desktop/term/term_model.h"
-#include "view/desktop/term/term_shell_wiring.h"
-#include "view/desktop/term/terminal_text.h"
 
 #include "vantle/terminal.h"
 
@@ -174,7 +174,7 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
             wireShell(model->terminal, model->id, shell, model->host->encoding, events);
         model->sshClient = client;
         model->sshSession = shell;
-        model->status.set(kTermConnected);
+        model->status.set(TermStatus::Connected);
         model->sftpClient = sftp;
         model->_connecting.reset();
         co_return End::Connected;
@@ -199,7 +199,7 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
                       .arg(model->host->port)
                       .arg(failure));
     }
-    model->status.set(kTermFailed);
+    model->status.set(TermStatus::Failed);
     writeTerminal(terminal, kConnectFail + failure);
     co_return End::Failed;
 }

@@ -28,8 +28,10 @@ class Terminal;
 }
 
 // The values of TermModel::status.
-inline constexpr int64_t kTermConnected = 0;  // also: created, connect still running
-inline constexpr int64_t kTermFailed = 2;
+enum class TermStatus : int64_t {
+    Connected = 0,  // also: created, connect still running
+    Failed = 2,
+};
 
 class TermModel : public QObject, public std::enable_shared_from_this<TermModel> {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     bool isClosed() const { return _closed; }
 
     const QString id;
-    Observable<int64_t> status{kTermConnected};
+    Observable<TermStatus> status{TermStatus::Connected};
     const std::shared_ptr<vantle::Terminal> terminal;
     std::shared_ptr<SshClient> sshClient;
     std::shared_ptr<SshShell> sshSession;

@@ -9,18 +9,23 @@
 // right pane, so it may name a tab that is gone. A tab id is a key of at most one map.
 
 #include "core/common/observable.h"
-#include "view/desktop/term/term_model.h"
+#include "core/term/term_model.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
-// The side panel's two widths and its three kinds of content.
+// The side panel's open width (closed is 0).
 inline constexpr double kRightPanelOpenWidth = 300;
-inline constexpr int64_t kMonitorPanel = 0;
-inline constexpr int64_t kSftpPanel = 1;
-inline constexpr int64_t kQuickCommandPanel = 2;
+
+// The side panel's three kinds of content. Any other number is kept as it is: the panel
+// then shows that no view type is chosen.
+enum class PanelKind : int64_t {
+    Monitor = 0,
+    Sftp = 1,
+    QuickCommand = 2,
+};
 
 class TermState {
 public:
@@ -29,7 +34,7 @@ public:
     Observable<QString> leftCurrentKey;
     Observable<QString> rightCurrentKey;
     Observable<double> rightPanelWidth{0};
-    Observable<int64_t> rightPanelType{kSftpPanel};
+    Observable<PanelKind> rightPanelType{PanelKind::Sftp};
     // The terminal font family; empty for the terminal's default.
     Observable<QString> termFontFamily;
 

@@ -5,14 +5,15 @@
 #include "core/common/observable.h"
 
 #include <QPointer>
-
-class IndexNavigator;
+#include <QWidget>
 
 inline constexpr double kMenuOpenWidth = 250;
 
+// One shared instance in the instance registry: the workspace narrows the menu through it
+// without knowing the page that shows it.
 class IndexState {
 public:
-    // Set while the navigator exists.
-    QPointer<IndexNavigator> navigatorKey;
+    // The view's navigator, set while it exists.
+    QPointer<QWidget> navigatorKey;
     Observable<double> menuWidth{kMenuOpenWidth};
 };

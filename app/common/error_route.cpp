@@ -1,6 +1,6 @@
-#include "core/common/error_route.h"
+#include "common/error_route.h"
 
-#include "core/common/console.h"
+#include "common/console.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "core/common/utf16.h"
+#include "common/utf16.h"
 
 #include <QStringDecoder>
 

@@ -1,15 +1,15 @@
-#include "view/desktop/term/term_logic.h"
+#include "core/term/term_logic.h"
 
-#include "core/common/async_task.h"
-#include "core/common/console.h"
+#include "common/async_task.h"
+#include "common/console.h"
+#include "common/timer_source.h"
 #include "core/common/instance_registry.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
+#include "core/term/term_connect.h"
+#include "core/term/terminal_text.h"
 #include "platform/ssh/ssh_client.h"
-#include "view/desktop/index/index_logic.h"
-#include "view/desktop/term/term_connect.h"
-#include "view/desktop/term/terminal_text.h"
 
 #include "vantle/terminal.h"
 
@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QUuid>
 
 #include <stdexcept>
@@ -25,7 +24,7 @@
 namespace {
 
 // How long a closing side panel is given before it reopens with other content.
-constexpr int kPanelSwitchMilliseconds = 400;
+constexpr std::chrono::milliseconds kPanelSwitchTime{400};
 
 QString notFoundLine(const QString& id) {
     return QStringLiteral("Term with key %1 not found.").arg(id);
@@ -84,13 +83,13 @@ TermLogic::TermLogic()
       hostService(InstanceRegistry::findOrPut<HostServiceLogic>()),
       certificateService(InstanceRegistry::findOrPut<CertificateServiceLogic>()),
       configService(InstanceRegistry::findOrPut<ConfigServiceLogic>()),
-      indexState(InstanceRegistry::findOrPut<IndexLogic>()->state),
+      indexState(InstanceRegistry::findOrPut<IndexState>()),
       _dataWritten(std::make_unique<TermOutputEvents>()) {}
 
 TermLogic::~TermLogic() = default;
 
 QCoro::Task<std::shared_ptr<TermModel>> TermLogic::createTerm(std::shared_ptr<HostModel> host,
-                                                              int64_t pane) {
+                                                              PaneSide pane) {
     // Everything up to the first wait runs at once: the tab shows before any network wait.
     const std::shared_ptr<TermState> termState = state;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("&&") +
@@ -102,7 +101,7 @@ QCoro::Task<std::shared_ptr<TermModel>> TermLogic::createTerm(std::shared_ptr<Ho
     auto terminal = std::make_shared<vantle::Terminal>(TermModel::kMaxLines);
     writeTerminal(*terminal, QStringLiteral("Connected...\r\n"));
     auto model = std::make_shared<TermModel>(terminal, host, id);
-    if (pane == kRightPane) {
+    if (pane == PaneSide::Right) {
         termState->rightTabs.insert(id, model);
         termState->rightCurrentKey.set(id);
     } else {
@@ -172,7 +171,7 @@ std::shared_ptr<TermModel> TermLogic::_leftTab(const QString& id) const {
 
 void TermLogic::copyTerm(const QString& id) {
     if (const auto model = _leftTab(id)) {
-        runDetached(createTerm(model->host, kLeftPane));
+        runDetached(createTerm(model->host, PaneSide::Left));
     }
 }
 
@@ -185,7 +184,7 @@ void TermLogic::copyIp(const QString& id) {
 void TermLogic::splitTerm(const QString& id) {
     if (const auto model = _leftTab(id)) {
         indexState->menuWidth.set(0);
-        runDetached(createTerm(model->host, kRightPane));
+        runDetached(createTerm(model->host, PaneSide::Right));
     }
 }
 
@@ -210,9 +209,9 @@ void TermLogic::switchToPreviousTerm() {
     _switchBy(-1, QStringLiteral("Switched to previous term: "));
 }
 
-void TermLogic::openRight(int64_t type) {
+void TermLogic::openRight(PanelKind type) {
     Observable<double>& width = state->rightPanelWidth;
-    Observable<int64_t>& kind = state->rightPanelType;
+    Observable<PanelKind>& kind = state->rightPanelType;
     if (type == kind.get()) {
         width.set(width.get() == kRightPanelOpenWidth ? 0 : kRightPanelOpenWidth);
         return;
@@ -224,7 +223,7 @@ void TermLogic::openRight(int64_t type) {
     }
     width.set(0);
     // Not cancelled by later calls: each call acts on the state as it then is.
-    QTimer::singleShot(kPanelSwitchMilliseconds, &width, [termState = state, type] {
+    TimerSource::singleShot(kPanelSwitchTime, &width, [termState = state, type] {
         termState->rightPanelType.set(type);
         termState->rightPanelWidth.set(kRightPanelOpenWidth);
     });

@@ -1,16 +1,17 @@
-#include "view/desktop/term/term_zmodem_wiring.h"
+#include "core/term/term_zmodem_wiring.h"
 
+#include "core/term/term_output_events.h"
 #include "platform/ssh/ssh_channel.h"
-#include "view/desktop/term/term_output_events.h"
 
 #include "vantle/terminal.h"
 
 TermZmodemWiring::TermZmodemWiring(const std::shared_ptr<vantle::Terminal>& terminal,
                                    const std::shared_ptr<SshShell>& shell,
                                    QPointer<TermOutputEvents> events)
-    : _input(shell),
+    : _timer(TimerSource::current().createTimer()),
+      _input(shell),
       _output(shell),
-      _multiplexer(std::make_unique<vantle::ZmodemMultiplexer>(_input, _output, _timer)) {
+      _multiplexer(std::make_unique<vantle::ZmodemMultiplexer>(_input, _output, *_timer)) {
     // Connected after the multiplexer's own listener, so each event follows its chunk.
     connect(shell.get(), &SshChannel::received, this, [events] {
         if (events) {

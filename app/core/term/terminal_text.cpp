@@ -1,4 +1,4 @@
-#include "view/desktop/term/terminal_text.h"
+#include "core/term/terminal_text.h"
 
 #include "vantle/terminal.h"
 

@@ -1,4 +1,4 @@
-#include "core/common/console.h"
+#include "common/console.h"
 
 #include <cstdio>
 

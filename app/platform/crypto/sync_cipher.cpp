@@ -1,7 +1,7 @@
-#include "core/common/util/sync_cipher.h"
+#include "platform/crypto/sync_cipher.h"
 
-#include "core/common/ui_feedback.h"
-#include "core/common/utf16.h"
+#include "common/ui_feedback.h"
+#include "common/utf16.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,9 +7,9 @@
 // Workspace operations write short diagnostic lines to standard output ("Term with key <id>
 // not found."); a failed connect is written into the tab's own terminal.
 
-#include "view/desktop/index/index_state.h"
-#include "view/desktop/term/term_output_events.h"
-#include "view/desktop/term/term_state.h"
+#include "core/index/index_state.h"
+#include "core/term/term_output_events.h"
+#include "core/term/term_state.h"
 
 #include <QCoroTask>
 
@@ -22,8 +22,10 @@ class HostModel;
 class HostServiceLogic;
 
 // The panes of createTerm.
-inline constexpr int64_t kLeftPane = 0;
-inline constexpr int64_t kRightPane = 1;
+enum class PaneSide : int64_t {
+    Left = 0,
+    Right = 1,
+};
 
 class TermLogic {
 public:
@@ -34,7 +36,7 @@ public:
     // waits, then connects it; delivers the tab once the connect has ended, whatever its
     // outcome. Callers do not wait for it.
     QCoro::Task<std::shared_ptr<TermModel>> createTerm(std::shared_ptr<HostModel> host,
-                                                       int64_t pane);
+                                                       PaneSide pane);
     // Looks in the left pane, then the right; ends the tab's connection. The left pane's
     // current tab moves to its first tab when the closed one was current; the right
     // pane's current key never changes here.
@@ -53,7 +55,7 @@ public:
     void switchToPreviousTerm();
     // Toggles the side panel of that kind; from another open kind it closes first and
     // reopens with the new content once the closing has had time to show.
-    void openRight(int64_t type);
+    void openRight(PanelKind type);
 
     TermOutputEvents& onDataWritten() const { return *_dataWritten; }
 

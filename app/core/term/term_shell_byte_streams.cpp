@@ -1,4 +1,4 @@
-#include "view/desktop/term/term_shell_byte_streams.h"
+#include "core/term/term_shell_byte_streams.h"
 
 #include "platform/ssh/ssh_channel.h"
 
@@ -106,25 +106,4 @@ bool ShellInputSink::write(std::string_view bytes) {
 
 void ShellInputSink::setDrainedHandler(std::function<void()> handler) {
     _drained = std::move(handler);
-}
-
-EventLoopTimer::EventLoopTimer() {
-    _timer.setSingleShot(true);
-    QObject::connect(&_timer, &QTimer::timeout, [this] {
-        auto handler = std::move(_handler);
-        _handler = nullptr;
-        if (handler) {
-            handler();
-        }
-    });
-}
-
-void EventLoopTimer::start(Clock::duration delay, std::function<void()> handler) {
-    _handler = std::move(handler);
-    _timer.start(std::chrono::ceil<std::chrono::milliseconds>(delay));
-}
-
-void EventLoopTimer::stop() {
-    _timer.stop();
-    _handler = nullptr;
 }
