@@ -87,26 +87,37 @@ void Buffer::writeChar(char32_t codePoint) {
     // expects, instead of leaving its right half at the start of the next row.
     if (_cursorColumn >= columns ||
         (width == 2 && _cursorColumn > 0 && _cursorColumn + 2 > columns)) {
-        wrapToNextRow();
+        if (_terminal.autoWrapMode) {
+            wrapToNextRow();
+        } else {
+            _cursorColumn = std::max(columns - width, 0);
+        }
     }
     BufferLine& line = currentLine();
     const CursorStyle& pen = _terminal.pen;
-    if (line.isPlaceholder(_cursorColumn)) {
-        // Overwriting the right half of a wide character leaves no half character behind.
-        line.setCell(_cursorColumn - 1, pen, 0);
+    if (_terminal.insertMode) {
+        line.insertCells(_cursorColumn, width, pen);
     }
-    line.setCell(_cursorColumn++, pen, makeContent(c, width));
-    if (width == 2 && _cursorColumn < columns) {
-        line.setCell(_cursorColumn++, pen, 0);
+    const int column = _cursorColumn;
+    if (line.isPlaceholder(column)) {
+        // Overwriting the right half of a wide character leaves no half character behind.
+        line.setCell(column - 1, pen, 0);
+    }
+    line.setCell(column, pen, makeContent(c, width));
+    if (width == 2 && column + 1 < columns) {
+        line.setCell(column + 1, pen, 0);
+    }
+    // Without auto-wrap a character that reaches the last column keeps the cursor on it,
+    // so that the next one replaces it.
+    if (_terminal.autoWrapMode || column + width < columns) {
+        _cursorColumn = std::min(column + width, columns);
     }
 }
 
 void Buffer::wrapToNextRow() {
     index();
     _cursorColumn = 0;
-    if (_terminal.autoWrapMode) {
-        currentLine().setWrapped(true);
-    }
+    currentLine().setWrapped(true);
 }
 
 void Buffer::attachCombiningMark(char32_t mark) {
@@ -211,6 +222,14 @@ void Buffer::clear() {
     for (int row = 0; row < viewHeight(); ++row) {
         _lines.push(_newEmptyLine());
     }
+}
+
+void Buffer::resetState() {
+    resetVerticalMargins();
+    _charset.reset();
+    _savedCursorX = 0;
+    _savedCursorY = 0;
+    _savedStyle = CursorStyle{};
 }
 
 void Buffer::clearScrollback() {

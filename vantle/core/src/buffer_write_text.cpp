@@ -3,7 +3,14 @@
 namespace vantle {
 
 void Buffer::writeText(std::u32string_view text) {
-    const int columns = viewWidth();
+    if (_terminal.insertMode) {
+        for (const char32_t c : text) {
+            writeChar(c);
+        }
+        return;
+    }
+    // Without auto-wrap the last column is left to writeChar, which keeps the cursor on it.
+    const int columns = _terminal.autoWrapMode ? viewWidth() : viewWidth() - 1;
     const CursorStyle& pen = _terminal.pen;
     size_t at = 0;
     while (at < text.size()) {

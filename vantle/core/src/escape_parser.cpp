@@ -17,6 +17,7 @@ enum class Action : uint8_t {
     designate,        // the designator after ESC ( or ESC )
     csiEnter,         // ESC [
     csiPrefix,        // 0x3A..0x3F right after "["
+    csiIntermediate,  // 0x20..0x2F
     csiDigit,         // 0..9
     csiSeparator,     // ;
     csiSubSeparator,  // :
@@ -97,15 +98,17 @@ constexpr Range kCharset[] = {
 };
 
 constexpr Range kCsiEntry[] = {
-    {0x00, 0x2F,   Action::none,        State::csiParam},  // controls, ESC, intermediates
-    {0x30, 0x39,   Action::csiDigit,    State::csiParam},
-    {0x3A, 0x3F,   Action::csiPrefix,   State::csiParam},  // : ; < = > ?
-    {0x40, 0x7E,   Action::csiDispatch, State::ground},
-    {0x7F, kAbove, Action::none,        State::csiParam},
+    {0x00, 0x1F,   Action::none,            State::csiParam},  // controls, ESC
+    {0x20, 0x2F,   Action::csiIntermediate, State::csiParam},
+    {0x30, 0x39,   Action::csiDigit,        State::csiParam},
+    {0x3A, 0x3F,   Action::csiPrefix,       State::csiParam},  // : ; < = > ?
+    {0x40, 0x7E,   Action::csiDispatch,     State::ground},
+    {0x7F, kAbove, Action::none,            State::csiParam},
 };
 
 constexpr Range kCsiParam[] = {
-    {0x00, 0x2F,   Action::none,            State::csiParam},  // controls, ESC, intermediates
+    {0x00, 0x1F,   Action::none,            State::csiParam},  // controls, ESC
+    {0x20, 0x2F,   Action::csiIntermediate, State::csiParam},
     {0x30, 0x39,   Action::csiDigit,        State::csiParam},
     {0x3A, 0x3A,   Action::csiSubSeparator, State::csiParam},  // :
     {0x3B, 0x3B,   Action::csiSeparator,    State::csiParam},  // ;
@@ -173,6 +176,7 @@ const FastLookupTable<EscapeParser::Operation>& EscapeParser::escHandlers() {
         {'M', &EscapeParser::_escHandleReverseIndex},
         {'=', &EscapeParser::_escHandleSetAppKeypadMode},
         {'>', &EscapeParser::_escHandleResetAppKeypadMode},
+        {'c', &EscapeParser::_escHandleFullReset},
     };
     return table;
 }
@@ -220,6 +224,9 @@ void EscapeParser::write(std::u32string_view text) {
             case Action::csiPrefix:
                 _csi.prefix = c;
                 break;
+            case Action::csiIntermediate:
+                csiIntermediate(c);
+                break;
             case Action::csiDigit:
                 csiDigit(c);
                 p = csiScanParameters(p, end);
@@ -263,6 +270,7 @@ const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_
 
 void EscapeParser::csiClear() {
     _csi.prefix = 0;
+    _csi.intermediate = 0;
     _csi.count = 0;
     _csi.subTotal = 0;
     _value = 0;
@@ -287,6 +295,30 @@ void EscapeParser::csiSeparator(bool sub) {
     _nextIsSub = sub;
 }
 
+void EscapeParser::csiIntermediate(char32_t c) {
+    _csi.intermediate = _csi.intermediate == 0 ? c : kSeveral;
+}
+
+EscapeParser::CsiForm EscapeParser::csiForm() const {
+    if (_csi.intermediate != 0) {
+        return _csi.intermediate == U'!' && _csi.prefix == 0 ? CsiForm::bang : CsiForm::none;
+    }
+    switch (_csi.prefix) {
+        case 0:
+        case U':':
+        case U';':
+            return CsiForm::plain;
+        case U'?':
+            return CsiForm::question;
+        case U'>':
+            return CsiForm::greater;
+        case U'=':
+            return CsiForm::equals;
+        default:
+            return CsiForm::none;
+    }
+}
+
 bool EscapeParser::csiPushField() {
     if (_csi.count + _csi.subTotal >= kMaxFields) {
         return false;
@@ -305,7 +337,11 @@ void EscapeParser::csiDispatch(char32_t final) {
         return;
     }
     _csi.final = final;
-    if (const Operation* handler = csiHandlers()[static_cast<int>(final)]) {
+    const FastLookupTable<Operation>* handlers = csiHandlers(csiForm());
+    if (handlers == nullptr) {
+        return;
+    }
+    if (const Operation* handler = (*handlers)[static_cast<int>(final)]) {
         (this->**handler)();
     }
 }

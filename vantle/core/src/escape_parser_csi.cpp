@@ -2,8 +2,9 @@
 
 namespace vantle {
 
-const FastLookupTable<EscapeParser::Operation>& EscapeParser::csiHandlers() {
-    static const FastLookupTable<Operation> table = {
+// One table of finals for each form; a form or final without an entry is read and ignored.
+const FastLookupTable<EscapeParser::Operation>* EscapeParser::csiHandlers(CsiForm form) {
+    static const FastLookupTable<Operation> plain = {
         {'@', &EscapeParser::_csiHandleInsertBlankCharacters},
         {'A', &EscapeParser::_csiHandleCursorUp},
         {'B', &EscapeParser::_csiHandleCursorDown},
@@ -13,6 +14,7 @@ const FastLookupTable<EscapeParser::Operation>& EscapeParser::csiHandlers() {
         {'F', &EscapeParser::_csiHandleCursorPrecedingLine},
         {'G', &EscapeParser::_csiHandleCursorHorizontalAbsolute},
         {'H', &EscapeParser::_csiHandleCursorPosition},
+        {'I', &EscapeParser::_csiHandleCursorForwardTabulation},
         {'J', &EscapeParser::_csiHandleEraseDisplay},
         {'K', &EscapeParser::_csiHandleEraseLine},
         {'L', &EscapeParser::_csiHandleInsertLines},
@@ -21,19 +23,49 @@ const FastLookupTable<EscapeParser::Operation>& EscapeParser::csiHandlers() {
         {'S', &EscapeParser::_csiHandleScrollUp},
         {'T', &EscapeParser::_csiHandleScrollDown},
         {'X', &EscapeParser::_csiHandleEraseCharacters},
+        {'Z', &EscapeParser::_csiHandleCursorBackwardTabulation},
         {'b', &EscapeParser::_csiHandleRepeatPreviousCharacter},
         {'c', &EscapeParser::_csiHandleSendDeviceAttributes},
         {'d', &EscapeParser::_csiHandleLinePositionAbsolute},
         {'f', &EscapeParser::_csiHandleCursorPosition},
         {'g', &EscapeParser::_csiHandleClearTabStop},
-        {'h', &EscapeParser::_csiHandleMode},
-        {'l', &EscapeParser::_csiHandleMode},
+        {'h', &EscapeParser::_csiHandleAnsiMode},
+        {'l', &EscapeParser::_csiHandleAnsiMode},
         {'m', &EscapeParser::_csiHandleSgr},
         {'n', &EscapeParser::_csiHandleDeviceStatusReport},
         {'r', &EscapeParser::_csiHandleSetMargins},
         {'t', &EscapeParser::_csiWindowManipulation},
     };
-    return table;
+    // "CSI ? Pm s" and "CSI ? Pm r" (saving and restoring private modes) are ignored: the
+    // programs that send them reset what they set before they restore.
+    static const FastLookupTable<Operation> question = {
+        {'h', &EscapeParser::_csiHandleDecMode},
+        {'l', &EscapeParser::_csiHandleDecMode},
+    };
+    static const FastLookupTable<Operation> greater = {
+        {'c', &EscapeParser::_csiHandleSendSecondaryDeviceAttributes},
+    };
+    static const FastLookupTable<Operation> equals = {
+        {'c', &EscapeParser::_csiHandleSendTertiaryDeviceAttributes},
+    };
+    static const FastLookupTable<Operation> bang = {
+        {'p', &EscapeParser::_csiHandleSoftReset},
+    };
+    switch (form) {
+        case CsiForm::plain:
+            return &plain;
+        case CsiForm::question:
+            return &question;
+        case CsiForm::greater:
+            return &greater;
+        case CsiForm::equals:
+            return &equals;
+        case CsiForm::bang:
+            return &bang;
+        case CsiForm::none:
+            break;
+    }
+    return nullptr;
 }
 
 // Row then column. One parameter is the row (column 1); any other count but two goes home.
@@ -86,16 +118,6 @@ void EscapeParser::_csiHandleEraseLine() {
     }
 }
 
-void EscapeParser::_csiHandleSendDeviceAttributes() {
-    if (_csi.prefix == U'>') {
-        _handler.sendSecondaryDeviceAttributes();
-    } else if (_csi.prefix == U'=') {
-        _handler.sendTertiaryDeviceAttributes();
-    } else {
-        _handler.sendPrimaryDeviceAttributes();
-    }
-}
-
 void EscapeParser::_csiHandleClearTabStop() {
     if (_csi.count == 1 && _csi.params[0].value != 0) {
         _handler.clearAllTabStops();
@@ -115,7 +137,6 @@ void EscapeParser::_csiHandleDeviceStatusReport() {
     }
 }
 
-// The cursor stays where it is.
 void EscapeParser::_csiHandleSetMargins() {
     switch (_csi.count) {
         case 0:

@@ -19,9 +19,10 @@ void setMouseReportMode(EscapeHandler& handler, bool set, MouseReportMode mode) 
 }
 
 // Modes that are accepted without an effect behave as unlisted ones and are left out:
-// ANSI 4 (insert) and DEC 1, 3, 5, 12, 13, 1004 and 1007.
+// DEC 1, 3, 5, 12, 13, 1004 and 1007.
 // clang-format off
 constexpr ModeEntry kAnsiModes[] = {
+    {4,  [](EscapeHandler& h, bool set) { h.setInsertMode(set); }},
     {20, [](EscapeHandler& h, bool set) { h.setLineFeedMode(set); }},
 };
 
@@ -75,16 +76,15 @@ void applyMode(const ModeEntry (&modes)[N], EscapeHandler& handler, int mode, bo
 
 }  // namespace
 
-// Every parameter in order; "?" makes them DEC private modes, any other prefix or none
-// ANSI modes.
-void EscapeParser::_csiHandleMode() {
-    const bool set = _csi.final == U'h';
+void EscapeParser::_csiHandleAnsiMode() {
     for (int i = 0; i < _csi.count; ++i) {
-        if (_csi.prefix == U'?') {
-            applyMode(kDecModes, _handler, _csi.params[i].value, set);
-        } else {
-            applyMode(kAnsiModes, _handler, _csi.params[i].value, set);
-        }
+        applyMode(kAnsiModes, _handler, _csi.params[i].value, _csi.final == U'h');
+    }
+}
+
+void EscapeParser::_csiHandleDecMode() {
+    for (int i = 0; i < _csi.count; ++i) {
+        applyMode(kDecModes, _handler, _csi.params[i].value, _csi.final == U'h');
     }
 }
 

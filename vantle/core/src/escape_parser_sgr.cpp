@@ -27,7 +27,7 @@ constexpr SgrRange kSgrRanges[] = {
     {8,   8,   [](CursorStyle& pen, int) { pen.setInvisible(); }},
     {9,   9,   [](CursorStyle& pen, int) { pen.setStrikethrough(); }},
     {21,  21,  [](CursorStyle& pen, int) { pen.unsetBold(); }},
-    {22,  22,  [](CursorStyle& pen, int) { pen.unsetFaint(); }},  // bold stays
+    {22,  22,  [](CursorStyle& pen, int) { pen.unsetBold(); pen.unsetFaint(); }},  // normal
     {23,  23,  [](CursorStyle& pen, int) { pen.unsetItalic(); }},
     {24,  24,  [](CursorStyle& pen, int) { pen.unsetUnderline(); }},
     {25,  25,  [](CursorStyle& pen, int) { pen.unsetBlink(); }},

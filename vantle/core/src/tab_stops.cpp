@@ -36,6 +36,15 @@ std::optional<int> TabStops::nextStop(int after, int limit) const {
     return std::nullopt;
 }
 
+std::optional<int> TabStops::previousStop(int before) const {
+    for (int column = std::min(before, kColumns) - 1; column >= 0; --column) {
+        if (_stops.test(column)) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
 void TabStops::clearAll() {
     _stops.reset();
 }

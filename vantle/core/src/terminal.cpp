@@ -120,13 +120,29 @@ void Terminal::writeText(std::u32string_view text) {
 }
 
 void Terminal::tab() {
-    if (const auto stop = _tabStops.nextStop(_buffer->cursorX(), viewWidth())) {
-        _buffer->setCursorX(*stop);
+    tabForward(1);
+}
+
+// Without a stop ahead a tab ends on the last column. From the last column, or from the
+// pending wrap past it, it goes nowhere: a wrap still pending stays pending.
+void Terminal::tabForward(int n) {
+    const int last = viewWidth() - 1;
+    int column = _buffer->cursorColumn();
+    if (column >= last) {
         return;
     }
-    // No stop ahead: the last column, then one past it, so the next character wraps.
-    _buffer->setCursorX(viewWidth());
-    _buffer->cursorGoForward();
+    for (int i = 0; i < n && column < last; ++i) {
+        column = _tabStops.nextStop(column, viewWidth()).value_or(last);
+    }
+    _buffer->setCursorX(column);
+}
+
+void Terminal::tabBackward(int n) {
+    int column = _buffer->cursorX();
+    for (int i = 0; i < n && column > 0; ++i) {
+        column = _tabStops.previousStop(column).value_or(0);
+    }
+    _buffer->setCursorX(column);
 }
 
 void Terminal::nextLine() {
@@ -148,8 +164,47 @@ void Terminal::cursorPrecedingLine(int n) {
     _buffer->setCursorX(0);
 }
 
+// The cursor goes home, which in origin mode is the top of the new region.
 void Terminal::setMargins(int top, std::optional<int> bottom) {
     _buffer->setVerticalMargins(top, bottom.value_or(viewHeight() - 1));
+    _buffer->setCursor(0, 0);
+}
+
+// What a program may have left behind goes back to its start: the modes that change how
+// text is written, the pen, the character sets, the margins and the saved cursors. The
+// screens and the cursor stay. Auto-wrap comes back on, as in xterm (a VT220 turns it off,
+// but terminfo's "am" and the "tput init" that relies on it say on).
+void Terminal::softReset() {
+    _context.insertMode = false;
+    _context.originMode = false;
+    _context.autoWrapMode = true;
+    _context.pen.reset();
+    _cursorVisibleMode = true;
+    _appKeypadMode = false;
+    _mainBuffer.resetState();
+    if (_altBuffer) {
+        _altBuffer->resetState();
+    }
+}
+
+// The terminal as it started, but for the main buffer's scrollback, which stays: the
+// screen is erased, not scrolled away (as in xterm), and the alternate buffer is emptied
+// and left.
+void Terminal::fullReset() {
+    softReset();
+    _context.lineFeedMode = false;
+    _bracketedPasteMode = false;
+    _mouseMode = MouseMode::none;
+    _mouseReportMode = MouseReportMode::normal;
+    _tabStops = TabStops();
+    _precedingCodepoint = 0;
+    if (_altBuffer) {
+        _altBuffer->clear();
+        _altBuffer->setCursor(0, 0);
+    }
+    useMainBuffer();
+    _mainBuffer.eraseDisplay();
+    _mainBuffer.setCursor(0, 0);
 }
 
 // More repetitions than one screenful show nothing more and would only cost time.

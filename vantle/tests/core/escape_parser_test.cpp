@@ -54,7 +54,6 @@ TEST(EscapeParser, KeepsItsOwnReadingOfOddSequences) {
         {
             {"ESC # 8 drops ESC and # and prints the 8", U"ab\033#8",
              "0 |ab8·····|\n1 |········|\ncursor 3,0\n"},
-            {"ESC c is not a reset", U"ab\033cX", "0 |abX·····|\n1 |········|\ncursor 3,0\n"},
             {"ESC ESC drops both and prints the rest", U"\033\033[1mX",
              "0 |[1mX····|\n1 |········|\ncursor 4,0\n"},
             {"an ESC inside CSI is skipped and [ becomes the final", U"\033[1\033[2HX",
@@ -129,7 +128,7 @@ TEST(EscapeParser, ReadsParametersWithTheirDefaults) {
         {"row then column", U"\033[2;5H", 4, 1},
         {"huge parameters saturate and are clamped",
          U"\033[99999999999999999999;99999999999999999999H", 9, 5},
-        {"intermediates are skipped", U"\033[2;3 H", 2, 1},
+        {"an intermediate names another function than CUP", U"\033[2;3 H", 0, 0},
         {"a colon value belongs to its parameter", U"\033[3:7;4H", 3, 2},
     };
     for (const auto& c : cases) {

@@ -113,20 +113,6 @@ std::optional<std::string> placeCursorIfApart(const DeviationContext& context) {
     return cursorPlacement(context.ours);
 }
 
-std::optional<std::string> prefixIgnored(const DeviationContext& context,
-                                         std::string_view current) {
-    if (context.token.kind != Kind::csi || isCsi(context.token, U"chl")) {
-        return std::nullopt;
-    }
-    const CsiToken csi = splitCsi(context.token.text);
-    if (csi.prefix < U'<' || csi.prefix > U'?') {
-        return std::nullopt;
-    }
-    std::string out(current);
-    out.erase(2, 1);
-    return out;
-}
-
 std::optional<std::string> leadingSemicolonIsPrefix(const DeviationContext& context,
                                                     std::string_view current) {
     if (context.token.kind != Kind::csi || splitCsi(context.token.text).prefix != U';') {
@@ -192,13 +178,6 @@ std::optional<std::string> escapeEscapeDropped(const DeviationContext& context, 
     return "";
 }
 
-std::optional<std::string> fullResetIgnored(const DeviationContext& context, std::string_view) {
-    if (context.token.kind != Kind::escape || context.token.text != U"\033c") {
-        return std::nullopt;
-    }
-    return "";
-}
-
 std::optional<std::string> escapeIntermediateDropped(const DeviationContext& context,
                                                      std::string_view) {
     const std::u32string_view text = context.token.text;
@@ -227,33 +206,6 @@ std::optional<std::string> backspaceFromPendingWrap(const DeviationContext& cont
         return std::nullopt;
     }
     return "\033[" + number(context.before.viewWidth) + "G";
-}
-
-std::optional<std::string> insertModeIgnored(const DeviationContext& context, std::string_view) {
-    if (!isCsi(context.token, U"hl")) {
-        return std::nullopt;
-    }
-    const CsiToken csi = splitCsi(context.token.text);
-    if (csi.prefix != 0 ||
-        std::find(csi.fields.begin(), csi.fields.end(), U"4") == csi.fields.end()) {
-        return std::nullopt;
-    }
-    std::string out = "\033[";
-    for (const auto field : csi.fields) {
-        if (field != U"4") {
-            out += toUtf8(field) + ";";
-        }
-    }
-    return out + toUtf8(std::u32string(1, csi.final));
-}
-
-std::optional<std::string> autoWrapOffStillWraps(const DeviationContext& context,
-                                                 std::string_view current) {
-    if (context.token.kind != Kind::character || context.before.autoWrapMode ||
-        context.before.cursorColumn < context.before.viewWidth) {
-        return std::nullopt;
-    }
-    return "\r\n" + std::string(current);
 }
 
 bool erasesFromTheCursorOn(const HostToken& token) {
@@ -318,24 +270,6 @@ std::optional<std::string> editAtThePendingWrap(const DeviationContext& context,
 }
 
 // The reference stops on the last column instead.
-std::optional<std::string> tabWithoutStopWaitsPastTheEdge(const DeviationContext& context) {
-    const Buffer& buffer = context.ours.buffer();
-    if (context.token.text != U"\t" || context.before.tabStopAhead ||
-        buffer.cursorColumn() < context.ours.viewWidth() ||
-        context.reference.cursorRow() != buffer.cursorY() ||
-        context.reference.cursorColumn() != buffer.cursorX()) {
-        return std::nullopt;
-    }
-    return cursorPlacement(context.ours);
-}
-
-std::optional<std::string> marginsKeepTheCursor(const DeviationContext& context) {
-    if (!isCsi(context.token, U"r") || splitCsi(context.token.text).prefix != 0) {
-        return std::nullopt;
-    }
-    return placeCursorIfApart(context);
-}
-
 std::optional<std::string> marginsTopBelowBottom(const DeviationContext& context,
                                                  std::string_view) {
     if (!isCsi(context.token, U"r")) {
@@ -394,9 +328,6 @@ TerminalSnapshot TerminalSnapshot::of(const Terminal& terminal) {
     snapshot.viewHeight = terminal.viewHeight();
     snapshot.marginTop = buffer.marginTop();
     snapshot.marginBottom = buffer.marginBottom();
-    snapshot.autoWrapMode = terminal.autoWrapMode();
-    snapshot.tabStopAhead =
-        terminal.tabStops().nextStop(buffer.cursorX(), terminal.viewWidth()).has_value();
     snapshot.pen = terminal.pen();
     return snapshot;
 }
@@ -404,10 +335,6 @@ TerminalSnapshot TerminalSnapshot::of(const Terminal& terminal) {
 // clang-format off
 const std::vector<Deviation>& declaredDeviations() {
     static const std::vector<Deviation> deviations = {
-        {"prefix ignored",
-         "A prefix < = > ? before the parameters counts only for c, h and l: any other final "
-         "runs as without it, so ESC [ > 4 ; 2 m sets underline and faint.",
-         U"\033[>4;1mX", prefixIgnored},
         {"leading semicolon is a prefix",
          "A ; right after ESC [ is read as the prefix, not as an empty first parameter: "
          "ESC [ ; 5 H is CUP with the one parameter 5.",
@@ -430,9 +357,6 @@ const std::vector<Deviation>& declaredDeviations() {
         {"ESC ESC dropped",
          "ESC after ESC drops both, and what follows is read as text.",
          U"\033\033[1mX", escapeEscapeDropped},
-        {"full reset ignored",
-         "ESC c is dropped; the screen, the modes and the pen stay.",
-         U"ab\033[1mcd\033cX", fullResetIgnored},
         {"ESC with an intermediate dropped",
          "ESC followed by an intermediate other than ( and ) drops both, and the final is "
          "printed: ESC # 8 shows an 8.",
@@ -444,13 +368,6 @@ const std::vector<Deviation>& declaredDeviations() {
         {"backspace from the pending wrap",
          "BS one past the last column lands on the last column.",
          U"\033[80Gx\bX", backspaceFromPendingWrap},
-        {"insert mode ignored",
-         "Mode 4 (insert) is accepted without an effect: characters overwrite.",
-         U"abc\033[1G\033[4hX", insertModeIgnored},
-        {"auto-wrap off still wraps",
-         "With mode 7 reset a character one past the last column still goes to the next "
-         "line, only the line is not marked as wrapped.",
-         U"\033[?7l\033[80Gxy", autoWrapOffStillWraps},
         {"edit at the pending wrap spares the last column",
          "One past the last column, erasing to the right (EL 0, ED 0, ECH) and inserting or "
          "deleting characters (ICH, DCH) leave the row alone; ED 0 still erases the rows "
@@ -461,13 +378,6 @@ const std::vector<Deviation>& declaredDeviations() {
          "SD, IL, DL, a wrap at the bottom) is empty in the default colours, not blanked with "
          "the pen.",
          U"\033[24;1H\033[44;7m\n\033[80Gxy", scrolledInLinesAreBlank},
-        {"tab without a stop waits past the edge",
-         "HT with no stop ahead leaves the cursor one past the last column, so that the next "
-         "character wraps.",
-         U"\033[3g\tX", nullptr, tabWithoutStopWaitsPastTheEdge},
-        {"margins keep the cursor",
-         "DECSTBM does not move the cursor.",
-         U"\033[3;5H\033[2;4rX", nullptr, marginsKeepTheCursor},
         {"margins with the top below the bottom",
          "DECSTBM with the top below the bottom leaves a region of the one bottom row given.",
          U"abc\r\ndef\r\nghi\033[3;2r\033[2;1H\nx", marginsTopBelowBottom},

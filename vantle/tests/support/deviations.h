@@ -25,8 +25,6 @@ struct TerminalSnapshot {
     int viewHeight = 0;
     int marginTop = 0;
     int marginBottom = 0;
-    bool autoWrapMode = true;
-    bool tabStopAhead = true;
     CursorStyle pen;
 
     static TerminalSnapshot of(const Terminal& terminal);

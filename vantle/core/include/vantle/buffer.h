@@ -90,9 +90,11 @@ public:
 
     // Writes one character with the pen at the cursor, after the character-set
     // translation. A character written past the last column wraps to the next row, and so
-    // does a wide character that would not fit in the row any more. A width-0 character
-    // (combining mark, variation selector, joiner) rides on the character before the
-    // cursor and does not move it; control characters are dropped.
+    // does a wide character that would not fit in the row any more; with auto-wrap off it
+    // replaces the last column instead, and the cursor stays there. In insert mode the
+    // rest of the row first moves right to make room. A width-0 character (combining
+    // mark, variation selector, joiner) rides on the character before the cursor and does
+    // not move it; control characters are dropped.
     void writeChar(char32_t codePoint);
     // The same as writeChar for each character; runs of printable ASCII within a row, the
     // bulk of host output, are stored in one pass.
@@ -119,6 +121,9 @@ public:
     void clear();
     // Drops the scrollback: only the screen remains.
     void clearScrollback();
+    // Margins on the whole screen, plain character sets, and a saved cursor at home with the
+    // plain pen: the state a reset returns to. The lines and the cursor stay.
+    void resetState();
 
     // Erasing blanks cells with the pen (its colours and flags stay in the cells); erasing
     // a row also clears its soft-wrap mark. None of these moves the cursor or touches the

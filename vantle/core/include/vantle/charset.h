@@ -27,6 +27,8 @@ public:
     void designate(int index, char32_t designator);
     void save();
     void restore();
+    // ASCII in both sets, G0 active, and the same saved.
+    void reset() { *this = Charset{}; }
 
     int active() const { return _active; }
 

@@ -30,6 +30,9 @@ public:
     virtual void nextLine() = 0;
     virtual void reverseIndex() = 0;
     virtual void setTabStop() = 0;
+    // Forward to the n-th next tab stop, or back to the n-th previous one.
+    virtual void tabForward(int n) = 0;
+    virtual void tabBackward(int n) = 0;
     virtual void designateCharset(int set, char32_t designator) = 0;
 
     virtual void setCursor(int x, int y) = 0;
@@ -68,6 +71,9 @@ public:
     virtual void useMainBuffer() = 0;
     virtual void clearAltBuffer() = 0;
     virtual void resize(int cols, int rows) = 0;
+    // ESC c and CSI ! p.
+    virtual void fullReset() = 0;
+    virtual void softReset() = 0;
 
     virtual void sendPrimaryDeviceAttributes() = 0;
     virtual void sendSecondaryDeviceAttributes() = 0;
@@ -78,6 +84,7 @@ public:
 
     virtual void setAppKeypadMode(bool on) = 0;
     virtual void setLineFeedMode(bool on) = 0;
+    virtual void setInsertMode(bool on) = 0;
     virtual void setOriginMode(bool on) = 0;
     virtual void setAutoWrapMode(bool on) = 0;
     virtual void setCursorVisibleMode(bool on) = 0;

@@ -11,6 +11,9 @@
 //   kMaxParameterValue, and a CSI sequence with more than kMaxFields parameters and
 //   sub-parameters is dropped whole (read to its final, then ignored).
 // - Colon sub-parameters stay with their parameter (38:2::r:g:b, 38:5:n, 4:0).
+// - A CSI function is named by its final together with its private prefix or intermediate:
+//   "CSI > 4 m" is not SGR and "CSI ? 1001 r" is not DECSTBM. A form without a function
+//   here is read and ignored whole, as are sequences with two intermediates.
 // - Control characters without a meaning here (NUL to ACK, DLE to US apart from ESC), DEL
 //   and the C1 range U+0080..U+009F are dropped; nothing of a sequence is printed.
 //
@@ -18,9 +21,8 @@
 // declares each):
 // - Inside a CSI sequence every control character, ESC included, is skipped, so that
 //   "ESC [ 1 ESC [ 2 H" ends at the second "[" and prints "2H".
-// - A character after ESC without a meaning here is dropped with the ESC (ESC c, ESC ESC,
-//   the # of ESC # 8), and so is the character after the ESC that ends an OSC or control
-//   string.
+// - A character after ESC without a meaning here is dropped with the ESC (ESC ESC, the #
+//   of ESC # 8), and so is the character after the ESC that ends an OSC or control string.
 // - A code point from 0x3A to 0x3F right after "[" is the prefix, a leading ";" included.
 
 #include "vantle/escape_handler.h"
@@ -65,7 +67,8 @@ private:
         int subCount = 0;
     };
     struct Csi {
-        char32_t prefix = 0;  // 0 when there is none
+        char32_t prefix = 0;        // 0 when there is none
+        char32_t intermediate = 0;  // 0 when there is none, kSeveral for more than one
         int count = 0;
         std::array<Parameter, kMaxFields> params{};
         int subTotal = 0;
@@ -73,16 +76,24 @@ private:
         char32_t final = 0;
     };
 
+    static constexpr char32_t kSeveral = 0xFFFFFFFF;
+
+    // The forms that CSI functions take here: no prefix, the private prefixes ? > =, and
+    // the intermediate ! of a soft reset. Any other form names no function.
+    enum class CsiForm : uint8_t { plain, question, greater, equals, bang, none };
+
     using Operation = void (EscapeParser::*)();
 
     static const FastLookupTable<void (EscapeHandler::*)()>& sbcHandlers();
     static const FastLookupTable<Operation>& escHandlers();
-    static const FastLookupTable<Operation>& csiHandlers();
+    static const FastLookupTable<Operation>* csiHandlers(CsiForm form);
 
     const char32_t* csiScanParameters(const char32_t* p, const char32_t* end);
     void csiClear();
     void csiDigit(char32_t digit);
     void csiSeparator(bool sub);
+    void csiIntermediate(char32_t c);
+    CsiForm csiForm() const;
     // False when the sequence holds kMaxFields already: it is then dropped.
     bool csiPushField();
     void csiDispatch(char32_t final);
@@ -103,6 +114,7 @@ private:
     void _escHandleReverseIndex() { _handler.reverseIndex(); }
     void _escHandleSetAppKeypadMode() { _handler.setAppKeypadMode(true); }
     void _escHandleResetAppKeypadMode() { _handler.setAppKeypadMode(false); }
+    void _escHandleFullReset() { _handler.fullReset(); }
 
     void _csiHandleInsertBlankCharacters() { _handler.insertBlankChars(paramOrOne()); }
     void _csiHandleCursorUp() { _handler.moveCursorY(-paramAtLeastOne()); }
@@ -112,6 +124,8 @@ private:
     void _csiHandleCursorNextLine() { _handler.cursorNextLine(paramAtLeastOne()); }
     void _csiHandleCursorPrecedingLine() { _handler.cursorPrecedingLine(paramAtLeastOne()); }
     void _csiHandleCursorHorizontalAbsolute() { _handler.setCursorX(paramAtLeastOne() - 1); }
+    void _csiHandleCursorForwardTabulation() { _handler.tabForward(paramAtLeastOne()); }
+    void _csiHandleCursorBackwardTabulation() { _handler.tabBackward(paramAtLeastOne()); }
     void _csiHandleCursorPosition();
     void _csiHandleEraseDisplay();
     void _csiHandleEraseLine();
@@ -124,14 +138,18 @@ private:
     void _csiHandleRepeatPreviousCharacter() {
         _handler.repeatPreviousCharacter(paramAtLeastOne());
     }
-    void _csiHandleSendDeviceAttributes();
+    void _csiHandleSendDeviceAttributes() { _handler.sendPrimaryDeviceAttributes(); }
+    void _csiHandleSendSecondaryDeviceAttributes() { _handler.sendSecondaryDeviceAttributes(); }
+    void _csiHandleSendTertiaryDeviceAttributes() { _handler.sendTertiaryDeviceAttributes(); }
     void _csiHandleLinePositionAbsolute() { _handler.setCursorY(paramOrOne() - 1); }
     void _csiHandleClearTabStop();
-    void _csiHandleMode();
+    void _csiHandleAnsiMode();
+    void _csiHandleDecMode();
     void _csiHandleSgr();
     void _csiHandleDeviceStatusReport();
     void _csiHandleSetMargins();
     void _csiWindowManipulation();
+    void _csiHandleSoftReset() { _handler.softReset(); }
 
     EscapeHandler& _handler;
     State _state = State::ground;

@@ -18,6 +18,8 @@ public:
     bool hasStop(int column) const;
     // The first column c with after < c < min(limit, 1024) that has a stop, or none.
     std::optional<int> nextStop(int after, int limit) const;
+    // The last column c with 0 <= c < before that has a stop, or none.
+    std::optional<int> previousStop(int before) const;
     void clearAll();
 
 private:

@@ -16,9 +16,14 @@
 //   pointer over a scrollback line above the screen is not reported.
 // - Callbacks that are not set are allowed everywhere; what they would receive is dropped.
 //
+// - It follows what programs send under TERM=xterm-256color: every string of that terminfo
+//   entry either has its xterm effect here or is read and ignored on purpose (titles,
+//   colour changes, the clipboard, cursor shapes, left and right margins, printing).
+//
 // What it does not do
-// - No full reset (ESC c), no insert mode, no window title: those sequences are read and
-//   have no effect. Device-attribute replies describe a plain VT100-class terminal.
+// - No window title, no palette changes from the host, no left and right margins, no
+//   double-width lines: those sequences are read and have no effect. Device-attribute
+//   replies describe a plain VT100-class terminal.
 // - No threads: one thread drives a terminal, its callbacks and its listeners.
 
 #include "vantle/buffer.h"
@@ -82,6 +87,7 @@ public:
     char32_t precedingCodepoint() const { return _precedingCodepoint; }
 
     bool lineFeedMode() const { return _context.lineFeedMode; }
+    bool insertMode() const { return _context.insertMode; }
     bool originMode() const { return _context.originMode; }
     bool autoWrapMode() const { return _context.autoWrapMode; }
     bool cursorVisibleMode() const { return _cursorVisibleMode; }
@@ -107,6 +113,8 @@ public:
     void nextLine() override;
     void reverseIndex() override { _buffer->reverseIndex(); }
     void setTabStop() override { _tabStops.setStop(_buffer->cursorX()); }
+    void tabForward(int n) override;
+    void tabBackward(int n) override;
     void designateCharset(int set, char32_t designator) override;
     void setCursor(int x, int y) override { _buffer->setCursor(x, y); }
     void setCursorX(int x) override { _buffer->setCursorX(x); }
@@ -137,6 +145,8 @@ public:
     void useAltBuffer() override { _buffer = &altBuffer(); }
     void useMainBuffer() override { _buffer = &_mainBuffer; }
     void clearAltBuffer() override { altBuffer().clear(); }
+    void fullReset() override;
+    void softReset() override;
     void sendPrimaryDeviceAttributes() override;
     void sendSecondaryDeviceAttributes() override;
     void sendTertiaryDeviceAttributes() override;
@@ -145,6 +155,7 @@ public:
     void sendSize() override;
     void setAppKeypadMode(bool on) override { _appKeypadMode = on; }
     void setLineFeedMode(bool on) override { _context.lineFeedMode = on; }
+    void setInsertMode(bool on) override { _context.insertMode = on; }
     void setOriginMode(bool on) override { _context.originMode = on; }
     void setAutoWrapMode(bool on) override { _context.autoWrapMode = on; }
     void setCursorVisibleMode(bool on) override { _cursorVisibleMode = on; }

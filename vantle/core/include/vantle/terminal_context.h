@@ -19,10 +19,12 @@ struct TerminalContext {
     CursorStyle pen;
     // New-line mode: a line feed also returns to column 0.
     bool lineFeedMode = false;
+    // Insert mode: a written character shifts the rest of its row right.
+    bool insertMode = false;
     // Cursor rows are relative to the scroll region.
     bool originMode = false;
-    // A line reached by writing past the last column is marked as a soft-wrapped
-    // continuation (the wrap itself happens either way).
+    // A character written past the last column goes to the next row, which is marked as a
+    // soft-wrapped continuation; without it the character replaces the last column.
     bool autoWrapMode = true;
 };
 
