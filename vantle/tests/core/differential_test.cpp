@@ -43,10 +43,28 @@ std::string readRecording(const std::string& name) {
 // Each program was recorded on an 80 x 24 terminal and on a 132 x 43 one (the _132x43
 // files); each recording is replayed at both sizes, so that output drawn for one size also
 // meets a screen of the other.
-const char* const kRecordings[] = {
-    "vim",       "less",           "top",         "nano",           "ls",         "git_log",
-    "bash",      "whiptail",       "vim_132x43",  "less_132x43",    "top_132x43", "nano_132x43",
-    "ls_132x43", "git_log_132x43", "bash_132x43", "whiptail_132x43"};
+const char* const kRecordings[] = {"vim",
+                                   "less",
+                                   "top",
+                                   "nano",
+                                   "ls",
+                                   "git_log",
+                                   "bash",
+                                   "whiptail",
+                                   "tmux",
+                                   "mc",
+                                   "reset",
+                                   "vim_132x43",
+                                   "less_132x43",
+                                   "top_132x43",
+                                   "nano_132x43",
+                                   "ls_132x43",
+                                   "git_log_132x43",
+                                   "bash_132x43",
+                                   "whiptail_132x43",
+                                   "tmux_132x43",
+                                   "mc_132x43",
+                                   "reset_132x43"};
 
 std::vector<Replay> replays() {
     std::vector<Replay> all;
@@ -103,6 +121,63 @@ TEST_P(RecordingReplay, GivesTheSameTerminalWhereverTheOutputIsCut) {
     EXPECT_EQ(cut.isUsingAltBuffer(), whole.isUsingAltBuffer());
     EXPECT_EQ(cut.pen(), whole.pen());
 }
+
+// What a shell shows once the program has gone: "clear", a prompt, then fifty lines, some
+// wider than the screen and some with tabs.
+std::string shellOutputAfterwards() {
+    std::string out = "\033[H\033[2Jdemo$ seq\r\n";
+    for (int n = 1; n <= 50; ++n) {
+        out +=
+            "line " + std::to_string(n) + (n % 7 == 0 ? std::string(150, '=') : "\tend") + "\r\n";
+    }
+    return out + "demo$ ";
+}
+
+std::vector<Replay> replaysAtTheRecordedSize() {
+    std::vector<Replay> all;
+    for (const char* recording : kRecordings) {
+        const bool large = std::string_view(recording).ends_with("_132x43");
+        all.push_back({recording, large ? 132 : 80, large ? 43 : 24});
+    }
+    return all;
+}
+
+class ProgramExit : public testing::TestWithParam<Replay> {};
+
+// The program leaves nothing behind: the same output scrolls and looks as in a fresh
+// terminal, with the plain pen, the whole screen as the region, replace mode and ASCII, on
+// the main screen and on an alternate screen entered afterwards; the reference agrees all
+// along.
+TEST_P(ProgramExit, LeavesATerminalThatWritesAsAFreshOne) {
+    const Replay& replay = GetParam();
+    DifferentialReplay differential(replay.cols, replay.rows, allDeviations());
+    differential.feed(readRecording(replay.recording));
+    Terminal fresh;
+    fresh.resize(replay.cols, replay.rows);
+    for (const std::string& output :
+         {shellOutputAfterwards(), "\033[?1049h" + shellOutputAfterwards()}) {
+        differential.feed(output);
+        std::u32string text;
+        Utf8Decoder decoder;
+        decoder.decode(output, text);
+        fresh.write(text);
+        const Terminal& ours = differential.ours();
+        EXPECT_EQ(test_support::dumpScreen(ours.buffer(), {.attributes = true}),
+                  test_support::dumpScreen(fresh.buffer(), {.attributes = true}));
+        EXPECT_EQ(ours.isUsingAltBuffer(), fresh.isUsingAltBuffer());
+        EXPECT_EQ(ours.pen(), CursorStyle{});
+        EXPECT_EQ(ours.buffer().marginTop(), 0);
+        EXPECT_EQ(ours.buffer().marginBottom(), replay.rows - 1);
+        EXPECT_FALSE(ours.insertMode());
+        EXPECT_FALSE(ours.originMode());
+        EXPECT_TRUE(ours.autoWrapMode());
+        EXPECT_EQ(ours.buffer().charset().translate(U'q'), U'q');
+    }
+    EXPECT_TRUE(differential.firstMismatch().empty()) << differential.firstMismatch();
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, ProgramExit, testing::ValuesIn(replaysAtTheRecordedSize()),
+                         replayName);
 
 INSTANTIATE_TEST_SUITE_P(Recordings, RecordingReplay, testing::ValuesIn(replays()), replayName);
 

@@ -3,8 +3,9 @@
 
 Each recording is the exact byte stream a program wrote to a terminal of 80 x 24 (or the
 size given) while a short script of keys drove it (TERM=xterm-256color, LANG=C.UTF-8, a
-scratch HOME). Nothing answers the programs' device queries, as on a dumb pty. The tests
-replay the bytes.
+scratch HOME). Nothing answers the programs' device queries, as on a dumb pty, unless a
+recording asks for answers: then the device-attribute queries get the replies Korvane's
+terminal sends. The tests replay the bytes.
 
 Usage: record.py [--size COLSxROWS] [name ...]
   records the named ones (all without names) into <name>.vt, or <name>_COLSxROWS.vt for a
@@ -30,6 +31,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 UP, DOWN, RIGHT, LEFT = b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D"
 ESC, ENTER = b"\x1b", b"\r"
+F10 = b"\x1b[21~"
+
+# What Korvane's terminal answers to the device-attribute queries (DA1, DA2).
+TERMINAL_ANSWERS = {b"\x1b[c": b"\x1b[?1;2c", b"\x1b[>c": b"\x1b[>0;0;0c"}
 
 
 def ctrl(letter):
@@ -39,7 +44,7 @@ def ctrl(letter):
 class Session:
     """A program on the slave side of a pty; everything it writes is kept."""
 
-    def __init__(self, argv, cwd, home, extra_env=None):
+    def __init__(self, argv, cwd, home, extra_env=None, answers=None):
         env = {
             "TERM": "xterm-256color",
             "LANG": "C.UTF-8",
@@ -59,6 +64,8 @@ class Session:
             os.chdir(cwd)
             os.execvpe(argv[0], argv, env)
         self.output = bytearray()
+        self.answers = answers or {}
+        self.answered = 0  # the output up to here has been searched for queries
 
     def read_for(self, seconds):
         deadline = time.monotonic() + seconds
@@ -76,6 +83,16 @@ class Session:
             if not data:
                 return
             self.output += data
+            self.answer_queries()
+
+    def answer_queries(self):
+        """Answers each query that ends in the output read since the last call."""
+        for query, reply in self.answers.items():
+            at = self.output.find(query, max(0, self.answered - len(query) + 1))
+            while at >= 0:
+                os.write(self.fd, reply)
+                at = self.output.find(query, at + len(query))
+        self.answered = len(self.output)
 
     def expect(self, text, timeout=5.0):
         """Reads until `text` shows in the last output (what came while typing counts), or
@@ -291,6 +308,78 @@ def record_whiptail(workdir, home):
     return first + s.finish()
 
 
+def record_tmux(workdir, home):
+    """tmux with extended keys: it turns the key-modifier options on (CSI > 4 ; 1 m) once
+    the terminal has answered its query, and off (CSI > 4 m) when it leaves."""
+    conf = os.path.join(workdir, "tmux.conf")
+    with open(conf, "w") as f:
+        f.write("set -s extended-keys always\n"
+                "set -as terminal-features 'xterm*:extkeys'\n"
+                "set -g status off\n")
+    socket = f"record-{os.getpid()}"
+    s = Session(["tmux", "-L", socket, "-f", conf, "new-session",
+                 "env PS1='demo$ ' bash --norc --noprofile -i"], workdir, home,
+                answers=TERMINAL_ANSWERS)
+    s.expect(b"demo$ ")
+    s.type("printf '\\e[1mbold\\e[0m \\e[4munderlined\\e[0m plain\\n'; seq 1 30\r", 0.01)
+    s.expect(b"30")
+    s.send(ctrl("b") + b'"', 0.6)
+    s.expect(b"demo$ ")
+    s.type("ls -l --color=always /usr/share/common-licenses\r", 0.01)
+    s.expect(b"demo$ ")
+    s.type("exit\r", 0.02)
+    s.read_for(0.5)
+    s.type("exit\r", 0.02)
+    return s.finish()
+
+
+def record_mc(workdir, home):
+    """Midnight Commander, which saves mouse mode 1001 (CSI ? 1001 s) before it turns the
+    mouse on and restores it (CSI ? 1001 r) when it leaves. It sets cursor-key application
+    mode and reads only the keys of that mode."""
+    sample_file(workdir)
+    os.makedirs(os.path.join(workdir, "folder"))
+    config = os.path.join(home, ".config", "mc")
+    os.makedirs(config)
+    with open(os.path.join(config, "ini"), "w") as f:
+        f.write("[Midnight-Commander]\nxterm_title=false\n")
+    down = b"\x1bOB"
+    output = b""
+    for colours in (["--nocolor"], []):
+        s = Session(["mc", "-u", *colours, workdir, workdir], workdir, home)
+        s.read_for(1.5)
+        s.send(down, 0.3)
+        s.send(down, 0.3)
+        s.send(b"\t", 0.3)
+        s.send(down, 0.3)
+        s.send(F10, 0.5)
+        output += s.finish()
+    return output
+
+
+def record_reset(workdir, home):
+    """A shell whose terminal a program left in a bad state (alternate screen, a scroll
+    region, a pen, line drawing, no auto-wrap, insert mode, no cursor), then reset, which
+    sends a full and a soft reset, and tput init, which sends the soft reset alone."""
+    s = Session(["bash", "--norc", "--noprofile", "-i"], workdir, home,
+                {"PS1": "demo$ ", "HISTFILE": os.path.join(home, ".history")})
+    prompt = b"\x1b[?2004hdemo$ "
+    s.expect(prompt)
+    s.type("printf '\\e[?1049h\\e[5;10r\\e[4;31m\\e(0\\e[?7l\\e[4h\\e[?25lleft behind\\n'\r",
+           0.005)
+    s.expect(b"left behind\r\n" + prompt)
+    s.type("echo typed into it\r", 0.02)
+    s.expect(b"it\r\n" + prompt)
+    s.type("reset\r", 0.02)
+    s.expect(b"\x1b[?69l\r" + prompt, 10.0)
+    s.type("echo after reset; seq 1 30\r", 0.02)
+    s.expect(b"30\r\n" + prompt)
+    s.type("printf '\\e[1;7m\\e[3;8r\\e[4h'; tput init; echo after tput init\r", 0.005)
+    s.expect(b"init\r\n" + prompt)
+    s.type("exit\r", 0.02)
+    return s.finish()
+
+
 RECORDINGS = {
     "vim": record_vim,
     "less": record_less,
@@ -300,6 +389,9 @@ RECORDINGS = {
     "git_log": record_git,
     "bash": record_bash,
     "whiptail": record_whiptail,
+    "tmux": record_tmux,
+    "mc": record_mc,
+    "reset": record_reset,
 }
 
 

@@ -317,6 +317,36 @@ std::optional<std::string> leavingTheAlternateBufferKeepsThePen(const DeviationC
     return sgr(context.ours.pen());
 }
 
+// The reference leaves the alternate screen first, then resets.
+std::optional<std::string> fullResetLeavesTheAlternateScreen(const DeviationContext& context,
+                                                             std::string_view current) {
+    if (context.token.kind != Kind::escape || context.token.text != U"\033c" ||
+        !context.reference.altScreen()) {
+        return std::nullopt;
+    }
+    return "\033[?1049l" + std::string(current);
+}
+
+// The reference's region (which it does not report) is known to be kept where ours was
+// not the whole screen before.
+std::optional<std::string> softResetKeepsPenAndRegion(const DeviationContext& context) {
+    if (context.token.text != U"\033[!p") {
+        return std::nullopt;
+    }
+    const TerminalSnapshot& before = context.before;
+    std::string correction;
+    if (before.marginTop != 0 || before.marginBottom != before.viewHeight - 1) {
+        correction += "\033[r" + cursorPlacement(context.ours);
+    }
+    if (context.reference.pen() != penView(context.ours.pen())) {
+        correction += sgr(context.ours.pen());
+    }
+    if (correction.empty()) {
+        return std::nullopt;
+    }
+    return correction;
+}
+
 }  // namespace
 
 TerminalSnapshot TerminalSnapshot::of(const Terminal& terminal) {
@@ -403,6 +433,14 @@ const std::vector<Deviation>& referenceQuirks() {
          "Leaving the alternate screen with mode 1049 makes libvterm's cursor as visible as it "
          "was on entry; DECRC does not restore visibility elsewhere.",
          U"\033[?25l\033[?1049h\033[?25h\033[?1049l", nullptr, savedCursorKeepsVisibility},
+        {"libvterm stays on the alternate screen through a full reset",
+         "ESC c erases libvterm's alternate screen and leaves it shown; a full reset in xterm "
+         "returns to the normal screen, as it was at the start.",
+         U"ab\033[?1049hcd\033cX", fullResetLeavesTheAlternateScreen},
+        {"libvterm keeps the pen and the region through a soft reset",
+         "CSI ! p leaves libvterm's pen and scroll region as they were; xterm's soft reset, "
+         "like the VT220's, returns to the plain pen and the whole screen.",
+         U"\033[1;7m\033[2;3r\033[!p\033[24;1H\nX", nullptr, softResetKeepsPenAndRegion},
     };
     return quirks;
 }
