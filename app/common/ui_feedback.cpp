@@ -10,7 +10,7 @@ public:
     void showToast(const QString& title, const QString& description, ToastKind, int) override {
         printLine(title + ": " + description);
     }
-    void showSnackBar(const QString& title, const QString& message) override {
+    void showSnackBar(const QString& title, const QString& message, int, SnackBarPlace) override {
         printLine(title + ": " + message);
     }
     QCoro::Task<bool> confirm(const QString& title, const QString&, const QString&,

@@ -14,6 +14,10 @@
 enum class ToastKind { Info, Success, Warning, Error };
 
 inline constexpr int kDefaultToastMilliseconds = 2000;
+inline constexpr int kDefaultSnackBarMilliseconds = 3000;
+
+// Where a snack bar shows: across the top middle of the window or along its bottom.
+enum class SnackBarPlace { Top, Bottom };
 
 // The two passwords typed into the sync-password dialog, as typed.
 struct SyncPasswordEntry {
@@ -41,7 +45,9 @@ public:
 
     virtual void showToast(const QString& title, const QString& description, ToastKind kind,
                            int displayMilliseconds) = 0;
-    virtual void showSnackBar(const QString& title, const QString& message) = 0;
+    virtual void showSnackBar(const QString& title, const QString& message,
+                              int displayMilliseconds = kDefaultSnackBarMilliseconds,
+                              SnackBarPlace place = SnackBarPlace::Top) = 0;
 
     // A question with two answers; true when the user accepts.
     virtual QCoro::Task<bool> confirm(const QString& title, const QString& message,

@@ -42,8 +42,10 @@ void ScriptedUiFeedback::showToast(const QString& title, const QString& descript
     _recorded.append({"toast", title, description, kind, displayMilliseconds, {}, {}});
 }
 
-void ScriptedUiFeedback::showSnackBar(const QString& title, const QString& message) {
-    _recorded.append({"snackbar", title, message, ToastKind::Info, 0, {}, {}});
+void ScriptedUiFeedback::showSnackBar(const QString& title, const QString& message,
+                                      int displayMilliseconds, SnackBarPlace place) {
+    _recorded.append(
+        {"snackbar", title, message, ToastKind::Info, displayMilliseconds, {}, {}, place});
 }
 
 QCoro::Task<bool> ScriptedUiFeedback::confirm(const QString& title, const QString& message,

@@ -20,6 +20,7 @@ struct RecordedFeedback {
     int displayMilliseconds = 0;
     HostKeyQuestion hostKey;
     LoginPrompt prompt;
+    SnackBarPlace place = SnackBarPlace::Top;
 };
 
 class ScriptedUiFeedback : public UiFeedback {
@@ -41,7 +42,8 @@ public:
 
     void showToast(const QString& title, const QString& description, ToastKind kind,
                    int displayMilliseconds) override;
-    void showSnackBar(const QString& title, const QString& message) override;
+    void showSnackBar(const QString& title, const QString& message, int displayMilliseconds,
+                      SnackBarPlace place) override;
     QCoro::Task<bool> confirm(const QString& title, const QString& message,
                               const QString& acceptText, const QString& rejectText) override;
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;

@@ -97,6 +97,29 @@ TEST_F(FeedbackWidgets, SnackBarsShowAcrossTheTopMiddle) {
     EXPECT_TRUE(toasts(&window).isEmpty());
 }
 
+TEST_F(FeedbackWidgets, SnackBarsAtTheBottomStackUpwardsAndKeepTheirOwnTime) {
+    UiFeedback::current().showSnackBar("Success", "同步成功");
+    UiFeedback::current().showSnackBar("提示", "内容已保存", 800, SnackBarPlace::Bottom);
+    UiFeedback::current().showSnackBar("修改失败", "Permission denied", 60000,
+                                       SnackBarPlace::Bottom);
+    const auto bars = TimedNotice::shown(&window, TimedNotice::Lane::BottomCenter);
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_EQ(bars[0]->findChild<QLabel*>("snackBarText")->text(), "内容已保存");
+    EXPECT_EQ(bars[0]->geometry().bottom() + 1, 700 - 16);
+    EXPECT_LE(std::abs(bars[0]->geometry().center().x() - 500), 1);
+    EXPECT_EQ(bars[1]->geometry().bottom() + 1 + 8, bars[0]->y());
+    EXPECT_EQ(TimedNotice::shown(&window, TimedNotice::Lane::TopCenter).size(), 1);
+
+    // The short one goes first, while the top one of the usual time still shows; the one
+    // left at the bottom moves down to the edge.
+    ASSERT_TRUE(spinUntil(
+        [&] { return TimedNotice::shown(&window, TimedNotice::Lane::BottomCenter).size() == 1; }));
+    EXPECT_EQ(TimedNotice::shown(&window, TimedNotice::Lane::TopCenter).size(), 1);
+    const auto left = TimedNotice::shown(&window, TimedNotice::Lane::BottomCenter);
+    EXPECT_EQ(left[0]->findChild<QLabel*>("snackBarTitle")->text(), "修改失败");
+    EXPECT_EQ(left[0]->geometry().bottom() + 1, 700 - 16);
+}
+
 TEST_F(FeedbackWidgets, ConfirmAnswersByItsButtonsAndAClickOutsideDeclines) {
     const struct {
         const char* what;

@@ -13,8 +13,10 @@ constexpr qreal kCornerRadius = 15;
 
 }  // namespace
 
-SnackBar::SnackBar(QWidget* host, const QString& title, const QString& message)
-    : TimedNotice(host, Lane::TopCenter, kWidth, kSnackBarMilliseconds) {
+SnackBar::SnackBar(QWidget* host, const QString& title, const QString& message,
+                   int displayMilliseconds, SnackBarPlace place)
+    : TimedNotice(host, place == SnackBarPlace::Bottom ? Lane::BottomCenter : Lane::TopCenter,
+                  kWidth, displayMilliseconds) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);
     layout->addLayout(titleAndText(title, message, QStringLiteral("snackBar"),

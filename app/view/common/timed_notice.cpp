@@ -76,14 +76,21 @@ bool TimedNotice::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TimedNotice::relayout(QWidget* host) {
-    for (const Lane lane : {Lane::TopRight, Lane::TopCenter}) {
+    for (const Lane lane : {Lane::TopRight, Lane::TopCenter, Lane::BottomCenter}) {
         int top = kMargin;
+        int bottom = host->height() - kMargin;
         for (TimedNotice* notice : shown(host, lane)) {
             const int left = lane == Lane::TopRight ? host->width() - kMargin - notice->width()
                                                     : (host->width() - notice->width()) / 2;
-            notice->move(left, top);
+            if (lane == Lane::BottomCenter) {
+                bottom -= notice->height();
+                notice->move(left, bottom);
+                bottom -= kSpacing;
+            } else {
+                notice->move(left, top);
+                top += notice->height() + kSpacing;
+            }
             notice->raise();
-            top += notice->height() + kSpacing;
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A notice that floats over the window for a while and then closes itself: toasts stack
-// down the window's top right corner, snack bars down its top middle, each in the order
-// they were shown. They take no focus and leave the rest of the window usable.
+// down the window's top right corner, snack bars down its top middle or up from its bottom
+// middle, each in the order they were shown (the first nearest the edge). They take no
+// focus and leave the rest of the window usable.
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -10,7 +11,7 @@
 class TimedNotice : public QWidget {
     Q_OBJECT
 public:
-    enum class Lane { TopRight, TopCenter };
+    enum class Lane { TopRight, TopCenter, BottomCenter };
 
     // Lays the notice over `host` and closes it after `displayMilliseconds`.
     TimedNotice(QWidget* host, Lane lane, int width, int displayMilliseconds);

@@ -64,9 +64,10 @@ void WidgetUiFeedback::showToast(const QString& title, const QString& descriptio
     }
 }
 
-void WidgetUiFeedback::showSnackBar(const QString& title, const QString& message) {
+void WidgetUiFeedback::showSnackBar(const QString& title, const QString& message,
+                                    int displayMilliseconds, SnackBarPlace place) {
     if (QWidget* host = overlayHost()) {
-        new SnackBar(host, title, message);
+        new SnackBar(host, title, message, displayMilliseconds, place);
     } else {
         printLine(title + ": " + message);
     }

@@ -9,7 +9,8 @@ class WidgetUiFeedback : public UiFeedback {
 public:
     void showToast(const QString& title, const QString& description, ToastKind kind,
                    int displayMilliseconds) override;
-    void showSnackBar(const QString& title, const QString& message) override;
+    void showSnackBar(const QString& title, const QString& message, int displayMilliseconds,
+                      SnackBarPlace place) override;
     QCoro::Task<bool> confirm(const QString& title, const QString& message,
                               const QString& acceptText, const QString& rejectText) override;
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
