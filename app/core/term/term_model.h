@@ -9,6 +9,7 @@
 
 #include "core/common/observable.h"
 #include "core/model/host_model.h"
+#include "core/term/file_item.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -61,6 +62,10 @@ public:
     const std::shared_ptr<HostModel> host;
     // The shell's current remote directory.
     Observable<QString> currentPath{QStringLiteral("/")};
+    // The SFTP panel's listing of this tab and the text of its path field, the folder the
+    // panel works in.
+    ObservableList<FileItem> fileItems;
+    Observable<QString> pathController{QStringLiteral("/")};
     // The store of the host's port forwards, which start with the session.
     const std::shared_ptr<ForwardServiceLogic> forwardService;
     // Ticks of the session's probe timer.

@@ -10,6 +10,7 @@
 
 #include "core/common/observable.h"
 #include "core/term/term_model.h"
+#include "core/term/watch_files.h"
 
 #include <QString>
 
@@ -37,6 +38,8 @@ public:
     Observable<PanelKind> rightPanelType{PanelKind::Sftp};
     // The terminal font family; empty for the terminal's default.
     Observable<QString> termFontFamily;
+    // The remote files edited through local working copies, shared by all tabs.
+    ObservableList<std::shared_ptr<WatchFiles>> watchFiles;
 
     bool hasTabs() const { return !leftTabs.isEmpty() || !rightTabs.isEmpty(); }
 };
