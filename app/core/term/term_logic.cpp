@@ -12,6 +12,7 @@
 #include "platform/ssh/ssh_client.h"
 
 #include "vantle/terminal.h"
+#include "vantle/ui/terminal_controller.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -100,7 +101,8 @@ QCoro::Task<std::shared_ptr<TermModel>> TermLogic::createTerm(std::shared_ptr<Ho
     printLine(host->toString());
     auto terminal = std::make_shared<vantle::Terminal>(TermModel::kMaxLines);
     writeTerminal(*terminal, QStringLiteral("Connected...\r\n"));
-    auto model = std::make_shared<TermModel>(terminal, host, id);
+    auto model = std::make_shared<TermModel>(
+        terminal, std::make_shared<vantle::TerminalController>(), host, id);
     if (pane == PaneSide::Right) {
         termState->rightTabs.insert(id, model);
         termState->rightCurrentKey.set(id);

@@ -8,11 +8,14 @@
 #include "platform/ssh/ssh_client.h"
 
 #include "vantle/terminal.h"
+#include "vantle/ui/terminal_controller.h"
 
-TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal, std::shared_ptr<HostModel> host,
-                     QString id)
+TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
+                     std::shared_ptr<vantle::TerminalController> terminalController,
+                     std::shared_ptr<HostModel> host, QString id)
     : id(std::move(id)),
       terminal(std::move(terminal)),
+      terminalController(std::move(terminalController)),
       host(std::move(host)),
       forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()) {}
 

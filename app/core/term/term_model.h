@@ -26,7 +26,8 @@ class TermOutputEvents;
 
 namespace vantle {
 class Terminal;
-}
+class TerminalController;
+}  // namespace vantle
 
 // The values of TermModel::status.
 enum class TermStatus : int64_t {
@@ -40,8 +41,9 @@ public:
     // Lines the terminal keeps, scrollback included.
     static constexpr int kMaxLines = 1000;
 
-    TermModel(std::shared_ptr<vantle::Terminal> terminal, std::shared_ptr<HostModel> host,
-              QString id);
+    TermModel(std::shared_ptr<vantle::Terminal> terminal,
+              std::shared_ptr<vantle::TerminalController> terminalController,
+              std::shared_ptr<HostModel> host, QString id);
     ~TermModel() override;
 
     // Runs the connect road again on this tab, with the host's stored password and without
@@ -56,6 +58,8 @@ public:
     const QString id;
     Observable<TermStatus> status{TermStatus::Connected};
     const std::shared_ptr<vantle::Terminal> terminal;
+    // The selection on the terminal, shared by every view of the tab and its actions.
+    const std::shared_ptr<vantle::TerminalController> terminalController;
     std::shared_ptr<SshClient> sshClient;
     std::shared_ptr<SshShell> sshSession;
     std::shared_ptr<SftpClient> sftpClient;

@@ -12,6 +12,7 @@
 #include "view/desktop/user/user_info.h"
 
 #include "vantle/terminal.h"
+#include "vantle/ui/terminal_controller.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -98,7 +99,9 @@ TEST_F(Menu, TheTerminalItemShowsWhileEitherPaneHasATab) {
     const auto host =
         std::make_shared<HostModel>("h", "127.0.0.1", 22, "default", "u", std::nullopt, "n",
                                     std::nullopt, HostModel::kPasswordLogin, "utf-8");
-    const auto tab = std::make_shared<TermModel>(std::make_shared<vantle::Terminal>(), host, "t");
+    const auto tab =
+        std::make_shared<TermModel>(std::make_shared<vantle::Terminal>(),
+                                    std::make_shared<vantle::TerminalController>(), host, "t");
     const QStringList withTerm{"hosts", "term", "ai", "note", "command_market", "setting"};
     const QStringList withoutTerm{"hosts", "ai", "note", "command_market", "setting"};
     EXPECT_EQ(shownKeys(menu), withoutTerm);
