@@ -6,6 +6,10 @@
 //
 // Workspace operations write short diagnostic lines to standard output ("Term with key <id>
 // not found."); a failed connect is written into the tab's own terminal.
+//
+// It also keeps the key bindings (term_logic_shortcuts.cpp): loaded from the setting
+// "shortcuts" at its start, or the defaults stored there on the first start, and the
+// shortcut table built from them.
 
 #include "core/index/index_state.h"
 #include "core/term/term_output_events.h"
@@ -32,6 +36,10 @@ public:
     TermLogic();
     ~TermLogic();
 
+    // Start hook: takes the overlay's first height from the window, then loads the
+    // terminal's font family and the key bindings, in that order; not awaited.
+    void onStart();
+
     // Opens a tab for the host in the pane and makes it current there before anything
     // waits, then connects it; delivers the tab once the connect has ended, whatever its
     // outcome. Callers do not wait for it.
@@ -57,6 +65,28 @@ public:
     // reopens with the new content once the closing has had time to show.
     void openRight(PanelKind type);
 
+    // The terminal's font family from the setting "font_family_term": everything after the
+    // first "." of the chosen option's name, or the terminal's default for "默认".
+    QCoro::Task<> loadFontFamilyTerm();
+    // The stored bindings, or the defaults, which are then stored; then the table. A stored
+    // entry that cannot be read, or names no action, is left out with a line in the error
+    // log; a stored text that is not a JSON array gives the defaults for this run and stays
+    // stored as it is.
+    QCoro::Task<> createShortcutsModel();
+    // Rebuilds the shortcut table from the bindings.
+    void createShortcuts();
+    // Replaces the binding at `index` (std::out_of_range outside the list), rebuilds the
+    // table and stores the whole list.
+    void updateShortcutModel(qsizetype index, ShortcutModel binding);
+
+    // Each binding with a key gets its combination, held modifiers compared exactly; of two
+    // bindings with one combination the earlier keeps it. A name that is not one of the
+    // eleven fails with std::invalid_argument.
+    static vantle::TerminalShortcuts generateShortcuts(const QList<ShortcutModel>& bindings);
+    // The intent a binding's name raises; std::invalid_argument "Unknown shortcut name: <name>"
+    // for any other name.
+    static vantle::TerminalIntent getIntent(const QString& name);
+
     TermOutputEvents& onDataWritten() const { return *_dataWritten; }
 
     const std::shared_ptr<TermState> state;
@@ -66,6 +96,7 @@ public:
     const std::shared_ptr<IndexState> indexState;
 
 private:
+    QCoro::Task<> _onInit();
     // The tab of the left pane, or null after the "not found" line.
     std::shared_ptr<TermModel> _leftTab(const QString& id) const;
     void _switchBy(int step, const QString& line);
