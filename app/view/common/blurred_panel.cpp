@@ -44,3 +44,21 @@ void BlurredPanel::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, _dim);
     painter.fillPath(shape, _tint);
 }
+
+QPixmap snapshotBeneath(QWidget* window, const QWidget* overlay) {
+    QPixmap snapshot(window->size() * window->devicePixelRatioF());
+    snapshot.setDevicePixelRatio(window->devicePixelRatioF());
+    snapshot.fill(currentAppTheme().scaffoldBackground);
+    QPainter painter(&snapshot);
+    for (QObject* child : window->children()) {
+        if (child == overlay) {
+            break;
+        }
+        auto* view = qobject_cast<QWidget*>(child);
+        if (view != nullptr && view->isVisible() && !view->isWindow()) {
+            view->render(&painter, view->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    }
+    painter.end();
+    return snapshot;
+}

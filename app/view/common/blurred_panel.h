@@ -31,3 +31,7 @@ private:
     QRect _blurredArea;  // what _blurred shows, in the window's coordinates
     QPixmap _blurred;
 };
+
+// What lies beneath `overlay`, a floating child of `window`: the window's visible child
+// views stacked below it, on the page background; a snapshot for setBackdrop.
+QPixmap snapshotBeneath(QWidget* window, const QWidget* overlay);

@@ -9,7 +9,6 @@
 #include "view/desktop/ai/ai_page.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,22 +88,7 @@ void AiPanel::place() {
 }
 
 void AiPanel::refreshBackdrop() {
-    // What lies beneath the panel: the window's views stacked below it.
-    QPixmap snapshot(_window->size() * _window->devicePixelRatioF());
-    snapshot.setDevicePixelRatio(_window->devicePixelRatioF());
-    snapshot.fill(currentAppTheme().scaffoldBackground);
-    QPainter painter(&snapshot);
-    for (QObject* child : _window->children()) {
-        if (child == this) {
-            break;
-        }
-        auto* view = qobject_cast<QWidget*>(child);
-        if (view != nullptr && view->isVisible() && !view->isWindow()) {
-            view->render(&painter, view->pos(), QRegion(), QWidget::DrawChildren);
-        }
-    }
-    painter.end();
-    _glass->setBackdrop(_window, snapshot);
+    _glass->setBackdrop(_window, snapshotBeneath(_window, this));
 }
 
 bool AiPanel::eventFilter(QObject* watched, QEvent* event) {

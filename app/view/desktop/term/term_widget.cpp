@@ -1,0 +1,221 @@
+#include "view/desktop/term/term_widget.h"
+
+#include "common/async_task.h"
+#include "core/common/instance_registry.h"
+#include "core/common/theme/custom_app_theme.h"
+#include "core/common/theme/main_theme_model.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/term/term_logic.h"
+#include "view/common/surface_colors.h"
+#include "view/desktop/ai/ai_logic.h"
+#include "view/desktop/term/term_pane_actions.h"
+
+#include "vantle/ui/terminal_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+const QMarginsF kPadding(20, 10, 8, 10);
+constexpr double kLineHeight = 1.2;
+constexpr int kMenuItemHeight = 48;
+constexpr double kMenuOpacity = 0.8;
+
+// The menu's entries in order; each acts on the tab and the text of the click.
+struct MenuEntry {
+    const char16_t* label;
+    void (*choose)(AiState& ai, TermModel& tab, const QString& text);
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {u"复制", [](AiState&, TermModel& tab, const QString&) { copyTermText(tab); }},
+    {u"粘贴", [](AiState&, TermModel& tab, const QString&) { pasteIntoTerm(tab); }},
+    {u"全选", [](AiState&, TermModel& tab, const QString&) { selectTermScreen(tab); }},
+    {u"问问小K助手", [](AiState& ai, TermModel&, const QString& text) { askAssistant(ai, text); }},
+};
+
+QCoro::Task<> copyOnSelect(std::shared_ptr<ConfigServiceLogic> configs, QString text) {
+    if (text.isEmpty()) {
+        co_return;
+    }
+    const std::shared_ptr<ConfigItem> item =
+        co_await configs->loadConfig(QStringLiteral("select_copy"));
+    if (item && item->boolValue() == true) {
+        QGuiApplication::clipboard()->setText(text);
+    }
+}
+
+}  // namespace
+
+TermWidget::TermWidget(int pane, QWidget* parent)
+    : QWidget(parent),
+      pane(pane),
+      _logic(InstanceRegistry::findOrPut<TermLogic>()),
+      _state(_logic->state),
+      _ai(InstanceRegistry::findOrPut<AiLogic>()->state),
+      _configs(InstanceRegistry::findOrPut<ConfigServiceLogic>()),
+      _layout(new QVBoxLayout(this)) {
+    _layout->setContentsMargins(0, 0, 0, 0);
+    runDetached(_readFontSize());
+    runDetached(_logic->loadFontFamilyTerm());
+    connect(&_state->currentKey(pane), &ObservableSignal::changed, this, &TermWidget::_build);
+    connect(pane == 0 ? &_state->leftTabs : &_state->rightTabs, &ObservableSignal::changed, this,
+            &TermWidget::_buildWhenTabChanged);
+    connect(&_state->termFontFamily, &ObservableSignal::changed, this, &TermWidget::_build);
+    connect(&mainThemeModel(), &ObservableSignal::changed, this, &TermWidget::_build);
+    connect(&_state->shortcutMap, &ObservableSignal::changed, this, [this] {
+        if (_view) {
+            _view->setShortcuts(_state->shortcutMap.get());
+        }
+    });
+    _build();
+}
+
+TermWidget::~TermWidget() = default;
+
+std::optional<vantle::KeyEventResult> TermWidget::handleKeyEvent(vantle::TerminalView&,
+                                                                 QKeyEvent&) {
+    return vantle::KeyEventResult::ignored;
+}
+
+vantle::TerminalTheme TermWidget::termTheme() {
+    const AppTheme theme = currentAppTheme();
+    const auto argb = [](QRgb value) { return QColor::fromRgba(value); };
+    vantle::TerminalTheme colors;
+    colors.cursor = argb(0xAAAEAFAD);
+    colors.selection = argb(0xAAAEAFAD);
+    colors.foreground = argb(theme.brightness == Brightness::Dark ? 0xCCFFFFFF : 0xDD000000);
+    colors.background = theme.scaffoldBackground;
+    colors.black = argb(0xFF000000);
+    colors.red = argb(0xFFCD3131);
+    colors.green = argb(0xFF0DBC79);
+    colors.yellow = argb(0xFFE5E510);
+    colors.blue = argb(0xFF2472C8);
+    colors.magenta = argb(0xFFBC3FBC);
+    colors.cyan = argb(0xFF11A8CD);
+    colors.white = argb(0xFFE5E5E5);
+    colors.brightBlack = argb(0xFF666666);
+    colors.brightRed = argb(0xFFF14C4C);
+    colors.brightGreen = argb(0xFF23D18B);
+    colors.brightYellow = argb(0xFFF5F543);
+    colors.brightBlue = argb(0xFF3B8EEA);
+    colors.brightMagenta = argb(0xFFD670D6);
+    colors.brightCyan = argb(0xFF29B8DB);
+    colors.brightWhite = argb(0xFFFFFFFF);
+    colors.searchHitBackground = argb(0xFFFFFF2B);
+    colors.searchHitBackgroundCurrent = argb(0xFF31FF26);
+    colors.searchHitForeground = argb(0xFF000000);
+    return colors;
+}
+
+void TermWidget::_buildWhenTabChanged() {
+    if (_state->currentTab(pane) != _tab) {
+        _build();
+    }
+}
+
+void TermWidget::_build() {
+    const bool hadFocus = _view && _view->hasFocus();
+    if (_view) {
+        // The old view may be handling the key that led here: it goes once the event is
+        // done, and keeps its tab (terminal and selection) alive until then.
+        _layout->removeWidget(_view);
+        _view->hide();
+        connect(_view, &QObject::destroyed, [tab = _tab] {});
+        _view->deleteLater();
+        _view = nullptr;
+    }
+    _tab = _state->currentTab(pane);
+    if (!_tab) {
+        return;
+    }
+    vantle::TerminalStyle style;
+    style.fontSize = _fontSize;
+    style.lineHeight = kLineHeight;
+    style.fontFamily = _state->termFontFamily.get();
+    style.fallbackFamilies = vantle::TerminalStyle::defaultFallbackFamilies();
+    auto* view = new vantle::TerminalView(*_tab->terminal, termTheme(), style, this);
+    view->setController(_tab->terminalController.get());
+    view->setPadding(kPadding);
+    view->setFitTerminalToView(true);
+    view->setBackgroundAlpha(1);
+    view->setMouseCursor(Qt::IBeamCursor);
+    view->setCursorType(vantle::TerminalCursorType::block);
+    view->setForceCursorVisible(false);
+    view->setShortcuts(_state->shortcutMap.get());
+    view->setAltScreenWheelAsKeys(true);
+    view->onKeyEvent = [this](vantle::TerminalView& target, QKeyEvent& event) {
+        return handleKeyEvent(target, event);
+    };
+    view->onTextSelected = [configs = _configs](const QString& text) {
+        runDetached(copyOnSelect(configs, text));
+    };
+    view->onSecondaryTapDown = [this](const vantle::TerminalTapDetails& details,
+                                      vantle::CellOffset) {
+        runDetached(_showTermClickMenu(details.globalPosition.toPoint(), _state->currentTab(pane)));
+    };
+    _layout->addWidget(view);
+    view->show();
+    _view = view;
+    // A rebuild does not take the focus from the user's terminal: the fresh view has it
+    // when the one it replaces had it.
+    if (hadFocus) {
+        view->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QCoro::Task<> TermWidget::_readFontSize() {
+    const QPointer<TermWidget> self(this);
+    const std::shared_ptr<ConfigServiceLogic> configs = _configs;
+    const std::shared_ptr<ConfigItem> item =
+        co_await configs->loadConfig(QStringLiteral("term_font_size"));
+    if (!item || !self) {
+        co_return;
+    }
+    const double size = termFontSize(*item);
+    if (size != self->_fontSize) {
+        self->_fontSize = size;
+        self->_build();
+    }
+}
+
+QCoro::Task<> TermWidget::_showTermClickMenu(QPoint globalPosition,
+                                             std::shared_ptr<TermModel> tab) {
+    if (!tab) {
+        co_return;
+    }
+    const QPointer<TermWidget> self(this);
+    const QString text = assistantQuestion(*tab);
+    const std::shared_ptr<ConfigServiceLogic> configs = _configs;
+    const std::shared_ptr<ConfigItem> choice =
+        co_await configs->loadConfig(QStringLiteral("right_click_func"));
+    if (choice && choice->intValue() == 1) {
+        pasteIntoTerm(*tab);
+    } else if (self) {
+        self->_popUpMenu(globalPosition, text, tab);
+    }
+}
+
+void TermWidget::_popUpMenu(QPoint globalPosition, const QString& text,
+                            std::shared_ptr<TermModel> tab) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("termClickMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAttribute(Qt::WA_TranslucentBackground);
+    const QColor tint = currentAppTheme().scaffoldBackground;
+    menu->setStyleSheet(QStringLiteral("QMenu { background: rgba(%1, %2, %3, %4); border: none; }"
+                                       "QMenu::item { min-height: %5px; padding: 0 24px; }")
+                            .arg(tint.red())
+                            .arg(tint.green())
+                            .arg(tint.blue())
+                            .arg(kMenuOpacity)
+                            .arg(kMenuItemHeight));
+    for (const MenuEntry& entry : kMenuEntries) {
+        const auto choose = entry.choose;
+        menu->addAction(QString::fromUtf16(entry.label), this,
+                        [ai = _ai, tab, text, choose] { choose(*ai, *tab, text); });
+    }
+    menu->popup(globalPosition);
+}
