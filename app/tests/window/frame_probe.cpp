@@ -2,19 +2,35 @@
 // input for the window tests: "theme <n>" sets the theme mode, "locate <text>" answers
 // where the visible button with that text lies on the screen. Answers are lines that
 // begin with "probe: ".
+//
+// For the terminal pane: "term <address> <port> <user> <password>" stores a password host,
+// opens a tab for it and shows the left pane in the terminal page's place ("probePane");
+// "type <text>" types a line into that tab; "screen-has <text>" answers "yes" or "no" for
+// the tab's buffer; "area <objectName>" answers "rect x y w h", the screen rectangle of
+// that widget; "area-in <objectName> <text>" the part that shows of the button with that
+// text inside it, or "none".
 
 #include "common/async_task.h"
 #include "common/console.h"
 #include "common/error_route.h"
+#include "core/common/instance_registry.h"
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
+#include "core/logic/host/host_service_logic.h"
+#include "core/term/term_logic.h"
+#include "core/term/terminal_text.h"
 #include "view/desktop/home/home_page.h"
+#include "view/desktop/index/index_logic.h"
 #include "view/desktop/my_app.h"
 #include "view/desktop/start_up.h"
+#include "view/desktop/term/term_actions.h"
+
+#include "vantle/terminal.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -31,6 +47,64 @@ void locate(QWidget* window, const QString& text) {
         }
     }
     answer(QStringLiteral("none"));
+}
+
+void answerRect(const QWidget* widget, const QRect& local) {
+    const QPoint at = widget->mapToGlobal(local.topLeft());
+    answer(QStringLiteral("rect %1 %2 %3 %4")
+               .arg(at.x())
+               .arg(at.y())
+               .arg(local.width())
+               .arg(local.height()));
+}
+
+void area(QWidget* window, const QString& name) {
+    QWidget* widget = window->findChild<QWidget*>(name);
+    if (widget == nullptr || !widget->isVisible()) {
+        answer(QStringLiteral("none"));
+        return;
+    }
+    answerRect(widget, widget->rect());
+}
+
+void areaIn(QWidget* window, const QString& name, const QString& text) {
+    if (QWidget* holder = window->findChild<QWidget*>(name)) {
+        for (QPushButton* button : holder->findChildren<QPushButton*>()) {
+            const QRect shown = button->visibleRegion().boundingRect();
+            if (button->isVisible() && button->text() == text && !shown.isEmpty()) {
+                answerRect(button, shown);
+                return;
+            }
+        }
+    }
+    answer(QStringLiteral("none"));
+}
+
+QCoro::Task<> connectHost(std::shared_ptr<HostModel> host) {
+    const auto hosts = InstanceRegistry::findOrPut<HostServiceLogic>();
+    co_await hosts->addHost(host);
+    co_await InstanceRegistry::findOrPut<TermLogic>()->createTerm(hosts->getHostById(host->id),
+                                                                  PaneSide::Left);
+}
+
+void openTerm(QWidget* window, const QStringList& words) {
+    auto host = std::make_shared<HostModel>(
+        QStringLiteral("probe"), words.value(1), words.value(2).toLongLong(),
+        QStringLiteral("default"), words.value(3), words.value(4), QStringLiteral("probe"),
+        std::nullopt, HostModel::kPasswordLogin, QStringLiteral("utf-8"));
+    runDetached(connectHost(host));
+    InstanceRegistry::findOrPut<IndexLogic>()->navigate(QStringLiteral("/term"));
+    QWidget* page = window->findChild<QWidget*>(QStringLiteral("term_page"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pane = new TermActions(0, page);
+    pane->setObjectName(QStringLiteral("probePane"));
+    layout->addWidget(pane);
+    answer(QStringLiteral("ok"));
+}
+
+std::shared_ptr<TermModel> leftTab() {
+    return InstanceRegistry::findOrPut<TermLogic>()->state->currentTab(0);
 }
 
 }  // namespace
@@ -54,6 +128,22 @@ int main(int argc, char** argv) {
         } else if (line.startsWith(QStringLiteral("theme "))) {
             mainThemeModel().set(line.section(' ', 1).toInt());
             answer(QStringLiteral("ok"));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("term "))) {
+            openTerm(startUp.root()->homePage(), line.split(' '));
+        } else if (line.startsWith(QStringLiteral("type "))) {
+            if (const auto tab = leftTab()) {
+                tab->terminal->textInput(toTerminalText(line.section(' ', 1) + '\r'));
+            }
+            answer(QStringLiteral("ok"));
+        } else if (line.startsWith(QStringLiteral("screen-has "))) {
+            const auto tab = leftTab();
+            const bool has =
+                tab && fromTerminalText(tab->terminal->buffer().getText()).contains(line.mid(11));
+            answer(has ? QStringLiteral("yes") : QStringLiteral("no"));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area "))) {
+            area(startUp.root()->homePage(), line.section(' ', 1));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area-in "))) {
+            areaIn(startUp.root()->homePage(), line.section(' ', 1, 1), line.section(' ', 2));
         } else if (line.startsWith(QStringLiteral("locate "))) {
             if (startUp.root() == nullptr) {
                 answer(QStringLiteral("none"));

@@ -15,7 +15,11 @@
 class FrameProbeRun {
 public:
     explicit FrameProbeRun(const testing_support::XvfbDisplay& x) : _x(x) {
-        _process.setProcessEnvironment(x.environment());
+        QProcessEnvironment environment = x.environment();
+        // No session bus: D-Bus would start one for the X display, and a secret service
+        // with it that asks for a keyring password on the screen.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus");
+        _process.setProcessEnvironment(environment);
         _process.setWorkingDirectory(QDir::currentPath());
         _process.start(KORVANE_FRAME_PROBE, {});
         if (_process.waitForStarted(5000)) {
