@@ -1,9 +1,12 @@
-// Terminal::write throughput on four kinds of host output, each also fed to libvterm in
-// the same run: plain scrolling ASCII lines, SGR-heavy coloured text, UTF-8 CJK text and
-// random cursor moves. The input (about 1 MiB of UTF-8) goes in 4 KiB chunks, as a host
-// delivers it; MB/s counts its UTF-8 bytes for every contender. "Terminal" writes text
-// decoded beforehand (the caller decodes); "TerminalWithDecoding" includes the UTF-8
-// decoder; "libvterm" decodes UTF-8 itself.
+// Terminal::write throughput on five kinds of host output, fed as a host delivers them: raw
+// UTF-8 in 4 KiB chunks with our UTF-8 decoder included, on an 80 x 24 terminal. The
+// workloads are plain scrolling ASCII lines, SGR-heavy coloured text, CJK text, random
+// cursor moves, and the output of real programs (the recordings of the terminal tests, one
+// after the other). Beside ours in the same run: libvterm, which decodes UTF-8 itself, and
+// xterm.js's headless terminal run by node on the same bytes, once the terminal_bench_setup
+// target has installed it. MB/s counts the input's bytes for every contender. A table at
+// the end gives each workload's ratio to the faster peer and to libvterm. Reports only;
+// the numbers depend on the machine and its load.
 
 #include "vantle/terminal.h"
 #include "vantle/utf8.h"
@@ -11,16 +14,28 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr size_t kInputSize = 1 << 20;
 constexpr size_t kChunk = 4096;
 constexpr int kCols = 80;
 constexpr int kRows = 24;
+constexpr int kXtermPasses = 10;
 
 std::string plainLines() {
     std::string out;
@@ -69,6 +84,35 @@ std::string cursorMoves() {
     return out;
 }
 
+// Every recording, in name order, as often as it takes to reach the input size.
+std::string recordings() {
+    std::vector<fs::path> files;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(KORVANE_SOURCE_DIR) / "vantle/tests/recordings")) {
+        if (entry.path().extension() == ".vt") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        all.append(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string out;
+    while (!all.empty() && out.size() < kInputSize) {
+        out += all;
+    }
+    return out;
+}
+
+struct Workload {
+    std::string name;
+    std::string input;
+    // The same bytes in a file, for node.
+    fs::path file;
+};
+
 std::vector<std::string> chunks(const std::string& input) {
     std::vector<std::string> out;
     for (size_t at = 0; at < input.size(); at += kChunk) {
@@ -77,30 +121,8 @@ std::vector<std::string> chunks(const std::string& input) {
     return out;
 }
 
-std::vector<std::u32string> decodedChunks(const std::string& input) {
-    std::vector<std::u32string> out;
-    vantle::Utf8Decoder decoder;
-    for (const std::string& chunk : chunks(input)) {
-        out.emplace_back();
-        decoder.decode(chunk, out.back());
-    }
-    return out;
-}
-
-void runTerminal(benchmark::State& state, const std::string& input) {
-    const auto pieces = decodedChunks(input);
-    vantle::Terminal terminal;
-    terminal.onSend = [](const std::u32string&) {};
-    for (auto _ : state) {
-        for (const auto& piece : pieces) {
-            terminal.write(piece);
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
-}
-
-void runTerminalWithDecoding(benchmark::State& state, const std::string& input) {
-    const auto pieces = chunks(input);
+void runOurs(benchmark::State& state, const Workload& workload) {
+    const auto pieces = chunks(workload.input);
     vantle::Terminal terminal;
     terminal.onSend = [](const std::u32string&) {};
     vantle::Utf8Decoder decoder;
@@ -112,11 +134,11 @@ void runTerminalWithDecoding(benchmark::State& state, const std::string& input) 
             terminal.write(text);
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * workload.input.size()));
 }
 
-void runLibvterm(benchmark::State& state, const std::string& input) {
-    const auto pieces = chunks(input);
+void runLibvterm(benchmark::State& state, const Workload& workload) {
+    const auto pieces = chunks(workload.input);
     VTerm* vt = vterm_new(kRows, kCols);
     vterm_set_utf8(vt, 1);
     VTermScreen* screen = vterm_obtain_screen(vt);
@@ -128,45 +150,112 @@ void runLibvterm(benchmark::State& state, const std::string& input) {
         }
     }
     vterm_free(vt);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * workload.input.size()));
 }
 
-const std::string& plain() {
-    static const std::string text = plainLines();
-    return text;
-}
-const std::string& coloured() {
-    static const std::string text = colouredText();
-    return text;
-}
-const std::string& cjk() {
-    static const std::string text = cjkText();
-    return text;
-}
-const std::string& moves() {
-    static const std::string text = cursorMoves();
-    return text;
+std::string runCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
 }
 
-#define TERMINAL_BENCHMARKS(name, source)                          \
-    void BM_Terminal_##name(benchmark::State& state) {             \
-        runTerminal(state, source());                              \
-    }                                                              \
-    void BM_TerminalWithDecoding_##name(benchmark::State& state) { \
-        runTerminalWithDecoding(state, source());                  \
-    }                                                              \
-    void BM_libvterm_##name(benchmark::State& state) {             \
-        runLibvterm(state, source());                              \
-    }                                                              \
-    BENCHMARK(BM_Terminal_##name);                                 \
-    BENCHMARK(BM_TerminalWithDecoding_##name);                     \
-    BENCHMARK(BM_libvterm_##name);
+// node times its own passes, so that its start-up is not counted.
+void runXterm(benchmark::State& state, const Workload& workload) {
+    const fs::path modules = fs::path(KORVANE_XTERM_FOLDER) / "node_modules";
+    if (!fs::exists(modules / "@xterm" / "headless")) {
+        state.SkipWithError("xterm.js is not installed: build the terminal_bench_setup target");
+        return;
+    }
+    for (auto _ : state) {
+        const std::string seconds =
+            runCommand("node " KORVANE_XTERM_RUNNER " '" + modules.string() + "' '" +
+                       workload.file.string() + "' " + std::to_string(kXtermPasses));
+        const double elapsed = std::atof(seconds.c_str());
+        if (elapsed <= 0) {
+            state.SkipWithError("node did not run the workload");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+    }
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * kXtermPasses * workload.input.size()));
+}
 
-TERMINAL_BENCHMARKS(PlainScrolling, plain)
-TERMINAL_BENCHMARKS(SgrColoured, coloured)
-TERMINAL_BENCHMARKS(Utf8Cjk, cjk)
-TERMINAL_BENCHMARKS(RandomCursorMoves, moves)
+// The console's lines, then a table of the ratios against the faster peer and libvterm.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (!run.error_occurred && rate != run.counters.end()) {
+                _rates[run.run_name.function_name] = rate->second.value / 1e6;
+            }
+        }
+    }
+
+    void Table(const std::vector<std::string>& workloads) {
+        std::printf("\n%-18s %10s %10s %10s %14s %14s\n", "MB/s", "ours", "libvterm", "xterm.js",
+                    "/ faster peer", "/ libvterm");
+        for (const std::string& name : workloads) {
+            const double ours = rate("ours/" + name);
+            const double libvterm = rate("libvterm/" + name);
+            const double xterm = rate("xterm.js/" + name);
+            const double peer = std::max(libvterm, xterm);
+            std::printf("%-18s %10.1f %10.1f %10s %13.1fx %13.1fx\n", name.c_str(), ours, libvterm,
+                        xterm > 0 ? std::to_string(xterm).substr(0, 6).c_str() : "-",
+                        peer > 0 ? ours / peer : 0.0, libvterm > 0 ? ours / libvterm : 0.0);
+        }
+        std::printf(
+            "goals: 3x the faster peer on every workload, 10x libvterm on plain "
+            "scrolling\n");
+    }
+
+private:
+    double rate(const std::string& name) const {
+        const auto at = _rates.find(name);
+        return at == _rates.end() ? 0 : at->second;
+    }
+
+    std::map<std::string, double> _rates;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("korvane-terminal-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::vector<Workload> workloads = {
+        {"PlainScrolling", plainLines(), {}}, {"SgrColoured", colouredText(), {}},
+        {"Utf8Cjk", cjkText(), {}},           {"RandomCursorMoves", cursorMoves(), {}},
+        {"Recordings", recordings(), {}},
+    };
+    std::vector<std::string> names;
+    for (Workload& workload : workloads) {
+        workload.file = folder / (workload.name + ".bin");
+        std::ofstream(workload.file, std::ios::binary) << workload.input;
+        names.push_back(workload.name);
+    }
+    for (const Workload& workload : workloads) {
+        benchmark::RegisterBenchmark(("ours/" + workload.name).c_str(), runOurs, workload);
+        benchmark::RegisterBenchmark(("libvterm/" + workload.name).c_str(), runLibvterm, workload);
+        benchmark::RegisterBenchmark(("xterm.js/" + workload.name).c_str(), runXterm, workload)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Table(names);
+    benchmark::Shutdown();
+    fs::remove_all(folder);
+    return 0;
+}

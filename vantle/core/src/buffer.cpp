@@ -39,6 +39,14 @@ std::unique_ptr<BufferLine> Buffer::_newEmptyLine(int width) const {
     return std::make_unique<BufferLine>(width);
 }
 
+std::unique_ptr<BufferLine> Buffer::_nextLine() {
+    if (auto line = _lines.takeOldestWhenFull()) {
+        line->reset(viewWidth());
+        return line;
+    }
+    return _newEmptyLine();
+}
+
 void Buffer::setCursor(int x, int y) {
     int64_t row = y;
     int lowest = viewHeight() - 1;
@@ -146,8 +154,10 @@ void Buffer::index() {
             scrollUp(1);
         } else {
             // The whole screen window moves down one line: its top row becomes the newest
-            // scrollback line, the rows below the region keep their place.
-            _lines.insert(absoluteMarginBottom() + 1, _newEmptyLine());
+            // scrollback line, the rows below the region keep their place. (The index is
+            // taken once the oldest line may have made room.)
+            auto line = _nextLine();
+            _lines.insert(absoluteMarginBottom() + 1, std::move(line));
         }
         return;
     }
@@ -156,7 +166,7 @@ void Buffer::index() {
     } else if (_alternate) {
         scrollUp(1);
     } else {
-        _lines.push(_newEmptyLine());
+        _lines.push(_nextLine());
     }
 }
 
@@ -184,9 +194,11 @@ void Buffer::scrollRows(int top, int bottom, int count, bool up) {
     const int first = scrollBack() + top;
     const int end = scrollBack() + bottom + 1;
     _lines.rotate(first, up ? first + k : end - k, end);
+    // The lines rotated into the vacated rows are the ones pushed out: emptied, they serve
+    // as the new ones.
     const int blank = up ? end - k : first;
     for (int index = blank; index < blank + k; ++index) {
-        _lines.set(index, _newEmptyLine());
+        _lines[index].reset(viewWidth());
     }
 }
 

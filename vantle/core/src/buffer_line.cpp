@@ -35,17 +35,6 @@ BufferLine::~BufferLine() {
     }
 }
 
-void BufferLine::setCell(int column, const CursorStyle& pen, uint32_t content) {
-    uint32_t* cell = &_cells[column * kCellWords];
-    cell[kForegroundWord] = pen.foreground;
-    cell[kBackgroundWord] = pen.background;
-    cell[kFlagsWord] = pen.flags;
-    cell[kContentWord] = content;
-    if (!_marks.empty()) {
-        dropMarks(column, column + 1);
-    }
-}
-
 void BufferLine::clearCell(int column) {
     setCell(column, CursorStyle{}, 0);
 }
@@ -84,6 +73,24 @@ void BufferLine::resize(int newLength) {
     }
 }
 
+void BufferLine::reset(int length) {
+    for (CellAnchor* anchor : _anchors) {
+        anchor->_line = nullptr;
+    }
+    _anchors.clear();
+    _marks.clear();
+    _wrapped = false;
+    _mayHoldWide = false;
+    length = std::max(length, 0);
+    if (length > _capacity) {
+        _capacity = calcCapacity(length);
+        _cells = std::make_unique<uint32_t[]>(static_cast<size_t>(_capacity) * kCellWords);
+    } else {
+        std::memset(_cells.get(), 0, sizeof(uint32_t) * _capacity * kCellWords);
+    }
+    _length = length;
+}
+
 void BufferLine::clearBeyondLength() {
     std::memset(&_cells[_length * kCellWords], 0,
                 sizeof(uint32_t) * (_capacity - _length) * kCellWords);
@@ -112,6 +119,7 @@ void BufferLine::copyFrom(const BufferLine& src, int srcStart, int dstStart, int
     resize(dstStart + count);
     std::memmove(&_cells[dstStart * kCellWords], &src._cells[srcStart * kCellWords],
                  sizeof(uint32_t) * count * kCellWords);
+    _mayHoldWide |= src._mayHoldWide;
     dropMarks(dstStart, dstStart + count);
     if (!marks.empty()) {
         const auto at = std::lower_bound(

@@ -1,7 +1,15 @@
 #include "vantle/buffer.h"
 
+#include "vantle/unicode_width.h"
+
+#include <cstring>
+
 namespace vantle {
 
+// The bulk of host output is runs of characters that fit in the row the cursor is on:
+// those are stored straight into the row's cells, one pass per row. Whatever needs more
+// (a wrap, a character written into the right half of a wide one, a combining mark, insert
+// mode, a code point that is no character) takes the way of writeChar.
 void Buffer::writeText(std::u32string_view text) {
     if (_terminal.insertMode) {
         for (const char32_t c : text) {
@@ -9,31 +17,45 @@ void Buffer::writeText(std::u32string_view text) {
         }
         return;
     }
+    const int columns = viewWidth();
     // Without auto-wrap the last column is left to writeChar, which keeps the cursor on it.
-    const int columns = _terminal.autoWrapMode ? viewWidth() : viewWidth() - 1;
-    const CursorStyle& pen = _terminal.pen;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t start = at;
-        // A run starts on a cell of its own (not the right half of a wide character) before
-        // the pending wrap; every cell after that is one the run itself left narrow.
-        if (_cursorColumn < columns && !currentLine().isPlaceholder(_cursorColumn)) {
-            BufferLine& line = currentLine();
-            while (at < text.size() && _cursorColumn < columns && text[at] >= 0x20 &&
-                   text[at] < 0x7F) {
-                // DEC Special Graphics turns some of them into other characters: those take
-                // the way of writeChar.
-                const char32_t shown = _charset.translate(text[at]);
-                if (shown >= 0x7F) {
+    const int limit = _terminal.autoWrapMode ? columns : columns - 1;
+    const CursorStyle pen = _terminal.pen;
+    const char32_t* p = text.data();
+    const char32_t* const end = p + text.size();
+    while (p < end) {
+        BufferLine& line = currentLine();
+        if (_cursorColumn < limit && !line.isPlaceholder(_cursorColumn)) {
+            uint32_t* const cells = line.cells();
+            const int first = _cursorColumn;
+            int column = first;
+            while (p < end) {
+                const char32_t c = _charset.translate(*p);
+                const int width = c <= 0x10FFFF ? unicodeWidth11.wcwidth(static_cast<int>(c)) : 0;
+                if (width == 0 || column + width > limit) {
                     break;
                 }
-                line.setCell(_cursorColumn++, pen, makeContent(shown, 1));
-                ++at;
+                const uint32_t cell[kCellWords] = {pen.foreground, pen.background, pen.flags,
+                                                   makeContent(c, width)};
+                std::memcpy(&cells[column * kCellWords], cell, sizeof cell);
+                if (width == 2) {
+                    const uint32_t right[kCellWords] = {pen.foreground, pen.background, pen.flags,
+                                                        0};
+                    std::memcpy(&cells[(column + 1) * kCellWords], right, sizeof right);
+                    line.noteWideCharacter();
+                }
+                column += width;
+                ++p;
+            }
+            if (column != first) {
+                if (line.hasCombiningMarks()) {
+                    line.dropMarks(first, column);
+                }
+                _cursorColumn = column;
+                continue;
             }
         }
-        if (at == start) {
-            writeChar(text[at++]);
-        }
+        writeChar(*p++);
     }
 }
 

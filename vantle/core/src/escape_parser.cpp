@@ -196,6 +196,12 @@ void EscapeParser::write(std::u32string_view text) {
                     return;
                 }
             }
+            if (*p == 0x1B && end - p > 2 && p[1] == U'[') {
+                if (const char32_t* next = csiWhole(p + 2, end)) {
+                    p = next;
+                    continue;
+                }
+            }
         }
         const char32_t c = *p++;
         const Transition& transition = kTables[static_cast<size_t>(_state)][std::min(c, kAbove)];
@@ -268,6 +274,36 @@ const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_
     return p;
 }
 
+// The bulk of what full-screen programs send is CSI sequences that arrive whole, with at
+// most a private prefix, digits and ";" before the final: those are read here in one pass,
+// as the csiEntry and csiParam tables would read them. Anything else (a sub-parameter, an
+// intermediate, a control inside, too many fields, the end of the chunk) goes back to the
+// tables, which read the sequence again from its ESC: nothing has happened by then but the
+// filling of the record that they clear.
+const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
+    csiClear();
+    if (*p >= U'<' && *p <= U'?') {
+        _csi.prefix = *p++;
+    }
+    for (; p < end; ++p) {
+        const char32_t c = *p;
+        if (c >= U'0' && c <= U'9') {
+            csiDigit(c);
+        } else if (c == U';') {
+            if (_digitSeen && !csiPushField()) {
+                return nullptr;
+            }
+            _value = 0;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            csiDispatch(c);
+            return p + 1;
+        } else {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void EscapeParser::csiClear() {
     _csi.prefix = 0;
     _csi.intermediate = 0;
@@ -330,20 +366,6 @@ bool EscapeParser::csiPushField() {
         _csi.params[_csi.count++] = {_value, _csi.subTotal, 0};
     }
     return true;
-}
-
-void EscapeParser::csiDispatch(char32_t final) {
-    if (_digitSeen && !csiPushField()) {
-        return;
-    }
-    _csi.final = final;
-    const FastLookupTable<Operation>* handlers = csiHandlers(csiForm());
-    if (handlers == nullptr) {
-        return;
-    }
-    if (const Operation* handler = (*handlers)[static_cast<int>(final)]) {
-        (this->**handler)();
-    }
 }
 
 }  // namespace vantle

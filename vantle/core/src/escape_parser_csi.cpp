@@ -1,71 +1,85 @@
 #include "vantle/escape_parser.h"
 
+#include <array>
+
 namespace vantle {
 
-// One table of finals for each form; a form or final without an entry is read and ignored.
-const FastLookupTable<EscapeParser::Operation>* EscapeParser::csiHandlers(CsiForm form) {
-    static const FastLookupTable<Operation> plain = {
-        {'@', &EscapeParser::_csiHandleInsertBlankCharacters},
-        {'A', &EscapeParser::_csiHandleCursorUp},
-        {'B', &EscapeParser::_csiHandleCursorDown},
-        {'C', &EscapeParser::_csiHandleCursorForward},
-        {'D', &EscapeParser::_csiHandleCursorBackward},
-        {'E', &EscapeParser::_csiHandleCursorNextLine},
-        {'F', &EscapeParser::_csiHandleCursorPrecedingLine},
-        {'G', &EscapeParser::_csiHandleCursorHorizontalAbsolute},
-        {'H', &EscapeParser::_csiHandleCursorPosition},
-        {'I', &EscapeParser::_csiHandleCursorForwardTabulation},
-        {'J', &EscapeParser::_csiHandleEraseDisplay},
-        {'K', &EscapeParser::_csiHandleEraseLine},
-        {'L', &EscapeParser::_csiHandleInsertLines},
-        {'M', &EscapeParser::_csiHandleDeleteLines},
-        {'P', &EscapeParser::_csiHandleDelete},
-        {'S', &EscapeParser::_csiHandleScrollUp},
-        {'T', &EscapeParser::_csiHandleScrollDown},
-        {'X', &EscapeParser::_csiHandleEraseCharacters},
-        {'Z', &EscapeParser::_csiHandleCursorBackwardTabulation},
-        {'b', &EscapeParser::_csiHandleRepeatPreviousCharacter},
-        {'c', &EscapeParser::_csiHandleSendDeviceAttributes},
-        {'d', &EscapeParser::_csiHandleLinePositionAbsolute},
-        {'f', &EscapeParser::_csiHandleCursorPosition},
-        {'g', &EscapeParser::_csiHandleClearTabStop},
-        {'h', &EscapeParser::_csiHandleAnsiMode},
-        {'l', &EscapeParser::_csiHandleAnsiMode},
-        {'m', &EscapeParser::_csiHandleSgr},
-        {'n', &EscapeParser::_csiHandleDeviceStatusReport},
-        {'r', &EscapeParser::_csiHandleSetMargins},
-        {'t', &EscapeParser::_csiWindowManipulation},
+namespace {
+
+constexpr int kFinals = 0x7F - 0x40;
+constexpr int kForms = 5;  // every CsiForm but none
+
+}  // namespace
+
+// One row of finals for each form, built by the compiler; a form or final without an entry
+// is read and ignored.
+EscapeParser::Operation EscapeParser::csiHandler(CsiForm form, char32_t final) {
+    struct Entry {
+        CsiForm form;
+        char final;
+        Operation operation;
     };
-    // "CSI ? Pm s" and "CSI ? Pm r" (saving and restoring private modes) are ignored: the
+    // "CSI ? Pm s" and "CSI ? Pm r" (saving and restoring private modes) have no entry: the
     // programs that send them reset what they set before they restore.
-    static const FastLookupTable<Operation> question = {
-        {'h', &EscapeParser::_csiHandleDecMode},
-        {'l', &EscapeParser::_csiHandleDecMode},
+    static constexpr Entry kEntries[] = {
+        {CsiForm::plain, '@', &EscapeParser::_csiHandleInsertBlankCharacters},
+        {CsiForm::plain, 'A', &EscapeParser::_csiHandleCursorUp},
+        {CsiForm::plain, 'B', &EscapeParser::_csiHandleCursorDown},
+        {CsiForm::plain, 'C', &EscapeParser::_csiHandleCursorForward},
+        {CsiForm::plain, 'D', &EscapeParser::_csiHandleCursorBackward},
+        {CsiForm::plain, 'E', &EscapeParser::_csiHandleCursorNextLine},
+        {CsiForm::plain, 'F', &EscapeParser::_csiHandleCursorPrecedingLine},
+        {CsiForm::plain, 'G', &EscapeParser::_csiHandleCursorHorizontalAbsolute},
+        {CsiForm::plain, 'H', &EscapeParser::_csiHandleCursorPosition},
+        {CsiForm::plain, 'I', &EscapeParser::_csiHandleCursorForwardTabulation},
+        {CsiForm::plain, 'J', &EscapeParser::_csiHandleEraseDisplay},
+        {CsiForm::plain, 'K', &EscapeParser::_csiHandleEraseLine},
+        {CsiForm::plain, 'L', &EscapeParser::_csiHandleInsertLines},
+        {CsiForm::plain, 'M', &EscapeParser::_csiHandleDeleteLines},
+        {CsiForm::plain, 'P', &EscapeParser::_csiHandleDelete},
+        {CsiForm::plain, 'S', &EscapeParser::_csiHandleScrollUp},
+        {CsiForm::plain, 'T', &EscapeParser::_csiHandleScrollDown},
+        {CsiForm::plain, 'X', &EscapeParser::_csiHandleEraseCharacters},
+        {CsiForm::plain, 'Z', &EscapeParser::_csiHandleCursorBackwardTabulation},
+        {CsiForm::plain, 'b', &EscapeParser::_csiHandleRepeatPreviousCharacter},
+        {CsiForm::plain, 'c', &EscapeParser::_csiHandleSendDeviceAttributes},
+        {CsiForm::plain, 'd', &EscapeParser::_csiHandleLinePositionAbsolute},
+        {CsiForm::plain, 'f', &EscapeParser::_csiHandleCursorPosition},
+        {CsiForm::plain, 'g', &EscapeParser::_csiHandleClearTabStop},
+        {CsiForm::plain, 'h', &EscapeParser::_csiHandleAnsiMode},
+        {CsiForm::plain, 'l', &EscapeParser::_csiHandleAnsiMode},
+        {CsiForm::plain, 'm', &EscapeParser::_csiHandleSgr},
+        {CsiForm::plain, 'n', &EscapeParser::_csiHandleDeviceStatusReport},
+        {CsiForm::plain, 'r', &EscapeParser::_csiHandleSetMargins},
+        {CsiForm::plain, 't', &EscapeParser::_csiWindowManipulation},
+        {CsiForm::question, 'h', &EscapeParser::_csiHandleDecMode},
+        {CsiForm::question, 'l', &EscapeParser::_csiHandleDecMode},
+        {CsiForm::greater, 'c', &EscapeParser::_csiHandleSendSecondaryDeviceAttributes},
+        {CsiForm::equals, 'c', &EscapeParser::_csiHandleSendTertiaryDeviceAttributes},
+        {CsiForm::bang, 'p', &EscapeParser::_csiHandleSoftReset},
     };
-    static const FastLookupTable<Operation> greater = {
-        {'c', &EscapeParser::_csiHandleSendSecondaryDeviceAttributes},
-    };
-    static const FastLookupTable<Operation> equals = {
-        {'c', &EscapeParser::_csiHandleSendTertiaryDeviceAttributes},
-    };
-    static const FastLookupTable<Operation> bang = {
-        {'p', &EscapeParser::_csiHandleSoftReset},
-    };
-    switch (form) {
-        case CsiForm::plain:
-            return &plain;
-        case CsiForm::question:
-            return &question;
-        case CsiForm::greater:
-            return &greater;
-        case CsiForm::equals:
-            return &equals;
-        case CsiForm::bang:
-            return &bang;
-        case CsiForm::none:
-            break;
+    using Table = std::array<std::array<Operation, kFinals>, kForms>;
+    static constexpr Table kTable = [] {
+        Table table{};
+        for (const Entry& entry : kEntries) {
+            table[static_cast<size_t>(entry.form)][entry.final - 0x40] = entry.operation;
+        }
+        return table;
+    }();
+    if (form == CsiForm::none) {
+        return nullptr;
     }
-    return nullptr;
+    return kTable[static_cast<size_t>(form)][final - 0x40];
+}
+
+void EscapeParser::csiDispatch(char32_t final) {
+    if (_digitSeen && !csiPushField()) {
+        return;
+    }
+    _csi.final = final;
+    if (const Operation operation = csiHandler(csiForm(), final)) {
+        (this->*operation)();
+    }
 }
 
 // Row then column. One parameter is the row (column 1); any other count but two goes home.

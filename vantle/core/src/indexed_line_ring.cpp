@@ -31,11 +31,8 @@ IndexedLineRing::~IndexedLineRing() {
     clear();
 }
 
-int IndexedLineRing::checkedSlot(int index, int limit) const {
-    if (index < 0 || index >= limit) {
-        throw std::out_of_range("index");
-    }
-    return slot(index);
+void IndexedLineRing::throwIndexError() {
+    throw std::out_of_range("index");
 }
 
 void IndexedLineRing::store(int index, std::unique_ptr<BufferLine> line) {
@@ -99,6 +96,18 @@ std::unique_ptr<BufferLine> IndexedLineRing::removeLast() {
     }
     auto line = std::move(_array[slot(--_length)]);
     line->_detach();
+    return line;
+}
+
+std::unique_ptr<BufferLine> IndexedLineRing::takeOldestWhenFull() {
+    if (_length < maxLength()) {
+        return nullptr;
+    }
+    auto line = std::move(_array[_start]);
+    line->_detach();
+    _start = slot(1);
+    --_length;
+    ++_droppedCount;
     return line;
 }
 

@@ -38,8 +38,6 @@ constexpr std::array<uint8_t, 0x10000> buildBmpWidths() {
     return widths;
 }
 
-constexpr std::array<uint8_t, 0x10000> kBmpWidths = buildBmpWidths();
-
 bool bisearch(int codePoint, std::span<const WidthRange> ranges) {
     if (codePoint < ranges.front().first || codePoint > ranges.back().last) {
         return false;
@@ -63,10 +61,10 @@ bool bisearch(int codePoint, std::span<const WidthRange> ranges) {
 
 }  // namespace
 
-int UnicodeWidth11::lookup(int codePoint) {
-    if (codePoint < 0x10000) {
-        return kBmpWidths[codePoint];
-    }
+// Computed by the compiler: the table lands in read-only data with no start-up cost.
+constexpr std::array<uint8_t, 0x10000> kBmpWidths = buildBmpWidths();
+
+int UnicodeWidth11::astralWidth(int codePoint) {
     if (bisearch(codePoint, kZeroWidthAstral)) {
         return 0;
     }

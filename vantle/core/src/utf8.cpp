@@ -1,38 +1,88 @@
 #include "vantle/utf8.h"
 
+#include <cstring>
+
 namespace vantle {
 
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// The range of the second byte after each lead byte of a three- or four-byte sequence: the
+// bounds that rule out overlong forms, surrogates and values above U+10FFFF.
+constexpr uint8_t secondLower(uint8_t lead) {
+    return lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+}
+constexpr uint8_t secondUpper(uint8_t lead) {
+    return lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+}
+
+constexpr bool isContinuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+// The common cases, ASCII runs and whole well-formed sequences inside the chunk, are
+// decoded straight into the output; a cut or ill-formed sequence goes through the state
+// that carries it across chunks.
 void Utf8Decoder::decode(std::string_view chunk, std::u32string& out) {
-    out.reserve(out.size() + chunk.size());
+    const size_t start = out.size();
+    // At most one character per byte, and one more for a sequence held from the last chunk.
+    out.resize(start + chunk.size() + 1);
+    char32_t* w = out.data() + start;
     const auto* p = reinterpret_cast<const uint8_t*>(chunk.data());
     const auto* end = p + chunk.size();
     while (p < end) {
         if (_needed == 0) {
-            // Most host output is ASCII: copy runs of it without touching the state.
+            while (end - p >= 8) {
+                uint64_t eight;
+                std::memcpy(&eight, p, 8);
+                if (eight & kHighBits) {
+                    break;
+                }
+                for (int i = 0; i < 8; ++i) {
+                    w[i] = p[i];
+                }
+                w += 8;
+                p += 8;
+            }
             while (p < end && *p < 0x80) {
-                out.push_back(*p++);
+                *w++ = *p++;
             }
             if (p == end) {
                 break;
             }
-            const uint8_t byte = *p++;
+            const uint8_t byte = *p;
+            if (byte >= 0xC2 && byte <= 0xDF && end - p >= 2 && isContinuation(p[1])) {
+                *w++ = char32_t(byte & 0x1F) << 6 | (p[1] & 0x3F);
+                p += 2;
+                continue;
+            }
+            if (byte >= 0xE0 && byte <= 0xEF && end - p >= 3 && p[1] >= secondLower(byte) &&
+                p[1] <= secondUpper(byte) && isContinuation(p[2])) {
+                *w++ = char32_t(byte & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+                p += 3;
+                continue;
+            }
+            ++p;
             _lower = 0x80;
             _upper = 0xBF;
             if (byte >= 0xC2 && byte <= 0xDF) {
                 _needed = 1;
                 _codePoint = byte & 0x1F;
             } else if (byte >= 0xE0 && byte <= 0xEF) {
-                _lower = byte == 0xE0 ? 0xA0 : 0x80;
-                _upper = byte == 0xED ? 0x9F : 0xBF;
+                _lower = secondLower(byte);
+                _upper = secondUpper(byte);
                 _needed = 2;
                 _codePoint = byte & 0x0F;
             } else if (byte >= 0xF0 && byte <= 0xF4) {
-                _lower = byte == 0xF0 ? 0x90 : 0x80;
-                _upper = byte == 0xF4 ? 0x8F : 0xBF;
+                _lower = secondLower(byte);
+                _upper = secondUpper(byte);
                 _needed = 3;
                 _codePoint = byte & 0x07;
             } else {
-                out.push_back(kReplacementCharacter);
+                *w++ = kReplacementCharacter;
             }
             continue;
         }
@@ -41,7 +91,7 @@ void Utf8Decoder::decode(std::string_view chunk, std::u32string& out) {
             // The sequence so far is one maximal subpart; the byte itself is looked at
             // again as a possible start.
             _needed = 0;
-            out.push_back(kReplacementCharacter);
+            *w++ = kReplacementCharacter;
             continue;
         }
         ++p;
@@ -49,9 +99,10 @@ void Utf8Decoder::decode(std::string_view chunk, std::u32string& out) {
         _upper = 0xBF;
         _codePoint = (_codePoint << 6) | (byte & 0x3F);
         if (--_needed == 0) {
-            out.push_back(_codePoint);
+            *w++ = _codePoint;
         }
     }
+    out.resize(static_cast<size_t>(w - out.data()));
 }
 
 void Utf8Decoder::flush(std::u32string& out) {

@@ -64,6 +64,29 @@ TEST(Utf8Decoder, JoinsCharactersSplitAtEveryByteAcrossChunks) {
     }
 }
 
+// Byte by byte every character goes through the state that joins cut sequences; a whole
+// chunk takes the direct paths for ASCII runs and whole sequences. Both read any bytes
+// alike, ill-formed ones included.
+TEST(Utf8Decoder, ReadsAnyBytesAlikeWholeOrOneByOne) {
+    std::mt19937 random(11);
+    const uint8_t interesting[] = {0x41, 0x7F, 0x80, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xE4,
+                                   0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0x9F, 0x8F, 0x90};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        for (int n = 0; n < 40; ++n) {
+            bytes.push_back(
+                static_cast<char>(random() % 3 == 0 ? random() % 256 : interesting[random() % 19]));
+        }
+        Utf8Decoder single;
+        std::u32string oneByOne;
+        for (const char byte : bytes) {
+            single.decode(std::string_view(&byte, 1), oneByOne);
+        }
+        single.flush(oneByOne);
+        ASSERT_EQ(decodeAll(bytes), oneByOne) << testing::PrintToString(bytes);
+    }
+}
+
 TEST(Utf8Encoder, RoundTripsAndReplacesNonScalars) {
     const std::u32string text = U"a\u00E9\u4E2D\U0001F600";
     EXPECT_EQ(decodeAll(toUtf8(text)), text);

@@ -169,6 +169,10 @@ public:
 private:
     std::unique_ptr<BufferLine> _newEmptyLine(int width) const;
     std::unique_ptr<BufferLine> _newEmptyLine() const { return _newEmptyLine(viewWidth()); }
+    // An empty line for the bottom of the main buffer: the oldest one, emptied, once the
+    // buffer holds maxLines (it would be dropped anyway), so that scrolling allocates
+    // nothing.
+    std::unique_ptr<BufferLine> _nextLine();
     // Moves the lines of the screen rows top..bottom up (or down) by count rows inside that
     // span; the lines pushed out are dropped, the rows left behind get empty lines.
     void scrollRows(int top, int bottom, int count, bool up);

@@ -57,18 +57,35 @@ public:
     uint32_t content(int column) const { return word(column, kContentWord); }
     char32_t codePoint(int column) const { return contentCodePoint(content(column)); }
     int width(int column) const { return contentWidth(content(column)); }
-    // The right half of a wide character: no content, and a width-2 cell to its left.
+    // The right half of a wide character: no content, and a width-2 cell to its left. A
+    // line that never held a wide character has none, and its cells need not be read: a
+    // write at a random row then costs no load of the cell it overwrites.
     bool isPlaceholder(int column) const {
-        return column > 0 && content(column) == 0 && width(column - 1) == 2;
+        return _mayHoldWide && column > 0 && content(column) == 0 && width(column - 1) == 2;
     }
+    // Whoever stores a width-2 content through cells() says so here.
+    void noteWideCharacter() { _mayHoldWide = true; }
 
     // Writes the pen and `content` into a cell below length() and drops the cell's marks.
-    void setCell(int column, const CursorStyle& pen, uint32_t content);
+    void setCell(int column, const CursorStyle& pen, uint32_t content) {
+        uint32_t* cell = &_cells[column * kCellWords];
+        cell[kForegroundWord] = pen.foreground;
+        cell[kBackgroundWord] = pen.background;
+        cell[kFlagsWord] = pen.flags;
+        cell[kContentWord] = content;
+        _mayHoldWide |= contentWidth(content) == 2;
+        if (!_marks.empty()) {
+            dropMarks(column, column + 1);
+        }
+    }
     // Sets all four words of a cell to 0 and drops its marks.
     void clearCell(int column);
 
     // Sets length (growing the store when needed) and pulls anchors beyond it back to it.
     void resize(int newLength);
+    // Makes this the line a new BufferLine(length) would be, reusing the store: every cell
+    // empty, no marks, no wrap mark, its anchors cut loose.
+    void reset(int length);
     // Zeroes every stored cell at and beyond length() and drops their marks, so that a
     // later growth shows empty cells rather than text from before.
     void clearBeyondLength();
@@ -111,6 +128,9 @@ public:
     // Adds a mark to a cell that holds a character; false when the cell has no character
     // or its marks are full.
     bool addCombiningMark(int column, char32_t mark);
+    bool hasCombiningMarks() const { return !_marks.empty(); }
+    // Drops the marks of the columns first .. last-1.
+    void dropMarks(int first, int last);
 
     // The same as getText(), as UTF-8.
     std::string toString() const;
@@ -127,8 +147,6 @@ private:
     // Writes the pen and content 0 into the columns first .. last-1.
     void blankCells(int first, int last, const CursorStyle& pen);
     void blankWideLeftOf(int column, const CursorStyle& pen);
-    // Drops the marks of the columns first .. last-1.
-    void dropMarks(int first, int last);
     // Adds delta to the column of every mark in first .. last-1.
     void shiftMarks(int first, int last, int delta);
     void removeAnchor(CellAnchor* anchor);
@@ -137,6 +155,8 @@ private:
     int _capacity = 0;
     int _length = 0;
     bool _wrapped = false;
+    // Set by any store of a width-2 content (kept until reset, however the cells move).
+    bool _mayHoldWide = false;
     std::vector<CellAnchor*> _anchors;
     std::vector<CellMarks> _marks;  // sorted by column
 };

@@ -86,9 +86,14 @@ private:
 
     static const FastLookupTable<void (EscapeHandler::*)()>& sbcHandlers();
     static const FastLookupTable<Operation>& escHandlers();
-    static const FastLookupTable<Operation>* csiHandlers(CsiForm form);
+    // The function of a CSI form and final (0x40..0x7E), or none.
+    static Operation csiHandler(CsiForm form, char32_t final);
 
     const char32_t* csiScanParameters(const char32_t* p, const char32_t* end);
+    // Reads and runs a CSI sequence from just after its "[" when it is all in the chunk and
+    // plain (see the definition); returns where reading goes on, or none to leave it to the
+    // state tables.
+    const char32_t* csiWhole(const char32_t* p, const char32_t* end);
     void csiClear();
     void csiDigit(char32_t digit);
     void csiSeparator(bool sub);

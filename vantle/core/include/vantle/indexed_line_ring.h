@@ -40,6 +40,9 @@ public:
     void insert(int index, std::unique_ptr<BufferLine> line);
     // Takes the newest line out; none when the ring is empty.
     std::unique_ptr<BufferLine> removeLast();
+    // Takes the oldest line out, detached, when the ring is full (none otherwise): the
+    // line a push or an insert would drop, for the caller to use again.
+    std::unique_ptr<BufferLine> takeOldestWhenFull();
     // Drops up to `count` lines at the front; the others keep knowing their index.
     void trimStart(int count);
     // Replaces the whole content by `lines`, oldest first, keeping the newest maxLength().
@@ -66,8 +69,15 @@ private:
         const int at = _start + index;
         return at >= maxLength() ? at - maxLength() : at;
     }
-    // The slot of a logical index in 0..limit-1, or std::out_of_range("index").
-    int checkedSlot(int index, int limit) const;
+    // The slot of a logical index in 0..limit-1, or std::out_of_range("index"). Inline: it
+    // is on the path of every character written.
+    int checkedSlot(int index, int limit) const {
+        if (index < 0 || index >= limit) [[unlikely]] {
+            throwIndexError();
+        }
+        return slot(index);
+    }
+    [[noreturn]] static void throwIndexError();
     void store(int index, std::unique_ptr<BufferLine> line);
 
     std::vector<std::unique_ptr<BufferLine>> _array;
