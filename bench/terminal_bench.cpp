@@ -166,7 +166,8 @@ std::string runCommand(const std::string& command) {
     return out;
 }
 
-// node times its own passes, so that its start-up is not counted.
+// node times its own passes in CPU time, as ours are counted, so that neither its start-up
+// nor the machine's load is.
 void runXterm(benchmark::State& state, const Workload& workload) {
     const fs::path modules = fs::path(KORVANE_XTERM_FOLDER) / "node_modules";
     if (!fs::exists(modules / "@xterm" / "headless")) {

@@ -1,6 +1,7 @@
 // Feeds one workload file to xterm.js's headless terminal as terminal_bench feeds ours: raw
 // UTF-8 in 4 KiB chunks on an 80 x 24 grid with 1000 lines of scrollback. Prints the
-// seconds that `repetitions` passes took after one pass of warm-up.
+// CPU seconds (user and system, as terminal_bench counts ours) that `repetitions` passes
+// took after one pass of warm-up.
 //   node terminal_bench_xterm.js <node_modules folder> <workload> <repetitions>
 'use strict';
 const fs = require('fs');
@@ -29,9 +30,10 @@ function pass() {
 
 (async () => {
     await pass();
-    const start = process.hrtime.bigint();
+    const start = process.cpuUsage();
     for (let index = 0; index < repetitions; ++index) {
         await pass();
     }
-    console.log(Number(process.hrtime.bigint() - start) / 1e9);
+    const used = process.cpuUsage(start);
+    console.log((used.user + used.system) / 1e6);
 })();

@@ -29,6 +29,16 @@ void Buffer::writeText(std::u32string_view text) {
             uint32_t* const cells = line.cells();
             const int first = _cursorColumn;
             int column = first;
+            // Printable ASCII in an ASCII set: no translation, no width to look up.
+            if (_charset.isAscii()) {
+                while (p < end && column < limit && *p >= 0x20 && *p < 0x7F) {
+                    const uint32_t cell[kCellWords] = {pen.foreground, pen.background, pen.flags,
+                                                       makeContent(*p, 1)};
+                    std::memcpy(&cells[column * kCellWords], cell, sizeof cell);
+                    ++column;
+                    ++p;
+                }
+            }
             while (p < end) {
                 const char32_t c = _charset.translate(*p);
                 const int width = c <= 0x10FFFF ? unicodeWidth11.wcwidth(static_cast<int>(c)) : 0;

@@ -17,8 +17,10 @@ char32_t decSpecialGraphicsTranslator(char32_t codePoint);
 class Charset {
 public:
     char32_t translate(char32_t codePoint) const {
-        return _translator == asciiTranslator ? codePoint : _translator(codePoint);
+        return isAscii() ? codePoint : _translator(codePoint);
     }
+    // The active set changes nothing.
+    bool isAscii() const { return _translator == asciiTranslator; }
     // Makes set 0 (G0, shift in) or 1 (G1, shift out) the active one; other indexes are
     // ignored.
     void use(int index);
