@@ -281,21 +281,37 @@ const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_
 // tables, which read the sequence again from its ESC: nothing has happened by then but the
 // filling of the record that they clear.
 const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
-    csiClear();
+    _csi.prefix = 0;
+    _csi.intermediate = 0;
+    _csi.count = 0;
+    _csi.subTotal = 0;
     if (*p >= U'<' && *p <= U'?') {
         _csi.prefix = *p++;
     }
+    // As in csiDigit and csiSeparator, kept in registers.
+    int value = 0;
+    bool digitSeen = false;
     for (; p < end; ++p) {
         const char32_t c = *p;
         if (c >= U'0' && c <= U'9') {
-            csiDigit(c);
-        } else if (c == U';') {
-            if (_digitSeen && !csiPushField()) {
-                return nullptr;
+            const int d = static_cast<int>(c - U'0');
+            value = value > (kMaxParameterValue - d) / 10 ? kMaxParameterValue : value * 10 + d;
+            digitSeen = true;
+        } else if (c == U';' || (c >= 0x40 && c <= 0x7E)) {
+            if (digitSeen) {
+                if (_csi.count >= kMaxFields) {
+                    return nullptr;
+                }
+                _csi.params[_csi.count++] = {value, 0, 0};
             }
-            _value = 0;
-        } else if (c >= 0x40 && c <= 0x7E) {
-            csiDispatch(c);
+            if (c == U';') {
+                value = 0;
+                continue;
+            }
+            _csi.final = c;
+            if (const Operation operation = csiHandler(csiForm(), c)) {
+                (this->*operation)();
+            }
             return p + 1;
         } else {
             return nullptr;
