@@ -210,9 +210,13 @@ public:
             const double libvterm = rate("libvterm/" + name);
             const double xterm = rate("xterm.js/" + name);
             const double peer = std::max(libvterm, xterm);
+            char xtermText[16] = "-";
+            if (xterm > 0) {
+                std::snprintf(xtermText, sizeof xtermText, "%.1f", xterm);
+            }
             std::printf("%-18s %10.1f %10.1f %10s %13.1fx %13.1fx\n", name.c_str(), ours, libvterm,
-                        xterm > 0 ? std::to_string(xterm).substr(0, 6).c_str() : "-",
-                        peer > 0 ? ours / peer : 0.0, libvterm > 0 ? ours / libvterm : 0.0);
+                        xtermText, peer > 0 ? ours / peer : 0.0,
+                        libvterm > 0 ? ours / libvterm : 0.0);
         }
         std::printf(
             "goals: 3x the faster peer on every workload, 10x libvterm on plain "
