@@ -8,6 +8,7 @@
 // the end gives each workload's ratio to the faster peer and to libvterm. Reports only;
 // the numbers depend on the machine and its load.
 
+#include "support/shell_command.h"
 #include "vantle/terminal.h"
 #include "vantle/utf8.h"
 
@@ -153,19 +154,6 @@ void runLibvterm(benchmark::State& state, const Workload& workload) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * workload.input.size()));
 }
 
-std::string runCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 // node times its own passes in CPU time, as ours are counted, so that neither its start-up
 // nor the machine's load is.
 void runXterm(benchmark::State& state, const Workload& workload) {
@@ -175,9 +163,9 @@ void runXterm(benchmark::State& state, const Workload& workload) {
         return;
     }
     for (auto _ : state) {
-        const std::string seconds =
-            runCommand("node " KORVANE_XTERM_RUNNER " '" + modules.string() + "' '" +
-                       workload.file.string() + "' " + std::to_string(kXtermPasses));
+        const std::string seconds = vantle::test_support::runShellCommand(
+            "node " KORVANE_XTERM_RUNNER " '" + modules.string() + "' '" + workload.file.string() +
+            "' " + std::to_string(kXtermPasses));
         const double elapsed = std::atof(seconds.c_str());
         if (elapsed <= 0) {
             state.SkipWithError("node did not run the workload");

@@ -4,6 +4,7 @@
 // that a new entry, a new TERM or a program that draws from one meets the gap here first.
 // Key capabilities (k...) travel the other way and are left to the keytab's tests.
 
+#include "support/shell_command.h"
 #include "support/terminal_state.h"
 #include "support/test_terminal.h"
 #include "vantle/utf8.h"
@@ -27,27 +28,16 @@ namespace vantle {
 namespace {
 
 using test_support::describeState;
+using test_support::runShellCommand;
 using test_support::TestTerminal;
 
 constexpr const char* kTerm = "xterm-256color";
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 // The string capabilities of the entry, by name (infocmp -1 writes one a line: "\tname=value,").
 std::map<std::string, std::string> stringCapabilities() {
     std::map<std::string, std::string> capabilities;
-    std::istringstream lines(run(std::string("infocmp -1 -x ") + kTerm + " 2>/dev/null"));
+    std::istringstream lines(
+        runShellCommand(std::string("infocmp -1 -x ") + kTerm + " 2>/dev/null"));
     for (std::string line; std::getline(lines, line);) {
         const size_t equals = line.find('=');
         if (line.empty() || line[0] != '\t' || equals == std::string::npos) {
@@ -78,7 +68,7 @@ std::vector<std::u32string> rendered(const std::vector<Request>& requests) {
         }
         script += " > " + std::string(folder) + "/" + std::to_string(index) + " &\n";
     }
-    run(script + "wait\n");
+    runShellCommand(script + "wait\n");
     std::vector<std::u32string> out;
     for (size_t index = 0; index < requests.size(); ++index) {
         const std::string path = std::string(folder) + "/" + std::to_string(index);
@@ -383,7 +373,7 @@ TEST(Terminfo, TheAlternateCharacterSetDrawsLinesAndSymbols) {
 
 // The flags and numbers of the entry that say how the screen behaves.
 TEST(Terminfo, BehavesAsTheEntrysFlagsAndNumbersSay) {
-    const std::string entry = run(std::string("infocmp -1 ") + kTerm);
+    const std::string entry = runShellCommand(std::string("infocmp -1 ") + kTerm);
     for (const char* flag : {"\tam,", "\tbce,", "\txenl,", "\tmir,", "\tmsgr,", "\tit#8,",
                              "\tcols#80,", "\tlines#24,", "\tcolors#0x100,"}) {
         EXPECT_NE(entry.find(flag), std::string::npos) << flag;
