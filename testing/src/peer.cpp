@@ -56,10 +56,18 @@ std::optional<PeerEnv> PeerEnv::load(const std::string& name, std::string& whyNo
         whyNot = "the test binary does not declare the peer " + name + " (korvane_add_test PEERS)";
         return std::nullopt;
     }
-    PeerEnv env;
-    env._values = readEnvFile(fileOf(name));
-    if (env._values.empty()) {
+    if (!std::filesystem::exists(fileOf(name))) {
         whyNot = "no peer file at " + fileOf(name).string() + " (run the test through ctest)";
+        return std::nullopt;
+    }
+    return fromFile(fileOf(name), whyNot);
+}
+
+std::optional<PeerEnv> PeerEnv::fromFile(const std::filesystem::path& file, std::string& whyNot) {
+    PeerEnv env;
+    env._values = readEnvFile(file);
+    if (env._values.empty()) {
+        whyNot = "no values in the peer file " + file.string();
         return std::nullopt;
     }
     if (auto it = env._values.find("UNAVAILABLE"); it != env._values.end()) {

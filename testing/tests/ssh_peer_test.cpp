@@ -2,6 +2,7 @@
 // libssh directly, so later failures of our own SSH layer can't be blamed on the peer.
 
 #include "testing/peer.h"
+#include "testing/sshd_server.h"
 
 #include <libssh/libssh.h>
 
@@ -115,6 +116,37 @@ TEST(SshPeer, PassphraseProtectedKeysFromMemoryLogIn) {
         EXPECT_NE(promptOfShell(session.get(), "echo done-mar''ker\n").find("done-marker"),
                   std::string::npos);
     }
+}
+
+// A second server's extra lines win over the fixture's defaults, and its key logins work
+// although its folder (in the test's private one) is closed to the test user.
+TEST(SshPeer, SecondServerTakesExtraConfigLines) {
+    KORVANE_START_SSHD(second, "KbdInteractiveAuthentication no");
+    SessionPtr session = connectTo(second);
+    ASSERT_EQ(ssh_userauth_none(session.get(), nullptr), SSH_AUTH_DENIED);
+    const int methods = ssh_userauth_list(session.get(), nullptr);
+    EXPECT_EQ(methods & SSH_AUTH_METHOD_INTERACTIVE, 0) << methods;
+    EXPECT_NE(methods & SSH_AUTH_METHOD_PASSWORD, 0) << methods;
+    ssh_key key = nullptr;
+    ASSERT_EQ(ssh_pki_import_privkey_file((second.get("DIR") + "/id_nopass").c_str(), nullptr,
+                                          nullptr, nullptr, &key),
+              SSH_OK);
+    EXPECT_EQ(ssh_userauth_publickey(session.get(), nullptr, key), SSH_AUTH_SUCCESS);
+    ssh_key_free(key);
+    EXPECT_NE(promptOfShell(session.get(), "echo done-mar''ker\n").find("done-marker"),
+              std::string::npos);
+}
+
+// The test user belongs to every running server: one that stops leaves it to the others.
+TEST(SshPeer, AStoppedSecondServerLeavesTheSharedOneItsLogins) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    {
+        KORVANE_START_SSHD(second);
+        EXPECT_EQ(second.get("USER"), sshd.get("USER"));
+    }
+    SessionPtr session = connectTo(sshd);
+    EXPECT_EQ(ssh_userauth_password(session.get(), nullptr, sshd.get("PASSWORD").c_str()),
+              SSH_AUTH_SUCCESS);
 }
 
 TEST(SshPeer, WrongPassphraseRefusesTheKey) {

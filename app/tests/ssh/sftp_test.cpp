@@ -10,20 +10,36 @@
 
 #include <filesystem>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using namespace ssh_test;
 namespace fs = std::filesystem;
 
-// A fresh folder in the test user's home, owned by that user.
-std::string remoteFolder(const testing_support::PeerEnv& sshd, const std::string& name) {
-    const std::string dir = sshd.get("HOME_DIR") + "/" + name + "-" + std::to_string(getpid());
-    fs::remove_all(dir);
-    run("install -d -o '" + sshd.get("USER") + "' '" + dir + "'");
-    return dir;
-}
+class Sftp : public ::testing::Test {
+protected:
+    // A fresh folder in the test user's home, owned by that user and removed after the test.
+    std::string remoteFolder(const testing_support::PeerEnv& sshd, const std::string& name) {
+        const std::string dir = sshd.get("HOME_DIR") + "/" + name + "-" + std::to_string(getpid());
+        fs::remove_all(dir);
+        run("install -d -o '" + sshd.get("USER") + "' '" + dir + "'");
+        _folders.push_back(dir);
+        return dir;
+    }
+
+    void TearDown() override {
+        for (const std::string& dir : _folders) {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> _folders;
+};
 
 void own(const testing_support::PeerEnv& sshd, const std::string& path) {
     run("chown -h '" + sshd.get("USER") + "' '" + path + "'");
@@ -59,7 +75,7 @@ struct Progress {
     bool rising() const { return std::is_sorted(reports.begin(), reports.end()); }
 };
 
-TEST(Sftp, ListsADirectoryWithTheServersAttributes) {
+TEST_F(Sftp, ListsADirectoryWithTheServersAttributes) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-list");
     writeFile(dir + "/a.txt", "hello");
@@ -90,7 +106,7 @@ TEST(Sftp, ListsADirectoryWithTheServersAttributes) {
     EXPECT_EQ(await(c.sftp->realPath(QStringLiteral("."))).toStdString(), sshd.get("HOME_DIR"));
 }
 
-TEST(Sftp, MakesRenamesAndRemovesAndReportsTheServersRefusals) {
+TEST_F(Sftp, MakesRenamesAndRemovesAndReportsTheServersRefusals) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const QString dir = QString::fromStdString(remoteFolder(sshd, "sftp-ops"));
     auto c = openSftp(sshd);
@@ -114,7 +130,7 @@ TEST(Sftp, MakesRenamesAndRemovesAndReportsTheServersRefusals) {
     EXPECT_TRUE(await(c.sftp->stat(dir)).isDirectory());
 }
 
-TEST(Sftp, UploadAndDownloadAreByteIdenticalWithRisingProgress) {
+TEST_F(Sftp, UploadAndDownloadAreByteIdenticalWithRisingProgress) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-transfer");
     const std::string local = (fs::current_path() / "original").string();
@@ -155,7 +171,7 @@ TEST(Sftp, UploadAndDownloadAreByteIdenticalWithRisingProgress) {
     EXPECT_EQ(readFile(emptyCopy), "");
 }
 
-TEST(Sftp, TransfersThatCannotStartFailBeforeAnyTransfer) {
+TEST_F(Sftp, TransfersThatCannotStartFailBeforeAnyTransfer) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-refused");
     auto c = openSftp(sshd);
@@ -170,7 +186,7 @@ TEST(Sftp, TransfersThatCannotStartFailBeforeAnyTransfer) {
     EXPECT_FALSE(fs::exists((localDir + "/never").toStdString()));
 }
 
-TEST(Sftp, UploadPausesResumesAndAborts) {
+TEST_F(Sftp, UploadPausesResumesAndAborts) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-pause");
     const std::string local = (fs::current_path() / "large").string();
@@ -201,7 +217,7 @@ TEST(Sftp, UploadPausesResumesAndAborts) {
     EXPECT_EQ(await(c.sftp->stat(QString::fromStdString(dir + "/large"))).size, content.size());
 }
 
-TEST(Sftp, AStuckTransferDoesNotHoldUpTheShellOfTheSameConnection) {
+TEST_F(Sftp, AStuckTransferDoesNotHoldUpTheShellOfTheSameConnection) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-stuck");
     // The server's open of a FIFO waits until someone writes to it: the SFTP session is stuck.

@@ -17,6 +17,8 @@ class PeerEnv {
 public:
     // The peer's values, or nothing with `whyNot` filled in.
     static std::optional<PeerEnv> load(const std::string& name, std::string& whyNot);
+    // The values a peer wrote to `file`, for a peer a test started itself.
+    static std::optional<PeerEnv> fromFile(const std::filesystem::path& file, std::string& whyNot);
 
     const std::string& get(const std::string& key) const;
     int getInt(const std::string& key) const;
