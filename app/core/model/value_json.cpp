@@ -19,58 +19,47 @@ OrderedJson arrayOf(const Items& items) {
 }  // namespace
 
 OrderedJson valueToJson(const vesk::Value& value) {
-    if (value.isNull()) {
-        return nullptr;
-    }
-    if (const auto* integer = value.getIf<int64_t>()) {
-        return *integer;
-    }
-    if (const auto* real = value.getIf<double>()) {
-        return *real;
-    }
-    if (const auto* boolean = value.getIf<bool>()) {
-        return *boolean;
-    }
-    if (const auto* text = value.getIf<std::string>()) {
-        return *text;
-    }
-    if (const auto* bytes = value.getIf<vesk::ByteList>()) {
-        return arrayOf(bytes->bytes);
-    }
-    if (const auto* integers = value.getIf<vesk::IntList>()) {
-        return arrayOf(integers->items);
-    }
-    if (const auto* reals = value.getIf<vesk::DoubleList>()) {
-        return arrayOf(reals->items);
-    }
-    if (const auto* booleans = value.getIf<vesk::BoolList>()) {
-        return arrayOf(booleans->items);
-    }
-    if (const auto* texts = value.getIf<vesk::StringList>()) {
-        return arrayOf(texts->items);
-    }
-    if (const auto* list = value.getIf<vesk::List>()) {
-        OrderedJson array = OrderedJson::array();
-        for (const vesk::Value& item : *list) {
-            array.push_back(valueToJson(item));
-        }
-        return array;
-    }
-    if (const auto* map = value.getIf<vesk::Map>()) {
-        OrderedJson object = OrderedJson::object();
-        for (const auto& [key, item] : *map) {
-            const auto* name = key.getIf<std::string>();
-            if (name == nullptr) {
-                throw RecordTypeError("a map with a key that is not a text has no JSON form");
-            }
-            object[*name] = valueToJson(item);
-        }
-        return object;
-    }
-    if (const auto* dateTime = value.getIf<vesk::DateTime>()) {
-        return toJson(toIso8601(*dateTime));
-    }
-    throw RecordTypeError("a stored value of kind " + vesk::toString(value) + " has no JSON form");
+    const auto noJsonForm = [&value]() -> OrderedJson {
+        throw RecordTypeError("a stored value of kind " + vesk::toString(value) +
+                              " has no JSON form");
+    };
+    return vesk::visit(
+        vesk::Overloaded{
+            [](std::monostate) -> OrderedJson { return nullptr; },
+            [](const int64_t& integer) -> OrderedJson { return integer; },
+            [](const double& real) -> OrderedJson { return real; },
+            [](const bool& boolean) -> OrderedJson { return boolean; },
+            [](const std::string& text) -> OrderedJson { return text; },
+            [](const vesk::ByteList& bytes) { return arrayOf(bytes.bytes); },
+            [](const vesk::IntList& integers) { return arrayOf(integers.items); },
+            [](const vesk::DoubleList& reals) { return arrayOf(reals.items); },
+            [](const vesk::BoolList& booleans) { return arrayOf(booleans.items); },
+            [](const vesk::StringList& texts) { return arrayOf(texts.items); },
+            [](const vesk::List& list) {
+                OrderedJson array = OrderedJson::array();
+                for (const vesk::Value& item : list) {
+                    array.push_back(valueToJson(item));
+                }
+                return array;
+            },
+            [](const vesk::Map& map) {
+                OrderedJson object = OrderedJson::object();
+                for (const auto& [key, item] : map) {
+                    const auto* name = key.getIf<std::string>();
+                    if (name == nullptr) {
+                        throw RecordTypeError(
+                            "a map with a key that is not a text has no JSON form");
+                    }
+                    object[*name] = valueToJson(item);
+                }
+                return object;
+            },
+            [](const vesk::DateTime& dateTime) { return toJson(toIso8601(dateTime)); },
+            [&](const std::shared_ptr<vesk::VeskListImpl>&) { return noJsonForm(); },
+            [&](const vesk::BigInt&) { return noJsonForm(); },
+            [&](const std::shared_ptr<vesk::VeskObject>&) { return noJsonForm(); },
+        },
+        value);
 }
 
 vesk::Value jsonToValue(const OrderedJson& json) {

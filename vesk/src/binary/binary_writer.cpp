@@ -183,53 +183,64 @@ void BinaryWriter::writeRecord(const Value& value, const std::string& typeName) 
 
 void BinaryWriter::write(const Value& value) {
     const NestingGuard nesting(_nesting, "Cannot write");
-    const Value::Storage& storage = value.storage();
-    if (value.isNull()) {
-        writeByte(type_ids::kNull);
-    } else if (const auto* veskList = std::get_if<std::shared_ptr<VeskListImpl>>(&storage)) {
-        writeByte(type_ids::kVeskList);
-        writeVeskList(**veskList);
-    } else if (const auto* integer = std::get_if<int64_t>(&storage)) {
-        writeByte(type_ids::kInt);
-        writeInt(*integer);
-    } else if (const auto* real = std::get_if<double>(&storage)) {
-        writeByte(type_ids::kDouble);
-        writeDouble(*real);
-    } else if (const auto* boolean = std::get_if<bool>(&storage)) {
-        writeByte(type_ids::kBool);
-        writeBool(*boolean);
-    } else if (const auto* text = std::get_if<std::string>(&storage)) {
-        writeByte(type_ids::kString);
-        writeString(*text);
-    } else if (const auto* bytes = std::get_if<ByteList>(&storage)) {
-        writeByte(type_ids::kByteList);
-        writeByteList(*bytes);
-    } else if (const auto* ints = std::get_if<IntList>(&storage)) {
-        writeByte(type_ids::kIntList);
-        writeIntList(*ints);
-    } else if (const auto* doubles = std::get_if<DoubleList>(&storage)) {
-        writeByte(type_ids::kDoubleList);
-        writeDoubleList(*doubles);
-    } else if (const auto* bools = std::get_if<BoolList>(&storage)) {
-        writeByte(type_ids::kBoolList);
-        writeBoolList(*bools);
-    } else if (const auto* strings = std::get_if<StringList>(&storage)) {
-        writeByte(type_ids::kStringList);
-        writeStringList(*strings);
-    } else if (const auto* list = std::get_if<List>(&storage)) {
-        writeByte(type_ids::kList);
-        writeList(*list);
-    } else if (const auto* map = std::get_if<Map>(&storage)) {
-        writeByte(type_ids::kMap);
-        writeMap(*map);
-    } else if (value.is<BigInt>()) {
-        writeRecord(value, "BigInt");
-    } else if (value.is<DateTime>()) {
-        writeRecord(value, "DateTime");
-    } else {
-        const VeskObject& object = *std::get<std::shared_ptr<VeskObject>>(storage);
-        writeRecord(value, typeName(typeid(object)));
-    }
+    visit(Overloaded{
+              [&](std::monostate) { writeByte(type_ids::kNull); },
+              [&](const int64_t& integer) {
+                  writeByte(type_ids::kInt);
+                  writeInt(integer);
+              },
+              [&](const double& real) {
+                  writeByte(type_ids::kDouble);
+                  writeDouble(real);
+              },
+              [&](const bool& boolean) {
+                  writeByte(type_ids::kBool);
+                  writeBool(boolean);
+              },
+              [&](const std::string& text) {
+                  writeByte(type_ids::kString);
+                  writeString(text);
+              },
+              [&](const ByteList& bytes) {
+                  writeByte(type_ids::kByteList);
+                  writeByteList(bytes);
+              },
+              [&](const IntList& ints) {
+                  writeByte(type_ids::kIntList);
+                  writeIntList(ints);
+              },
+              [&](const DoubleList& doubles) {
+                  writeByte(type_ids::kDoubleList);
+                  writeDoubleList(doubles);
+              },
+              [&](const BoolList& bools) {
+                  writeByte(type_ids::kBoolList);
+                  writeBoolList(bools);
+              },
+              [&](const StringList& strings) {
+                  writeByte(type_ids::kStringList);
+                  writeStringList(strings);
+              },
+              [&](const List& list) {
+                  writeByte(type_ids::kList);
+                  writeList(list);
+              },
+              [&](const Map& map) {
+                  writeByte(type_ids::kMap);
+                  writeMap(map);
+              },
+              [&](const std::shared_ptr<VeskListImpl>& veskList) {
+                  writeByte(type_ids::kVeskList);
+                  writeVeskList(*veskList);
+              },
+              [&](const DateTime&) { writeRecord(value, "DateTime"); },
+              [&](const BigInt&) { writeRecord(value, "BigInt"); },
+              [&](const std::shared_ptr<VeskObject>& record) {
+                  const VeskObject& object = *record;
+                  writeRecord(value, typeName(typeid(object)));
+              },
+          },
+          value);
 }
 
 void BinaryWriter::writeKey(const Key& key) {

@@ -82,7 +82,7 @@ bool Value::operator==(const Value& other) const {
 }
 
 std::string toString(const Value& value) {
-    return std::visit(Printer{}, value.storage());
+    return visit(Printer{}, value);
 }
 
 }  // namespace vesk

@@ -123,6 +123,23 @@ private:
     Storage _storage;
 };
 
+// The one dispatch over the kinds of a value: `visitor` is called with the value's storage
+// as its kind, so a visitor that lacks a kind (one added to Storage, say) fails to compile.
+// The printer, the binary writer and the application's JSON form all go through here.
+// Overloaded{[](int64_t) {...}, [](const std::string&) {...}, ...} makes one visitor of
+// lambdas, one per kind.
+template <class... Lambdas>
+struct Overloaded : Lambdas... {
+    using Lambdas::operator()...;
+};
+template <class... Lambdas>
+Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
+
+template <class Visitor>
+decltype(auto) visit(Visitor&& visitor, const Value& value) {
+    return std::visit(std::forward<Visitor>(visitor), value.storage());
+}
+
 // A readable form for messages and frame printing.
 std::string toString(const Value& value);
 
