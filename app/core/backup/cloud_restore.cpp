@@ -37,6 +37,16 @@ void restoreList(const OrderedJson& document, const char* key, const Hold& hold,
     }
 }
 
+// The same, merging each record into the service with its upsert.
+template <class Service, class Record>
+void restoreList(const OrderedJson& document, const char* key, const Hold& hold,
+                 const std::shared_ptr<Service>& service, RecordFinder<Service, Record> find,
+                 RecordWriter<Service, Record> update, RecordWriter<Service, Record> add) {
+    restoreList<Record>(document, key, hold, [&](std::shared_ptr<Record> record) {
+        return service->upsert(std::move(record), find, update, add);
+    });
+}
+
 }  // namespace
 
 QCoro::Task<> HttpService::syncFromServer(QString backupId) {
@@ -68,42 +78,24 @@ QCoro::Task<> HttpService::syncFromServer(QString backupId) {
 void HttpService::updateLocalData(const OrderedJson& document) {
     // Released when the last started operation has ended: then one auto-sync at most.
     const Hold hold = std::make_shared<AutoSyncHold>();
-    restoreList<HostModel>(document, "hosts", hold, [this](std::shared_ptr<HostModel> host) {
-        return _hostService->getHostById(host->id) ? _hostService->updateHost(host)
-                                                   : _hostService->addHost(host);
-    });
-    restoreList<CommandModel>(document, "commands", hold,
-                              [this](std::shared_ptr<CommandModel> command) {
-                                  return _commandService->getCommandById(command->id)
-                                             ? _commandService->updateCommand(command)
-                                             : _commandService->addCommand(command);
-                              });
-    restoreList<CertificateModel>(
-        document, "certificates", hold, [this](std::shared_ptr<CertificateModel> certificate) {
-            return _certificateService->getCertificateById(certificate->id)
-                       ? _certificateService->updateCertificate(certificate)
-                       : _certificateService->addCertificate(certificate);
-        });
-    restoreList<GroupModel>(document, "groups", hold, [this](std::shared_ptr<GroupModel> group) {
-        return _groupService->getGroupById(group->id) ? _groupService->updateGroup(group)
-                                                      : _groupService->addGroup(group);
-    });
-    restoreList<CommandGroupModel>(document, "commandGroups", hold,
-                                   [this](std::shared_ptr<CommandGroupModel> group) {
-                                       return _commandService->getCommandGroupById(group->id)
-                                                  ? _commandService->updateCommandGroup(group)
-                                                  : _commandService->addCommandGroup(group);
-                                   });
-    restoreList<NoteModel>(document, "notes", hold, [this](std::shared_ptr<NoteModel> note) {
-        return _notesService->getNoteById(note->id) ? _notesService->updateNote(note)
-                                                    : _notesService->addNote(note);
-    });
-    restoreList<NoteGroupModel>(document, "noteGroups", hold,
-                                [this](std::shared_ptr<NoteGroupModel> group) {
-                                    return _noteGroupsService->getGroupById(group->id)
-                                               ? _noteGroupsService->updateGroup(group)
-                                               : _noteGroupsService->addGroup(group);
-                                });
+    restoreList(document, "hosts", hold, _hostService, &HostServiceLogic::getHostById,
+                &HostServiceLogic::updateHost, &HostServiceLogic::addHost);
+    restoreList(document, "commands", hold, _commandService, &CommandServiceLogic::getCommandById,
+                &CommandServiceLogic::updateCommand, &CommandServiceLogic::addCommand);
+    restoreList(document, "certificates", hold, _certificateService,
+                &CertificateServiceLogic::getCertificateById,
+                &CertificateServiceLogic::updateCertificate,
+                &CertificateServiceLogic::addCertificate);
+    restoreList(document, "groups", hold, _groupService, &GroupServiceLogic::getGroupById,
+                &GroupServiceLogic::updateGroup, &GroupServiceLogic::addGroup);
+    restoreList(document, "commandGroups", hold, _commandService,
+                &CommandServiceLogic::getCommandGroupById, &CommandServiceLogic::updateCommandGroup,
+                &CommandServiceLogic::addCommandGroup);
+    restoreList(document, "notes", hold, _notesService, &NotesServiceLogic::getNoteById,
+                &NotesServiceLogic::updateNote, &NotesServiceLogic::addNote);
+    restoreList(document, "noteGroups", hold, _noteGroupsService,
+                &NoteGroupsServiceLogic::getGroupById, &NoteGroupsServiceLogic::updateGroup,
+                &NoteGroupsServiceLogic::addGroup);
     if (document.contains("forwards")) {
         restoreList<ForwardModel>(document, "forwards", hold,
                                   [this](std::shared_ptr<ForwardModel> forward) {

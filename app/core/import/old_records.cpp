@@ -80,7 +80,7 @@ std::shared_ptr<HostModel> hostFromOld(const OrderedJson& sshAccount) {
     auto model = std::make_shared<HostModel>(
         idOf(sshAccount), host, port, group.value_or(QStringLiteral("default")), username,
         password.value_or(QString()), name.value_or(host), remark,
-        byKey ? HostModel::kPrivateKeyLogin : HostModel::kPasswordLogin, QStringLiteral("utf-8"));
+        byKey ? LoginKind::PrivateKey : LoginKind::Password, QStringLiteral("utf-8"));
     model->syncStatus = 0;
     model->certificateId = byKey ? keyPath : std::nullopt;
     model->version = 1;

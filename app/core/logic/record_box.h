@@ -45,7 +45,7 @@ public:
 
     QCoro::Task<> put(QString key, std::shared_ptr<Record> record) {
         const auto box = co_await open();
-        if constexpr (HasSecrets<Record>) {
+        if (hasSecretFields<Record>()) {
             co_await storeSecrets(_name, secretFieldsOf(*record));
         }
         box->put(toUtf8Lossy(key), record);
@@ -55,10 +55,8 @@ public:
         const auto box = co_await open();
         const std::shared_ptr<Record> record = box->get(toUtf8Lossy(key));
         box->deleteKey(toUtf8Lossy(key));
-        if constexpr (HasSecrets<Record>) {
-            if (record) {
-                co_await forgetSecrets(_name, secretFieldsOf(*record));
-            }
+        if (record && hasSecretFields<Record>()) {
+            co_await forgetSecrets(_name, secretFieldsOf(*record));
         }
     }
 

@@ -16,9 +16,25 @@
 
 #include <memory>
 
+// A service's own look-up by id and its own writes of one record.
+template <class Service, class Record>
+using RecordFinder = std::shared_ptr<Record> (Service::*)(const QString& id) const;
+template <class Service, class Record>
+using RecordWriter = QCoro::Task<> (Service::*)(std::shared_ptr<Record> record);
+
 class RecordService : public std::enable_shared_from_this<RecordService> {
 public:
     virtual ~RecordService() = default;
+
+    // The merge of one record from a backup: `update` when `find` gives a record under the
+    // record's key, else `add`; all three are the service's own.
+    template <class Service, class Record>
+    QCoro::Task<> upsert(std::shared_ptr<Record> record, RecordFinder<Service, Record> find,
+                         RecordWriter<Service, Record> update, RecordWriter<Service, Record> add) {
+        Service& service = static_cast<Service&>(*this);
+        const bool listed = (service.*find)(recordKey(*record)) != nullptr;
+        return (service.*(listed ? update : add))(std::move(record));
+    }
 
 protected:
     // Null for a service that no shared pointer owns.

@@ -1,11 +1,19 @@
 #include "core/model/active_status_model.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/record_fields.h"
+
+const RecordFields<ActiveStatusModel>& ActiveStatusModel::fields() {
+    static const RecordFields<ActiveStatusModel> table{
+        "ActiveStatusModel",
+        9,
+        {
+            field<&ActiveStatusModel::id>("id", 0, kKey),
+            field<&ActiveStatusModel::noticeRead>("noticeRead", 1),
+            field<&ActiveStatusModel::skipVersion>("skipVersion", 2),
+        }};
+    return table;
+}
 
 OrderedJson ActiveStatusModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["noticeRead"] = jsonOf(noticeRead);
-    json["skipVersion"] = jsonOf(skipVersion);
-    return json;
+    return recordToJson(*this);
 }

@@ -12,12 +12,17 @@
 
 inline const QString kActiveStatusKey = QStringLiteral("1");
 
+template <class Record>
+struct RecordFields;
+
 class ActiveStatusModel : public vesk::VeskObject {
 public:
+    ActiveStatusModel() = default;
     ActiveStatusModel(QString id, std::optional<QString> noticeRead,
                       std::optional<int64_t> skipVersion)
         : id(std::move(id)), noticeRead(std::move(noticeRead)), skipVersion(skipVersion) {}
 
+    static const RecordFields<ActiveStatusModel>& fields();
     OrderedJson toJson() const;
 
     QString id;  // always "1"

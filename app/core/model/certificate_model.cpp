@@ -1,6 +1,6 @@
 #include "core/model/certificate_model.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/record_fields.h"
 
 CertificateModel::CertificateModel(QString id, QString name, int64_t length, QString privateKey,
                                    std::optional<QString> privateKeyPassword)
@@ -10,21 +10,25 @@ CertificateModel::CertificateModel(QString id, QString name, int64_t length, QSt
       privateKey(std::move(privateKey)),
       privateKeyPassword(std::move(privateKeyPassword)) {}
 
+const RecordFields<CertificateModel>& CertificateModel::fields() {
+    static const RecordFields<CertificateModel> table{
+        "CertificateModel",
+        2,
+        {
+            field<&CertificateModel::id>("id", 0, kKey),
+            field<&CertificateModel::name>("name", 1),
+            field<&CertificateModel::length>("length", 2),
+            field<&CertificateModel::privateKey>("privateKey", 3, kSecret),
+            field<&CertificateModel::privateKeyPassword>("privateKeyPassword", 4, kSecret),
+            field<&CertificateModel::version>("version", 5),
+        }};
+    return table;
+}
+
 std::shared_ptr<CertificateModel> CertificateModel::fromJson(const OrderedJson& json) {
-    auto certificate = std::make_shared<CertificateModel>(
-        reqString(json, "id"), reqString(json, "name"), reqInt(json, "length"),
-        reqString(json, "privateKey"), optString(json, "privateKeyPassword"));
-    certificate->version = reqInt(json, "version");
-    return certificate;
+    return recordFromJson<CertificateModel>(json);
 }
 
 OrderedJson CertificateModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["name"] = ::toJson(name);
-    json["length"] = length;
-    json["privateKey"] = ::toJson(privateKey);
-    json["privateKeyPassword"] = jsonOf(privateKeyPassword);
-    json["version"] = version;
-    return json;
+    return recordToJson(*this);
 }

@@ -13,17 +13,22 @@
 #include <memory>
 #include <optional>
 
+template <class Record>
+struct RecordFields;
+
 class CertificateModel : public vesk::VeskObject {
 public:
+    CertificateModel() = default;
     CertificateModel(QString id, QString name, int64_t length, QString privateKey,
                      std::optional<QString> privateKeyPassword);
 
+    static const RecordFields<CertificateModel>& fields();
     static std::shared_ptr<CertificateModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;
 
     QString id;
     QString name;
-    int64_t length;      // characters of `privateKey` when it was entered
+    int64_t length = 0;  // characters of `privateKey` when it was entered
     QString privateKey;  // PEM text
     std::optional<QString> privateKeyPassword;
     int64_t version = 1;

@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <memory>
 
+template <class Record>
+struct RecordFields;
+
 class CommandGroupModel : public vesk::VeskObject {
 public:
+    CommandGroupModel() = default;
     CommandGroupModel(QString id, QString name, QString createTime);
 
+    static const RecordFields<CommandGroupModel>& fields();
     // Every key is required.
     static std::shared_ptr<CommandGroupModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;

@@ -1,5 +1,7 @@
 #include "core/model/command_model.h"
 
+#include "core/model/record_fields.h"
+
 #include "core/model/json_fields.h"
 
 #include <QRegularExpression>
@@ -32,43 +34,79 @@ CommandModel::CodeParams CommandModel::parseCodeParams(const QString& code) {
     return params;
 }
 
-std::shared_ptr<CommandModel> CommandModel::fromJson(const OrderedJson& json) {
-    std::optional<CodeParams> params;
-    if (json.is_object() && json.contains("codeParams") && !json.at("codeParams").is_null()) {
-        params.emplace();
-        for (const OrderedJson& param : reqArray(json, "codeParams")) {
+namespace {
+
+// The parameter maps: JSON objects, stored as a list of maps with text keys.
+struct CodeParamsCodec {
+    using CodeParams = CommandModel::CodeParams;
+
+    static OrderedJson toJson(const CodeParams& params) {
+        OrderedJson list = OrderedJson::array();
+        for (const OrderedJson& param : params) {
+            list.push_back(param);
+        }
+        return list;
+    }
+    static std::optional<CodeParams> optional(const OrderedJson& object, const char* key) {
+        if (!object.is_object() || !object.contains(key) || object.at(key).is_null()) {
+            return std::nullopt;
+        }
+        CodeParams params;
+        for (const OrderedJson& param : reqArray(object, key)) {
             if (!param.is_object()) {
                 throw JsonTypeError("\"codeParams\" must hold JSON objects");
             }
-            params->append(param);
+            params.append(param);
         }
+        return params;
     }
-    auto command = std::make_shared<CommandModel>(
-        reqString(json, "id"), reqString(json, "name"), reqString(json, "code"), std::move(params),
-        reqString(json, "createTime"), optString(json, "groupId"));
-    command->version = reqInt(json, "version");
-    command->syncStatus = reqInt(json, "syncStatus");
-    command->share = reqInt(json, "share");
-    return command;
+    static vesk::Value toValue(const CodeParams& params) {
+        vesk::List list;
+        for (const OrderedJson& param : params) {
+            list.push_back(jsonToValue(param));
+        }
+        return list;
+    }
+    static std::optional<CodeParams> optionalStored(const StoredFields& fields, int index) {
+        const vesk::List* stored = fields.optionalList(index);
+        if (stored == nullptr) {
+            return std::nullopt;
+        }
+        CodeParams params;
+        for (const vesk::Value& element : *stored) {
+            if (!element.is<vesk::Map>()) {
+                fields.wrongKind(index, "a list of maps");
+            }
+            params.append(valueToJson(element));
+        }
+        return params;
+    }
+};
+
+}  // namespace
+
+const RecordFields<CommandModel>& CommandModel::fields() {
+    static const RecordFields<CommandModel> table{
+        "CommandModel",
+        4,
+        {
+            field<&CommandModel::id>("id", 0, kKey),
+            field<&CommandModel::name>("name", 1),
+            field<&CommandModel::code>("code", 2),
+            field<&CommandModel::codeParams, CodeParamsCodec>("codeParams", 3),
+            field<&CommandModel::groupId>("groupId", 4),
+            field<&CommandModel::createTime>("createTime", 5),
+            field<&CommandModel::version>("version", 6),
+            field<&CommandModel::syncStatus>("syncStatus", 7),
+            field<&CommandModel::share>("share", 8),
+        }};
+    return table;
+}
+
+std::shared_ptr<CommandModel> CommandModel::fromJson(const OrderedJson& json) {
+    return recordFromJson<CommandModel>(json);
 }
 
 OrderedJson CommandModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["name"] = ::toJson(name);
-    json["code"] = ::toJson(code);
-    if (codeParams) {
-        json["codeParams"] = OrderedJson::array();
-        for (const OrderedJson& param : *codeParams) {
-            json["codeParams"].push_back(param);
-        }
-    } else {
-        json["codeParams"] = nullptr;
-    }
-    json["groupId"] = jsonOf(groupId);
-    json["createTime"] = ::toJson(createTime);
-    json["version"] = version;
-    json["syncStatus"] = syncStatus;
-    json["share"] = share;
-    return json;
+    return recordToJson(*this);
 }

@@ -17,8 +17,12 @@
 // The group id of the root, outside every command group.
 inline const QString kRootCommandGroupId = QStringLiteral("0");
 
+template <class Record>
+struct RecordFields;
+
 class CommandModel : public vesk::VeskObject {
 public:
+    CommandModel() = default;
     using CodeParams = QList<OrderedJson>;
 
     CommandModel(QString id, QString name, QString code, std::optional<CodeParams> codeParams,
@@ -27,6 +31,7 @@ public:
     // One parameter map per "{[$name]}" in `code`, in order; the empty list when none.
     static CodeParams parseCodeParams(const QString& code);
 
+    static const RecordFields<CommandModel>& fields();
     // "codeParams" and "groupId" may be missing or null (both then null).
     static std::shared_ptr<CommandModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;

@@ -1,5 +1,7 @@
 #include "core/model/config_item.h"
 
+#include "core/model/record_fields.h"
+
 #include "core/model/value_json.h"
 
 ConfigItem::ConfigItem(QString name, QString tips, QString type, vesk::Value value, QString group,
@@ -11,22 +13,64 @@ ConfigItem::ConfigItem(QString name, QString tips, QString type, vesk::Value val
       options(std::move(options)),
       group(std::move(group)) {}
 
-OrderedJson ConfigItem::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["name"] = ::toJson(name);
-    json["tips"] = ::toJson(tips);
-    json["type"] = ::toJson(type);
-    json["value"] = valueToJson(value);
-    if (options) {
-        json["options"] = OrderedJson::array();
-        for (const auto& option : *options) {
-            json["options"].push_back(option->toJson());
+namespace {
+
+// The choices of an "option" setting: stored as a list of ConfigOption records.
+struct OptionsCodec {
+    static OrderedJson toJson(const ConfigOptions& options) {
+        OrderedJson list = OrderedJson::array();
+        for (const auto& option : options) {
+            list.push_back(option->toJson());
         }
-    } else {
-        json["options"] = nullptr;
+        return list;
     }
-    json["group"] = ::toJson(group);
-    return json;
+    static vesk::Value toValue(const ConfigOptions& options) {
+        vesk::List list;
+        for (const auto& option : options) {
+            list.emplace_back(option);
+        }
+        return list;
+    }
+    static std::optional<ConfigOptions> optionalStored(const StoredFields& fields, int index) {
+        const vesk::List* stored = fields.optionalList(index);
+        if (stored == nullptr) {
+            return std::nullopt;
+        }
+        ConfigOptions options;
+        for (const vesk::Value& element : *stored) {
+            auto option = element.record<ConfigOption>();
+            if (option == nullptr) {
+                fields.wrongKind(index, "a list of ConfigOption");
+            }
+            options.append(std::move(option));
+        }
+        return options;
+    }
+};
+
+bool isSyncPassword(const ConfigItem& item) {
+    return item.name == kSyncPasswordSetting;
+}
+
+}  // namespace
+
+const RecordFields<ConfigItem>& ConfigItem::fields() {
+    static const RecordFields<ConfigItem> table{
+        "ConfigItem",
+        6,
+        {
+            field<&ConfigItem::name>("name", 0, kKey),
+            field<&ConfigItem::tips>("tips", 1),
+            field<&ConfigItem::type>("type", 2),
+            field<&ConfigItem::value>("value", 3, 0, &isSyncPassword),
+            field<&ConfigItem::options, OptionsCodec>("options", 4),
+            field<&ConfigItem::group>("group", 5),
+        }};
+    return table;
+}
+
+OrderedJson ConfigItem::toJson() const {
+    return recordToJson(*this);
 }
 
 std::optional<bool> ConfigItem::boolValue() const {

@@ -21,11 +21,16 @@ using ConfigOptions = QList<std::shared_ptr<ConfigOption>>;
 
 inline const QString kSyncPasswordSetting = QStringLiteral("syn_pwd");
 
+template <class Record>
+struct RecordFields;
+
 class ConfigItem : public vesk::VeskObject {
 public:
+    ConfigItem() = default;
     ConfigItem(QString name, QString tips, QString type, vesk::Value value, QString group,
                std::optional<ConfigOptions> options = std::nullopt);
 
+    static const RecordFields<ConfigItem>& fields();
     OrderedJson toJson() const;
 
     // The value when it is of that kind, else nothing. numberValue takes integers too.

@@ -1,9 +1,18 @@
 #include "core/model/config_option.h"
 
+#include "core/model/record_fields.h"
+
+const RecordFields<ConfigOption>& ConfigOption::fields() {
+    static const RecordFields<ConfigOption> table{"ConfigOption",
+                                                  7,
+                                                  {
+                                                      field<&ConfigOption::id>("id", 0),
+                                                      field<&ConfigOption::name>("name", 1),
+                                                      field<&ConfigOption::tips>("tips", 2),
+                                                  }};
+    return table;
+}
+
 OrderedJson ConfigOption::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = id;
-    json["name"] = ::toJson(name);
-    json["tips"] = ::toJson(tips);
-    return json;
+    return recordToJson(*this);
 }

@@ -1,5 +1,7 @@
 #include "core/model/forward_model.h"
 
+#include "core/model/record_fields.h"
+
 ForwardModel::ForwardModel(QString uuid, QString name, QString hostUUID, QString type,
                            QString localIP, QString localPort, QString remoteHost,
                            QString remotePort, bool isRunning)
@@ -13,26 +15,30 @@ ForwardModel::ForwardModel(QString uuid, QString name, QString hostUUID, QString
       remotePort(std::move(remotePort)),
       isRunning(isRunning) {}
 
+const RecordFields<ForwardModel>& ForwardModel::fields() {
+    static const RecordFields<ForwardModel> table{
+        "ForwardModel",
+        13,
+        {
+            field<&ForwardModel::uuid>("uuid", 0, kKey),
+            field<&ForwardModel::name>("name", 1),
+            field<&ForwardModel::hostUUID>("hostUUID", 2),
+            field<&ForwardModel::type>("type", 3),
+            field<&ForwardModel::localIP>("localIP", 4),
+            field<&ForwardModel::localPort>("localPort", 5),
+            field<&ForwardModel::remoteHost>("remoteHost", 6),
+            field<&ForwardModel::remotePort>("remotePort", 7),
+            field<&ForwardModel::isRunning>("isRunning", 8, kJsonMayLack),
+        }};
+    return table;
+}
+
 std::shared_ptr<ForwardModel> ForwardModel::fromJson(const OrderedJson& json) {
-    return std::make_shared<ForwardModel>(
-        reqString(json, "uuid"), reqString(json, "name"), reqString(json, "hostUUID"),
-        reqString(json, "type"), reqString(json, "localIP"), reqString(json, "localPort"),
-        reqString(json, "remoteHost"), reqString(json, "remotePort"),
-        optBool(json, "isRunning").value_or(false));
+    return recordFromJson<ForwardModel>(json);
 }
 
 OrderedJson ForwardModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["uuid"] = ::toJson(uuid);
-    json["name"] = ::toJson(name);
-    json["hostUUID"] = ::toJson(hostUUID);
-    json["type"] = ::toJson(type);
-    json["localIP"] = ::toJson(localIP);
-    json["localPort"] = ::toJson(localPort);
-    json["remoteHost"] = ::toJson(remoteHost);
-    json["remotePort"] = ::toJson(remotePort);
-    json["isRunning"] = isRunning;
-    return json;
+    return recordToJson(*this);
 }
 
 QString ForwardModel::toString() const {

@@ -10,8 +10,12 @@
 
 #include <memory>
 
+template <class Record>
+struct RecordFields;
+
 class ForwardModel : public vesk::VeskObject {
 public:
+    ForwardModel() = default;
     // The values of `type`.
     static inline const QString kLocalForward = QStringLiteral("0");
     static inline const QString kRemoteForward = QStringLiteral("1");
@@ -19,6 +23,7 @@ public:
     ForwardModel(QString uuid, QString name, QString hostUUID, QString type, QString localIP,
                  QString localPort, QString remoteHost, QString remotePort, bool isRunning = false);
 
+    static const RecordFields<ForwardModel>& fields();
     // Every text is required; "isRunning" gives false when missing or null.
     static std::shared_ptr<ForwardModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;
@@ -33,5 +38,5 @@ public:
     QString localPort;
     QString remoteHost;
     QString remotePort;
-    bool isRunning;  // stored and sent unchanged
+    bool isRunning = false;  // stored and sent unchanged
 };

@@ -1,26 +1,28 @@
 #include "core/model/group_model.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/record_fields.h"
 
 GroupModel::GroupModel(QString id, QString name, QString color)
     : id(std::move(id)), name(std::move(name)), color(std::move(color)) {}
 
+const RecordFields<GroupModel>& GroupModel::fields() {
+    static const RecordFields<GroupModel> table{"GroupModel",
+                                                1,
+                                                {
+                                                    field<&GroupModel::id>("id", 0, kKey),
+                                                    field<&GroupModel::name>("name", 1),
+                                                    field<&GroupModel::color>("color", 2),
+                                                    field<&GroupModel::syncStatus>("syncStatus", 3),
+                                                    field<&GroupModel::version>("version", 4),
+                                                    field<&GroupModel::hostNum>("hostNum", 5),
+                                                }};
+    return table;
+}
+
 std::shared_ptr<GroupModel> GroupModel::fromJson(const OrderedJson& json) {
-    auto group = std::make_shared<GroupModel>(reqString(json, "id"), reqString(json, "name"),
-                                              reqString(json, "color"));
-    group->syncStatus = reqInt(json, "syncStatus");
-    group->version = reqInt(json, "version");
-    group->hostNum = optInt(json, "hostNum");
-    return group;
+    return recordFromJson<GroupModel>(json);
 }
 
 OrderedJson GroupModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["name"] = ::toJson(name);
-    json["color"] = ::toJson(color);
-    json["syncStatus"] = syncStatus;
-    json["version"] = version;
-    json["hostNum"] = jsonOf(hostNum);
-    return json;
+    return recordToJson(*this);
 }

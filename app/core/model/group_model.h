@@ -11,10 +11,15 @@
 #include <memory>
 #include <optional>
 
+template <class Record>
+struct RecordFields;
+
 class GroupModel : public vesk::VeskObject {
 public:
+    GroupModel() = default;
     GroupModel(QString id, QString name, QString color);
 
+    static const RecordFields<GroupModel>& fields();
     static std::shared_ptr<GroupModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;
 

@@ -1,13 +1,21 @@
 #include "core/model/highlight_model.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/record_fields.h"
+
+const RecordFields<HighlightModel>& HighlightModel::fields() {
+    static const RecordFields<HighlightModel> table{
+        "HighlightModel",
+        10,
+        {
+            field<&HighlightModel::id>("id", 0, kKey),
+            field<&HighlightModel::name>("name", 1),
+            field<&HighlightModel::regex>("regex", 2),
+            field<&HighlightModel::color>("color", 3),
+            field<&HighlightModel::createdAt>("createdAt", 4),
+        }};
+    return table;
+}
 
 OrderedJson HighlightModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["name"] = ::toJson(name);
-    json["regex"] = ::toJson(regex);
-    json["color"] = ::toJson(color);
-    json["createdAt"] = jsonOf(createdAt);
-    return json;
+    return recordToJson(*this);
 }

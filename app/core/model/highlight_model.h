@@ -8,8 +8,12 @@
 
 #include <QString>
 
+template <class Record>
+struct RecordFields;
+
 class HighlightModel : public vesk::VeskObject {
 public:
+    HighlightModel() = default;
     HighlightModel(QString id, QString name, QString regex, QString color, vesk::DateTime createdAt)
         : id(std::move(id)),
           name(std::move(name)),
@@ -17,11 +21,12 @@ public:
           color(std::move(color)),
           createdAt(createdAt) {}
 
+    static const RecordFields<HighlightModel>& fields();
     OrderedJson toJson() const;
 
     QString id;
     QString name;
     QString regex;  // its matches in terminal output are coloured
     QString color;  // "#" and six hexadecimal digits, red, green, blue
-    vesk::DateTime createdAt;
+    vesk::DateTime createdAt = vesk::DateTime::fromMillisecondsSinceEpoch(0);
 };

@@ -13,17 +13,27 @@
 #include <memory>
 #include <optional>
 
+template <class Record>
+struct RecordFields;
+
+// The login kinds of `connectionType`. Any other number is kept as it is, in the box and in
+// JSON; a connect with it fails naming the number.
+enum class LoginKind : int64_t {
+    Password = 0,
+    PrivateKey = 1,
+    KeyboardInteractive = 2,
+};
+
 class HostModel : public vesk::VeskObject {
 public:
-    // The login kinds of `connectionType`.
-    static constexpr int64_t kPasswordLogin = 0;
-    static constexpr int64_t kPrivateKeyLogin = 1;
-    static constexpr int64_t kKeyboardInteractiveLogin = 2;
+    static constexpr int64_t kDefaultSshPort = 22;
 
+    HostModel() = default;
     HostModel(QString id, QString ipAddress, int64_t port, QString groupId, QString username,
               std::optional<QString> password, QString name, std::optional<QString> remark,
-              int64_t connectionType, QString encoding);
+              LoginKind connectionType, QString encoding);
 
+    static const RecordFields<HostModel>& fields();
     // "port" takes 22 when missing or null; "connectStatus" is required.
     static std::shared_ptr<HostModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;
@@ -32,7 +42,7 @@ public:
 
     QString id;
     QString ipAddress;
-    int64_t port;
+    int64_t port = kDefaultSshPort;
     QString groupId;  // "default" for a host outside every group
     QString username;
     std::optional<QString> password;
@@ -40,7 +50,7 @@ public:
     std::optional<QString> remark;
     std::optional<vesk::DateTime> lastConnection;
     std::optional<int64_t> order;  // null sorts as 0
-    int64_t connectionType;
+    LoginKind connectionType = LoginKind::Password;
     QString encoding;
     int64_t syncStatus = 0;
     std::optional<QString> certificateId;

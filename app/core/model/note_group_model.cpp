@@ -1,5 +1,7 @@
 #include "core/model/note_group_model.h"
 
+#include "core/model/record_fields.h"
+
 #include "core/model/json_fields.h"
 
 NoteGroupModel::NoteGroupModel(QString id, QString name, vesk::DateTime createdAt,
@@ -12,20 +14,25 @@ NoteGroupModel::NoteGroupModel(QString id, QString name, vesk::DateTime createdA
       syncStatus(syncStatus.value_or(0)),
       version(version.value_or(0)) {}
 
+const RecordFields<NoteGroupModel>& NoteGroupModel::fields() {
+    static const RecordFields<NoteGroupModel> table{
+        "NoteGroupModel",
+        12,
+        {
+            field<&NoteGroupModel::id>("id", 0, kKey),
+            field<&NoteGroupModel::name>("name", 1, kJsonMayLack),
+            field<&NoteGroupModel::createdAt>("createdAt", 2),
+            field<&NoteGroupModel::updatedAt>("updatedAt", 3),
+            field<&NoteGroupModel::syncStatus>("syncStatus", 4, kMayLack),
+            field<&NoteGroupModel::version>("version", 5, kMayLack),
+        }};
+    return table;
+}
+
 std::shared_ptr<NoteGroupModel> NoteGroupModel::fromJson(const OrderedJson& json) {
-    return std::make_shared<NoteGroupModel>(
-        reqString(json, "id"), optString(json, "name").value_or(QString()),
-        reqDateTime(json, "createdAt"), reqDateTime(json, "updatedAt"), optInt(json, "syncStatus"),
-        optInt(json, "version"));
+    return recordFromJson<NoteGroupModel>(json);
 }
 
 OrderedJson NoteGroupModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["name"] = ::toJson(name);
-    json["createdAt"] = jsonOf(createdAt);
-    json["updatedAt"] = jsonOf(updatedAt);
-    json["syncStatus"] = syncStatus;
-    json["version"] = version;
-    return json;
+    return recordToJson(*this);
 }

@@ -1,5 +1,7 @@
 #include "core/model/note_model.h"
 
+#include "core/model/record_fields.h"
+
 #include "core/model/json_fields.h"
 
 NoteModel::NoteModel(QString id, QString title, QString content, vesk::DateTime createdAt,
@@ -17,26 +19,29 @@ NoteModel::NoteModel(QString id, QString title, QString content, vesk::DateTime 
       version(version.value_or(0)),
       type(type.value_or(0)) {}
 
+const RecordFields<NoteModel>& NoteModel::fields() {
+    static const RecordFields<NoteModel> table{
+        "NoteModel",
+        11,
+        {
+            field<&NoteModel::id>("id", 0, kKey),
+            field<&NoteModel::title>("title", 1, kJsonMayLack),
+            field<&NoteModel::content>("content", 2, kJsonMayLack),
+            field<&NoteModel::createdAt>("createdAt", 3),
+            field<&NoteModel::updatedAt>("updatedAt", 4),
+            field<&NoteModel::groupId>("groupId", 5, kJsonMayLack),
+            field<&NoteModel::plainText>("plainText", 6, kMayLack),
+            field<&NoteModel::version>("version", 8, kMayLack),
+            field<&NoteModel::syncStatus>("syncStatus", 7, kMayLack),
+            field<&NoteModel::type>("type", 9, kMayLack),
+        }};
+    return table;
+}
+
 std::shared_ptr<NoteModel> NoteModel::fromJson(const OrderedJson& json) {
-    return std::make_shared<NoteModel>(
-        reqString(json, "id"), optString(json, "title").value_or(QString()),
-        optString(json, "content").value_or(QString()), reqDateTime(json, "createdAt"),
-        reqDateTime(json, "updatedAt"), optString(json, "groupId").value_or(QString()),
-        optString(json, "plainText"), optInt(json, "syncStatus"), optInt(json, "version"),
-        optInt(json, "type"));
+    return recordFromJson<NoteModel>(json);
 }
 
 OrderedJson NoteModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = ::toJson(id);
-    json["title"] = ::toJson(title);
-    json["content"] = ::toJson(content);
-    json["createdAt"] = jsonOf(createdAt);
-    json["updatedAt"] = jsonOf(updatedAt);
-    json["groupId"] = ::toJson(groupId);
-    json["plainText"] = ::toJson(plainText);
-    json["version"] = version;
-    json["syncStatus"] = syncStatus;
-    json["type"] = type;
-    return json;
+    return recordToJson(*this);
 }

@@ -5,7 +5,7 @@
 #include "vesk/binary/binary_reader.h"
 #include "vesk/binary/binary_writer.h"
 
-void writeStoredFields(vesk::BinaryWriter& writer, std::initializer_list<StoredField> fields) {
+void writeStoredFields(vesk::BinaryWriter& writer, const std::vector<StoredField>& fields) {
     writer.writeByte(int(fields.size()));
     for (const StoredField& field : fields) {
         writer.writeByte(field.index);
@@ -82,6 +82,11 @@ std::optional<int64_t> StoredFields::optionalInteger(int index) const {
 
 bool StoredFields::boolean(int index) const {
     return required<bool>(index, "a boolean");
+}
+
+std::optional<bool> StoredFields::optionalBoolean(int index) const {
+    const bool* boolean = optional<bool>(index, "a boolean or null");
+    return boolean ? std::optional(*boolean) : std::nullopt;
 }
 
 vesk::DateTime StoredFields::dateTime(int index) const {

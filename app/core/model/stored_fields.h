@@ -14,11 +14,11 @@
 
 #include <QString>
 
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vesk {
 class BinaryReader;
@@ -36,7 +36,7 @@ struct StoredField {
 };
 
 // Writes the count byte, then each field in the order given.
-void writeStoredFields(vesk::BinaryWriter& writer, std::initializer_list<StoredField> fields);
+void writeStoredFields(vesk::BinaryWriter& writer, const std::vector<StoredField>& fields);
 
 // Texts travel as UTF-8; a lone surrogate becomes U+FFFD.
 vesk::Value textValue(const QString& text);
@@ -55,6 +55,7 @@ public:
     int64_t integer(int index) const;
     std::optional<int64_t> optionalInteger(int index) const;
     bool boolean(int index) const;
+    std::optional<bool> optionalBoolean(int index) const;
     vesk::DateTime dateTime(int index) const;
     std::optional<vesk::DateTime> optionalDateTime(int index) const;
     // The list under the index, or null when the index holds null.

@@ -1,34 +1,31 @@
 #include "core/model/user_model.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/record_fields.h"
+
+const RecordFields<UserModel>& UserModel::fields() {
+    // The JSON form has the token beside "pwd"; index 0 holds no field.
+    static const RecordFields<UserModel> table{"UserModel",
+                                               3,
+                                               {
+                                                   field<&UserModel::id>("id", 1, kKey),
+                                                   field<&UserModel::name>("name", 2),
+                                                   field<&UserModel::pwd>("pwd", 3, kSecret),
+                                                   field<&UserModel::token>("token", 10, kSecret),
+                                                   field<&UserModel::email>("email", 4),
+                                                   field<&UserModel::createAt>("createAt", 5),
+                                                   field<&UserModel::regIp>("regIp", 6),
+                                                   field<&UserModel::source>("source", 7),
+                                                   field<&UserModel::personId>("personId", 8),
+                                                   field<&UserModel::shareToken>("shareToken", 9),
+                                                   field<&UserModel::status>("status", 11),
+                                               }};
+    return table;
+}
 
 std::shared_ptr<UserModel> UserModel::fromJson(const OrderedJson& json) {
-    auto user = std::make_shared<UserModel>(reqInt(json, "status"));
-    user->id = optString(json, "id");
-    user->name = optString(json, "name");
-    user->pwd = optString(json, "pwd");
-    user->email = optString(json, "email");
-    user->createAt = optString(json, "createAt");
-    user->regIp = optString(json, "regIp");
-    user->source = optString(json, "source");
-    user->personId = optString(json, "personId");
-    user->shareToken = optString(json, "shareToken");
-    user->token = optString(json, "token");
-    return user;
+    return recordFromJson<UserModel>(json);
 }
 
 OrderedJson UserModel::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["id"] = jsonOf(id);
-    json["name"] = jsonOf(name);
-    json["pwd"] = jsonOf(pwd);
-    json["token"] = jsonOf(token);
-    json["email"] = jsonOf(email);
-    json["createAt"] = jsonOf(createAt);
-    json["regIp"] = jsonOf(regIp);
-    json["source"] = jsonOf(source);
-    json["personId"] = jsonOf(personId);
-    json["shareToken"] = jsonOf(shareToken);
-    json["status"] = status;
-    return json;
+    return recordToJson(*this);
 }

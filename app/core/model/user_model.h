@@ -13,10 +13,15 @@
 #include <memory>
 #include <optional>
 
+template <class Record>
+struct RecordFields;
+
 class UserModel : public vesk::VeskObject {
 public:
+    UserModel() = default;
     explicit UserModel(int64_t status) : status(status) {}
 
+    static const RecordFields<UserModel>& fields();
     // Every text may be missing or null; "status" must be an integer.
     static std::shared_ptr<UserModel> fromJson(const OrderedJson& json);
     OrderedJson toJson() const;
@@ -31,5 +36,5 @@ public:
     std::optional<QString> personId;
     std::optional<QString> shareToken;
     std::optional<QString> token;  // sent with every request to the service
-    int64_t status;
+    int64_t status = 0;
 };

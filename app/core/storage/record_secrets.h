@@ -1,18 +1,15 @@
 #pragma once
 // Which fields of a record are secrets, and moving them between a record and the secret
-// store. A box never holds a secret (the adapters write null or the empty text in its
-// place); the records in memory hold the real text, filled in when their box opens.
+// store. A box never holds a secret (the adapters write the field's blank in its place,
+// see record_fields.h); the records in memory hold the real text, filled in when their box
+// opens.
 
-#include "core/model/certificate_model.h"
-#include "core/model/config_item.h"
-#include "core/model/host_model.h"
-#include "core/model/user_model.h"
+#include "core/model/record_fields.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
-#include <concepts>
 #include <functional>
 #include <optional>
 
@@ -29,16 +26,43 @@ struct SecretFields {
     QList<SecretSlot> secrets;
 };
 
-SecretFields secretFieldsOf(HostModel& host);
-SecretFields secretFieldsOf(CertificateModel& certificate);
-SecretFields secretFieldsOf(UserModel& user);
-// Only the sync password among the settings.
-SecretFields secretFieldsOf(ConfigItem& item);
-
+// A record kind with a field table.
 template <class Record>
-concept HasSecrets = requires(Record& record) {
-    { secretFieldsOf(record) } -> std::same_as<SecretFields>;
+concept HasFieldTable = requires {
+    Record::fields();
 };
+
+// True when a row of the kind's table may hold a secret.
+template <HasFieldTable Record>
+bool hasSecretFields() {
+    static const bool any = [] {
+        for (const Field<Record>& row : Record::fields().fields) {
+            if (row.secretWhen != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }();
+    return any;
+}
+
+// The rows that are secrets of this record, named by their JSON keys; the slots refer to
+// the record, which must outlive them.
+template <HasFieldTable Record>
+SecretFields secretFieldsOf(Record& record) {
+    SecretFields fields{recordKey(record), {}};
+    for (const Field<Record>& row : Record::fields().fields) {
+        if (row.secretWhen != nullptr && row.secretWhen(record)) {
+            const Field<Record>* slot = &row;
+            fields.secrets.append({QString::fromUtf8(row.json),
+                                   [&record, slot] { return slot->secretText(record); },
+                                   [&record, slot](std::optional<QString> secret) {
+                                       slot->setSecretText(record, std::move(secret));
+                                   }});
+        }
+    }
+    return fields;
+}
 
 // For a record just read from its box: a secret found in the clear (written by an earlier
 // version, or imported) moves into the secret store; every other secret is read from it.

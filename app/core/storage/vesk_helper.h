@@ -61,8 +61,10 @@ QCoro::Task<std::shared_ptr<vesk::Box<T>>> VeskHelper::openBox(QString name) {
     _beginOpen(name);
     try {
         auto box = vesk::Vesk().openBox<T>(boxName);
-        if constexpr (HasSecrets<T>) {
-            co_await _loadSecrets<T>(name, box);
+        if constexpr (HasFieldTable<T>) {
+            if (hasSecretFields<T>()) {
+                co_await _loadSecrets<T>(name, box);
+            }
         }
         _ready.insert(name, box);
         _endOpen(name, nullptr);

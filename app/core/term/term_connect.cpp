@@ -68,7 +68,7 @@ SshPrivateKeyText keyOf(const CertificateModel& certificate) {
 QCoro::Task<std::optional<SshConnectOptions>> loginOptions(std::shared_ptr<HostModel> host,
                                                            TermConnect::Road road) {
     switch (host->connectionType) {
-        case HostModel::kPasswordLogin: {
+        case LoginKind::Password: {
             SshConnectOptions options = optionsFor(*host, SshLogin::Method::Password);
             if (options.login.password.isEmpty() && road == TermConnect::Road::First) {
                 // Used for this connection only, never stored.
@@ -76,7 +76,7 @@ QCoro::Task<std::optional<SshConnectOptions>> loginOptions(std::shared_ptr<HostM
             }
             co_return options;
         }
-        case HostModel::kPrivateKeyLogin: {
+        case LoginKind::PrivateKey: {
             if (!host->certificateId || host->certificateId->isEmpty()) {
                 throw SshError(SshError::Kind::KeyParse,
                                QStringLiteral("No private key is chosen for this host"));
@@ -90,11 +90,12 @@ QCoro::Task<std::optional<SshConnectOptions>> loginOptions(std::shared_ptr<HostM
             options.login.keys = {keyOf(*certificate)};
             co_return options;
         }
-        case HostModel::kKeyboardInteractiveLogin:
+        case LoginKind::KeyboardInteractive:
             co_return optionsFor(*host, SshLogin::Method::KeyboardInteractive);
         default:
-            throw SshError(SshError::Kind::Authentication,
-                           QStringLiteral("Unknown login kind %1").arg(host->connectionType));
+            throw SshError(
+                SshError::Kind::Authentication,
+                QStringLiteral("Unknown login kind %1").arg(int64_t(host->connectionType)));
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 std::shared_ptr<HostModel> host(const QString& id) {
     return std::make_shared<HostModel>(id, "10.0.0." + id.right(1), 22, "default", "root",
                                        std::optional<QString>("pw-" + id), "主机" + id,
-                                       std::nullopt, HostModel::kPasswordLogin, "utf-8");
+                                       std::nullopt, LoginKind::Password, "utf-8");
 }
 
 TEST(BackupDocument, UploadHoldsTheCompactDocumentEncryptedAndItsSummary) {

@@ -33,7 +33,7 @@ const QByteArray kObfuscatedPw = "w\x1Fp";
 std::shared_ptr<HostModel> host(const QString& id, const QString& password = "secret") {
     return std::make_shared<HostModel>(id, "10.0.0.1", 22, "default", "root",
                                        std::optional<QString>(password), "host " + id, std::nullopt,
-                                       HostModel::kPasswordLogin, "utf-8");
+                                       LoginKind::Password, "utf-8");
 }
 
 std::shared_ptr<NoteModel> note(const QString& id, int64_t updatedSeconds) {

@@ -98,7 +98,7 @@ TEST_F(Menu, TheTerminalItemShowsWhileEitherPaneHasATab) {
     auto state = InstanceRegistry::findOrPut<TermLogic>()->state;
     const auto host =
         std::make_shared<HostModel>("h", "127.0.0.1", 22, "default", "u", std::nullopt, "n",
-                                    std::nullopt, HostModel::kPasswordLogin, "utf-8");
+                                    std::nullopt, LoginKind::Password, "utf-8");
     const auto tab =
         std::make_shared<TermModel>(std::make_shared<vantle::Terminal>(),
                                     std::make_shared<vantle::TerminalController>(), host, "t");

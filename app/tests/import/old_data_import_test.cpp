@@ -117,7 +117,7 @@ TEST_F(OldDataImport, StartsThreeSecondsAfterTheFileOpensAndMapsEveryReadableEnt
     const auto hostService = InstanceRegistry::findOrPut<HostServiceLogic>();
     const auto h1 = hostService->getHostById("h1");
     ASSERT_NE(h1, nullptr);
-    EXPECT_EQ(h1->connectionType, HostModel::kPrivateKeyLogin);
+    EXPECT_EQ(h1->connectionType, LoginKind::PrivateKey);
     EXPECT_EQ(h1->certificateId, std::optional<QString>("k1"));
     EXPECT_EQ(h1->groupId, "g1");
     const auto key =

@@ -54,7 +54,7 @@ TEST(OldRecords, PrivateKeysAreTrimmedToUnixLineEndsAndCountTheStoredText) {
 TEST(OldRecords, HostsLogInByKeyOnlyWithAKeyPathAndFillTheirDefaults) {
     struct Case {
         const char* old;
-        int64_t connectionType;
+        LoginKind connectionType;
         std::optional<QString> certificateId;
         QString groupId;
         QString password;
@@ -63,13 +63,13 @@ TEST(OldRecords, HostsLogInByKeyOnlyWithAKeyPathAndFillTheirDefaults) {
     const std::optional<QString> none;
     for (const Case& c : {
              Case{R"({"host":"10.0.0.5","port":2222,"username":"root","uuid":"h1"})",
-                  HostModel::kPasswordLogin, none, "default", "", "10.0.0.5"},
+                  LoginKind::Password, none, "default", "", "10.0.0.5"},
              Case{R"({"host":"10.0.0.5","port":22,"username":"root","uuid":"h1","keyPath":"",
                       "password":"pw","name":"web","group":"g1"})",
-                  HostModel::kPasswordLogin, none, "g1", "pw", "web"},
+                  LoginKind::Password, none, "g1", "pw", "web"},
              Case{R"({"host":"10.0.0.5","port":22,"username":"root","uuid":"h1","keyPath":"k1",
                       "group":null,"lastTime":"2023-04-05T06:07:08.000","keyBoard":true})",
-                  HostModel::kPrivateKeyLogin, QString("k1"), "default", "", "10.0.0.5"},
+                  LoginKind::PrivateKey, QString("k1"), "default", "", "10.0.0.5"},
          }) {
         const auto host = hostFromOld(json(c.old));
         EXPECT_EQ(host->id, "h1");

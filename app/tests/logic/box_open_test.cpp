@@ -19,7 +19,7 @@ class BoxOpen : public StoreWorld {};
 TEST_F(BoxOpen, BoxesLandUnderTheCurrentDirectoryAndTheLogUnderTheDocuments) {
     auto box = runTask(VeskHelper::instance().openBox<HostModel>("Hosts"));
     box->put("h", std::make_shared<HostModel>("h", "a", 22, "default", "u", std::nullopt, "n",
-                                              std::nullopt, 0, "utf-8"));
+                                              std::nullopt, LoginKind::Password, "utf-8"));
     EXPECT_TRUE(QFileInfo(boxFolder() + "/hosts.vesk").isFile());
     EXPECT_EQ(runTask(VeskHelper::instance().openBox<HostModel>("hosts")), box);
 
@@ -33,8 +33,9 @@ TEST_F(BoxOpen, OverlappingOpensShareOneOpen) {
     (void)keyring;
     {
         auto hosts = start<HostServiceLogic>([](HostServiceLogic&) { return true; });
-        runTask(hosts->addHost(std::make_shared<HostModel>(
-            "h", "a", 22, "default", "u", QStringLiteral("pw"), "n", std::nullopt, 0, "utf-8")));
+        runTask(hosts->addHost(std::make_shared<HostModel>("h", "a", 22, "default", "u",
+                                                           QStringLiteral("pw"), "n", std::nullopt,
+                                                           LoginKind::Password, "utf-8")));
     }
     restart();
     // The stored host has a password, so the open waits for the secret service.
@@ -49,13 +50,15 @@ TEST_F(BoxOpen, OverlappingOpensShareOneOpen) {
 TEST_F(BoxOpen, AWriteBeforeTheBoxHasOpenedWaitsForTheOpen) {
     {
         auto hosts = start<HostServiceLogic>([](HostServiceLogic&) { return true; });
-        runTask(hosts->addHost(std::make_shared<HostModel>(
-            "h1", "a", 22, "default", "u", QStringLiteral("pw"), "n", std::nullopt, 0, "utf-8")));
+        runTask(hosts->addHost(std::make_shared<HostModel>("h1", "a", 22, "default", "u",
+                                                           QStringLiteral("pw"), "n", std::nullopt,
+                                                           LoginKind::Password, "utf-8")));
     }
     restart();
     auto hosts = InstanceRegistry::put(std::make_shared<HostServiceLogic>());
-    auto added = hosts->addHost(std::make_shared<HostModel>(
-        "h2", "b", 22, "default", "u", std::nullopt, "m", std::nullopt, 0, "utf-8"));
+    auto added =
+        hosts->addHost(std::make_shared<HostModel>("h2", "b", 22, "default", "u", std::nullopt, "m",
+                                                   std::nullopt, LoginKind::Password, "utf-8"));
     EXPECT_NO_THROW(runTask(std::move(added)));
     waitUntil([&] { return hosts->state().hosts.size() == 2; });
     EXPECT_EQ(hosts->getHostById("h1")->password, "pw");

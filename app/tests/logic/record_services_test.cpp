@@ -24,7 +24,7 @@ std::shared_ptr<HostModel> host(const QString& id, const QString& name, const QS
                                 std::optional<QString> remark = std::nullopt,
                                 const QString& groupId = "default") {
     return std::make_shared<HostModel>(id, address, 22, groupId, "root", std::nullopt, name, remark,
-                                       HostModel::kPasswordLogin, "utf-8");
+                                       LoginKind::Password, "utf-8");
 }
 
 std::shared_ptr<NoteModel> note(const QString& id, const QString& title, int64_t updatedSeconds,

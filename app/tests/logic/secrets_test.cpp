@@ -76,9 +76,8 @@ TEST_F(Secrets, NeverReachAFileAndComeBackFromTheSecretServiceAfterARestart) {
     {
         auto hosts = start<HostServiceLogic>([](HostServiceLogic&) { return true; });
         auto keys = start<CertificateServiceLogic>([](CertificateServiceLogic&) { return true; });
-        auto host =
-            std::make_shared<HostModel>("h1", "10.0.0.1", 22, "default", "root", kPassword, "web",
-                                        std::nullopt, HostModel::kPasswordLogin, "utf-8");
+        auto host = std::make_shared<HostModel>("h1", "10.0.0.1", 22, "default", "root", kPassword,
+                                                "web", std::nullopt, LoginKind::Password, "utf-8");
         runTask(hosts->addHost(host));
         runTask(keys->addCertificate(std::make_shared<CertificateModel>(
             "c1", "deploy", kPrivateKey.size(), kPrivateKey, kPassphrase)));

@@ -82,7 +82,8 @@ TEST_F(FixedZone, ReadFormsGiveTheirInstant) {
 }
 
 TEST_F(FixedZone, ALocalClockValueSurvivesTheJsonForm) {
-    HostModel host("h", "a", 22, "default", "u", std::nullopt, "n", std::nullopt, 0, "utf-8");
+    HostModel host("h", "a", 22, "default", "u", std::nullopt, "n", std::nullopt,
+                   LoginKind::Password, "utf-8");
     host.lastConnection = localNow();
     const OrderedJson json = host.toJson();
     const QString text = reqString(json, "lastConnection");

@@ -42,8 +42,8 @@ const ByteCase kByteCases[] = {
      "04 01 00 00 00 00 00 00 F0 3F; 05 01 00 00 00 00 00 00 00 00"},
     {"a host whose optional fields are null, its password kept out of the box",
      [] {
-         return vesk::Value(
-             std::make_shared<HostModel>("h", "1", 22, "d", "u", "pw", "n", std::nullopt, 0, "e"));
+         return vesk::Value(std::make_shared<HostModel>("h", "1", 22, "d", "u", "pw", "n",
+                                                        std::nullopt, LoginKind::Password, "e"));
      },
      "20 0f; 00 04 01 00 00 00 68; 01 04 01 00 00 00 31; 02 01 00 00 00 00 00 00 36 40;"
      "03 04 01 00 00 00 64; 04 04 01 00 00 00 75; 05 00; 06 04 01 00 00 00 6e; 07 00; 08 00;"

@@ -31,7 +31,7 @@ std::string text(const OrderedJson& json) {
 
 std::shared_ptr<HostModel> sampleHost() {
     auto host = std::make_shared<HostModel>("h", "10.0.0.1", 22, "default", "root", std::nullopt,
-                                            "web", "备注", 0, "utf-8");
+                                            "web", "备注", LoginKind::Password, "utf-8");
     host->lastConnection = kUtcSecond;
     host->order = 3;
     return host;
@@ -48,6 +48,16 @@ const JsonCase kForms[] = {
      R"({"id":"h","ipAddress":"10.0.0.1","port":22,"groupId":"default","username":"root",)"
      R"("password":null,"name":"web","remark":"备注","lastConnection":"1970-01-01T00:00:01.000Z",)"
      R"("order":3,"connectionType":0,"encoding":"utf-8","syncStatus":0,"certificateId":null,)"
+     R"("version":1,"connectStatus":0})"},
+    {"host with a login kind of another number",
+     [] {
+         auto host = sampleHost();
+         host->connectionType = LoginKind(7);
+         return host->toJson();
+     },
+     R"({"id":"h","ipAddress":"10.0.0.1","port":22,"groupId":"default","username":"root",)"
+     R"("password":null,"name":"web","remark":"备注","lastConnection":"1970-01-01T00:00:01.000Z",)"
+     R"("order":3,"connectionType":7,"encoding":"utf-8","syncStatus":0,"certificateId":null,)"
      R"("version":1,"connectStatus":0})"},
     {"group", [] { return GroupModel("g1", "A", "FF000000").toJson(); },
      R"({"id":"g1","name":"A","color":"FF000000","syncStatus":0,"version":1,"hostNum":0})"},
@@ -143,6 +153,8 @@ TEST(RecordJson, ReadersGiveBackTheFormsTheyRead) {
     const std::vector<std::pair<const char*, std::function<OrderedJson(const OrderedJson&)>>>
         readers = {
             {"host", [](const OrderedJson& j) { return HostModel::fromJson(j)->toJson(); }},
+            {"host with a login kind of another number",
+             [](const OrderedJson& j) { return HostModel::fromJson(j)->toJson(); }},
             {"group", [](const OrderedJson& j) { return GroupModel::fromJson(j)->toJson(); }},
             {"private key",
              [](const OrderedJson& j) { return CertificateModel::fromJson(j)->toJson(); }},

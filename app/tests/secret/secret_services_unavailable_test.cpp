@@ -18,7 +18,7 @@ TEST_F(SecretsWithoutService, KeptForTheRunOnlyAndNeverInTheClear) {
         auto hosts = start<HostServiceLogic>([](HostServiceLogic&) { return true; });
         runTask(hosts->addHost(std::make_shared<HostModel>(
             "h1", "10.0.0.1", 22, "default", "root", QStringLiteral("no-store-pw"), "web",
-            std::nullopt, HostModel::kPasswordLogin, "utf-8")));
+            std::nullopt, LoginKind::Password, "utf-8")));
         EXPECT_EQ(hosts->getHostById("h1")->password, "no-store-pw");
         EXPECT_FALSE(SecretStore::instance().isAvailable());
     }

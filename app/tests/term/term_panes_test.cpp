@@ -23,9 +23,8 @@ class TermPanes : public TermWorld {
 protected:
     std::shared_ptr<TermModel> refusedTab(PaneSide pane = PaneSide::Left) {
         if (!_host) {
-            _host =
-                addHost(QStringLiteral("h1"), QStringLiteral("127.0.0.1"), kRefusedPort,
-                        QStringLiteral("alice"), QStringLiteral("pw"), HostModel::kPasswordLogin);
+            _host = addHost(QStringLiteral("h1"), QStringLiteral("127.0.0.1"), kRefusedPort,
+                            QStringLiteral("alice"), QStringLiteral("pw"), LoginKind::Password);
         }
         return open(_host, pane);
     }
@@ -35,9 +34,8 @@ protected:
 };
 
 TEST_F(TermPanes, ATabShowsAtOnceAndAFailedConnectSaysWhy) {
-    const auto host =
-        addHost(QStringLiteral("h1"), QStringLiteral("127.0.0.1"), kRefusedPort,
-                QStringLiteral("alice"), QStringLiteral("pw"), HostModel::kPasswordLogin);
+    const auto host = addHost(QStringLiteral("h1"), QStringLiteral("127.0.0.1"), kRefusedPort,
+                              QStringLiteral("alice"), QStringLiteral("pw"), LoginKind::Password);
     const int64_t version = host->version;
     QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, PaneSide::Left);
 
@@ -67,6 +65,16 @@ TEST_F(TermPanes, ATabShowsAtOnceAndAFailedConnectSaysWhy) {
     // Each connect stamps the host and saves it, which raises its version.
     waitUntil([&] { return hosts->getHostById(QStringLiteral("h1"))->version == version + 2; });
     EXPECT_TRUE(hosts->getHostById(QStringLiteral("h1"))->lastConnection.has_value());
+}
+
+TEST_F(TermPanes, ALoginKindOfAnotherNumberFailsTheConnectNamingIt) {
+    const auto host = addHost(QStringLiteral("h7"), QStringLiteral("127.0.0.1"), kRefusedPort,
+                              QStringLiteral("alice"), QStringLiteral("pw"), LoginKind(7));
+    const auto tab = open(host);
+    EXPECT_EQ(tab->status.get(), TermStatus::Failed);
+    EXPECT_TRUE(screen(*tab).contains(QStringLiteral("Connect fail: Unknown login kind 7")))
+        << screen(*tab).toStdString();
+    EXPECT_EQ(hosts->getHostById(QStringLiteral("h7"))->connectionType, LoginKind(7));
 }
 
 TEST_F(TermPanes, ClosingMovesTheLeftCurrentKeyToTheFirstTabOnlyWhenTheCurrentOneCloses) {

@@ -141,7 +141,7 @@ TEST_F(TermStreams, ReconnectBringsADroppedTabBackAndClosesTheOldConnection) {
 
 TEST_F(TermStreams, ReconnectOfAFailedTabMarksItConnectedAgain) {
     const auto host =
-        sshdHost(QStringLiteral("failed"), QStringLiteral("not-it"), HostModel::kPasswordLogin);
+        sshdHost(QStringLiteral("failed"), QStringLiteral("not-it"), LoginKind::Password);
     const auto tab = open(host);
     ASSERT_EQ(tab->status.get(), TermStatus::Failed);
 
@@ -166,7 +166,7 @@ namespace {
 
 TEST_F(TermStreams, AKeyboardInteractiveReconnectKeepsATypedPasswordInMemoryOnly) {
     const auto host =
-        sshdHost(QStringLiteral("kbdre"), qsshd("PASSWORD"), HostModel::kKeyboardInteractiveLogin);
+        sshdHost(QStringLiteral("kbdre"), qsshd("PASSWORD"), LoginKind::KeyboardInteractive);
     const auto tab = open(host);
     ASSERT_EQ(tab->status.get(), TermStatus::Connected);
     settle();

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"KeyboardInteractiveWithTheStoredPassword",
                   [](TermSession& s) {
                       return s.sshdHost(QStringLiteral("kbd"), s.qsshd("PASSWORD"),
-                                        HostModel::kKeyboardInteractiveLogin);
+                                        LoginKind::KeyboardInteractive);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](TermSession& s) {
                                       return s.sshdHost(QStringLiteral("wrong"),
                                                         QStringLiteral("not-it"),
-                                                        HostModel::kPasswordLogin);
+                                                        LoginKind::Password);
                                   },
                                   "Connected...\nConnected\n"},
                       FailureCase{"WrongPassphrase",
@@ -137,14 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"KeyLoginWithoutACertificate",
                                   [](TermSession& s) {
                                       return s.sshdHost(QStringLiteral("nocert"), std::nullopt,
-                                                        HostModel::kPrivateKeyLogin);
+                                                        LoginKind::PrivateKey);
                                   },
                                   "Connected...\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
-    const auto host =
-        sshdHost(QStringLiteral("deleted"), std::nullopt, HostModel::kPrivateKeyLogin);
+    const auto host = sshdHost(QStringLiteral("deleted"), std::nullopt, LoginKind::PrivateKey);
     host->certificateId = QStringLiteral("no-such-certificate");
     const auto tab = open(host);
     EXPECT_EQ(screen(*tab),
@@ -154,7 +153,7 @@ TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
 }
 
 TEST_F(TermSession, APasswordHostWithoutAPasswordAsksForOneAndDoesNotStoreIt) {
-    const auto host = sshdHost(QStringLiteral("ask"), QString(), HostModel::kPasswordLogin);
+    const auto host = sshdHost(QStringLiteral("ask"), QString(), LoginKind::Password);
     feedback->answerSecret(qsshd("PASSWORD"));
     const auto tab = open(host);
     EXPECT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
@@ -173,7 +172,7 @@ TEST_F(TermSession, APasswordHostWithoutAPasswordAsksForOneAndDoesNotStoreIt) {
 
 TEST_F(TermSession, AKeyboardInteractivePasswordIsStoredOnlyAfterItLoggedIn) {
     const auto host =
-        sshdHost(QStringLiteral("kbdask"), std::nullopt, HostModel::kKeyboardInteractiveLogin);
+        sshdHost(QStringLiteral("kbdask"), std::nullopt, LoginKind::KeyboardInteractive);
     feedback->answerSecret(std::nullopt);
     const auto cancelled = open(host);
     EXPECT_EQ(cancelled->status.get(), TermStatus::Failed);
@@ -206,9 +205,8 @@ TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
                  QString::fromStdString(publicKey.substr(0, publicKey.rfind(' '))));
     ssh_test::writeFile(knownHosts(), line.toStdString());
     const QString refusedUser = QStringLiteral("korvane-changed-%1").arg(getpid());
-    const auto refused =
-        open(sshdHost(QStringLiteral("changed"), QStringLiteral("pw"), HostModel::kPasswordLogin,
-                      QStringLiteral("utf-8"), refusedUser));
+    const auto refused = open(sshdHost(QStringLiteral("changed"), QStringLiteral("pw"),
+                                       LoginKind::Password, QStringLiteral("utf-8"), refusedUser));
     EXPECT_EQ(refused->status.get(), TermStatus::Failed);
     EXPECT_TRUE(screen(*refused).contains(QStringLiteral("Connect fail: ")));
     EXPECT_TRUE(feedback->recorded(QStringLiteral("hostKey")).isEmpty());
@@ -218,7 +216,7 @@ TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
     std::filesystem::copy_file(sshd("DIR") + "/known_hosts", knownHosts(),
                                std::filesystem::copy_options::overwrite_existing);
     const QString controlUser = QStringLiteral("korvane-control-%1").arg(getpid());
-    open(sshdHost(QStringLiteral("control"), QStringLiteral("pw"), HostModel::kPasswordLogin,
+    open(sshdHost(QStringLiteral("control"), QStringLiteral("pw"), LoginKind::Password,
                   QStringLiteral("utf-8"), controlUser));
     EXPECT_TRUE(ssh_test::waitUntil([&] {
         return readFile(sshd("LOG")).find(controlUser.toStdString()) != std::string::npos;

@@ -33,7 +33,7 @@ void TermWorld::TearDown() {
 
 std::shared_ptr<HostModel> TermWorld::addHost(const QString& id, const QString& address, int port,
                                               const QString& user, std::optional<QString> password,
-                                              int64_t connectionType, const QString& encoding) {
+                                              LoginKind connectionType, const QString& encoding) {
     auto host = std::make_shared<HostModel>(id, address, port, QStringLiteral("default"), user,
                                             std::move(password), QStringLiteral("name ") + id,
                                             std::nullopt, connectionType, encoding);
@@ -106,21 +106,21 @@ std::string SshdTermWorld::knownHosts() {
 }
 
 std::shared_ptr<HostModel> SshdTermWorld::sshdHost(const QString& id,
-                                                   std::optional<QString> password, int64_t kind,
+                                                   std::optional<QString> password, LoginKind kind,
                                                    const QString& encoding, const QString& user) {
     return addHost(id, qsshd("HOST"), _sshd->getInt("PORT"), user.isEmpty() ? qsshd("USER") : user,
                    std::move(password), kind, encoding);
 }
 
 std::shared_ptr<HostModel> SshdTermWorld::passwordHost(const QString& id, const QString& encoding) {
-    return sshdHost(id, qsshd("PASSWORD"), HostModel::kPasswordLogin, encoding);
+    return sshdHost(id, qsshd("PASSWORD"), LoginKind::Password, encoding);
 }
 
 std::shared_ptr<HostModel> SshdTermWorld::keyHost(const QString& id, const QString& keyText,
                                                   std::optional<QString> passphrase) {
     const QString certificate = QStringLiteral("cert-") + id;
     addCertificate(certificate, keyText, std::move(passphrase));
-    auto host = sshdHost(id, std::nullopt, HostModel::kPrivateKeyLogin);
+    auto host = sshdHost(id, std::nullopt, LoginKind::PrivateKey);
     host->certificateId = certificate;
     return host;
 }

@@ -29,7 +29,7 @@ protected:
     // A stored host; its id is `id`.
     std::shared_ptr<HostModel> addHost(const QString& id, const QString& address, int port,
                                        const QString& user, std::optional<QString> password,
-                                       int64_t connectionType,
+                                       LoginKind connectionType,
                                        const QString& encoding = QStringLiteral("utf-8"));
     void addCertificate(const QString& id, const QString& keyText,
                         std::optional<QString> passphrase);
@@ -73,7 +73,7 @@ public:
     static std::string knownHosts();
 
     std::shared_ptr<HostModel> sshdHost(const QString& id, std::optional<QString> password,
-                                        int64_t kind,
+                                        LoginKind kind,
                                         const QString& encoding = QStringLiteral("utf-8"),
                                         const QString& user = {});
     std::shared_ptr<HostModel> passwordHost(const QString& id,

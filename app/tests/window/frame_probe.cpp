@@ -91,7 +91,7 @@ void openTerm(QWidget* window, const QStringList& words) {
     auto host = std::make_shared<HostModel>(
         QStringLiteral("probe"), words.value(1), words.value(2).toLongLong(),
         QStringLiteral("default"), words.value(3), words.value(4), QStringLiteral("probe"),
-        std::nullopt, HostModel::kPasswordLogin, QStringLiteral("utf-8"));
+        std::nullopt, LoginKind::Password, QStringLiteral("utf-8"));
     runDetached(connectHost(host));
     InstanceRegistry::findOrPut<IndexLogic>()->navigate(QStringLiteral("/term"));
     QWidget* page = window->findChild<QWidget*>(QStringLiteral("term_page"));
