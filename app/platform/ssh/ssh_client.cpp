@@ -11,11 +11,11 @@
 #include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_mailbox.h"
 #include "platform/ssh/worker_remote_forwards.h"
+#include "platform/ssh/worker_threads.h"
 
 #include <QPointer>
 
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -46,12 +46,12 @@ QCoro::Task<SshLoginOutcome> SshClient::connectToHost() {
     auto [sender, reply] = makeReply<std::monostate>();
     auto answerer = std::make_shared<KeyboardInteractiveAnswerer>(
         _options.login.password, _options.user + '@' + _options.host);
-    std::thread([mailbox = _mailbox, client = QPointer<SshClient>(this), options = _options,
-                 answerer, sender = std::move(sender)] {
+    startWorkerThread(_mailbox, [mailbox = _mailbox, client = QPointer<SshClient>(this),
+                                 options = _options, answerer, sender = std::move(sender)] {
         SshWorker worker(mailbox, client);
         worker.startJob(loginJob(worker, options, answerer, sender));
         worker.run();
-    }).detach();
+    });
     co_await reply;
     co_return SshLoginOutcome{answerer->typedPassword()};
 }

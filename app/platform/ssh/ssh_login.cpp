@@ -54,19 +54,19 @@ HostKeyFacts examineHostKey(ssh_session session, const SshConnectOptions& option
                        QStringLiteral("The server sent no host key: ") + lastError(session));
     }
     const KeyHandle key(raw);
-    unsigned char* hash = nullptr;
+    unsigned char* rawHash = nullptr;
     size_t length = 0;
-    if (ssh_get_publickey_hash(key.get(), SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != 0) {
+    if (ssh_get_publickey_hash(key.get(), SSH_PUBLICKEY_HASH_SHA256, &rawHash, &length) != 0) {
         throw SshError(Kind::HostKey, QStringLiteral("Cannot hash the server's host key"));
     }
-    char* fingerprint = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length);
-    ssh_clean_pubkey_hash(&hash);
+    const KeyHashHandle hash(rawHash);
+    const SshTextHandle fingerprint(
+        ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash.get(), length));
     HostKeyFacts facts;
     facts.question.host = options.host;
     facts.question.port = options.port;
     facts.question.keyType = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(key.get())));
-    facts.question.fingerprint = QString::fromUtf8(fingerprint);
-    ssh_string_free_char(fingerprint);
+    facts.question.fingerprint = QString::fromUtf8(fingerprint.get());
     facts.state = ssh_session_is_known_server(session);
     return facts;
 }

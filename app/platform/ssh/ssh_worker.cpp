@@ -54,7 +54,7 @@ void SshWorker::run() {
             }
         }
         reap();
-        if (_loggedIn && !ssh_is_connected(_session)) {
+        if (_loggedIn && !ssh_is_connected(_session.get())) {
             lost = true;
             break;
         }
@@ -80,17 +80,17 @@ void SshWorker::startJob(WorkerJob job) {
 }
 
 void SshWorker::markLoggedIn() {
-    _event = ssh_event_new();
-    ssh_event_add_session(_event, _session);
+    _event.reset(ssh_event_new());
+    ssh_event_add_session(_event.get(), _session.get());
     _loggedIn = true;
     _mailbox->connected = true;
 }
 
 QString SshWorker::errorText() const {
-    if (const char* reason = ssh_get_disconnect_message(_session)) {
+    if (const char* reason = ssh_get_disconnect_message(_session.get())) {
         return QString::fromUtf8(reason);
     }
-    return QString::fromUtf8(ssh_get_error(_session));
+    return QString::fromUtf8(ssh_get_error(_session.get()));
 }
 
 void SshWorker::addService(int id, std::shared_ptr<WorkerService> service) {
@@ -125,7 +125,7 @@ bool SshWorker::serve() {
 }
 
 void SshWorker::pump() {
-    ssh_event_dopoll(_event, 0);
+    ssh_event_dopoll(_event.get(), 0);
 }
 
 void SshWorker::waitForActivity() {
@@ -141,10 +141,10 @@ void SshWorker::waitForActivity() {
     }
     pollfd descriptors[2] = {{_mailbox->wakeDescriptor(), POLLIN, 0}, {-1, 0, 0}};
     nfds_t count = 1;
-    const socket_t socket = ssh_get_fd(_session);
+    const socket_t socket = ssh_get_fd(_session.get());
     if (socket != SSH_INVALID_SOCKET) {
         short events = POLLIN;
-        if (ssh_get_poll_flags(_session) & SSH_WRITE_PENDING) {
+        if (ssh_get_poll_flags(_session.get()) & SSH_WRITE_PENDING) {
             events |= POLLOUT;
         }
         descriptors[count++] = {socket, events, 0};
@@ -180,15 +180,10 @@ void SshWorker::shutdown() {
         service->reportClosed();
     }
     _services.clear();
-    if (_event != nullptr) {
-        ssh_event_remove_session(_event, _session);
-        ssh_event_free(_event);
-        _event = nullptr;
+    if (_event) {
+        ssh_event_remove_session(_event.get(), _session.get());
+        _event.reset();
     }
-    if (ssh_is_connected(_session)) {
-        ssh_disconnect(_session);
-    }
-    ssh_free(_session);
-    _session = nullptr;
+    _session.reset();
     _mailbox->finish();
 }

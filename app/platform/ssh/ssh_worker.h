@@ -7,6 +7,7 @@
 // SFTP transfer is a job like any other, so it never holds up a shell on the same
 // connection.
 
+#include "platform/ssh/ssh_handles.h"
 #include "platform/ssh/worker_channel.h"
 #include "platform/ssh/worker_job.h"
 #include "platform/ssh/worker_mailbox.h"
@@ -33,7 +34,7 @@ public:
     // The thread's body: serves until the connection ends or is closed.
     void run();
 
-    ssh_session session() const { return _session; }
+    ssh_session session() const { return _session.get(); }
     const std::shared_ptr<WorkerMailbox>& mailbox() const { return _mailbox; }
 
     // `co_await until(ready)`: parks the calling job until ready() holds; with a deadline it
@@ -93,8 +94,8 @@ private:
 
     std::shared_ptr<WorkerMailbox> _mailbox;
     QPointer<SshClient> _client;
-    ssh_session _session = nullptr;
-    ssh_event _event = nullptr;
+    SessionHandle _session;
+    EventHandle _event;
     bool _loggedIn = false;
     bool _finishing = false;
     std::list<WorkerJob> _jobs;
