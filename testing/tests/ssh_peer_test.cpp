@@ -1,6 +1,7 @@
 // The loopback sshd answers the three login kinds and gives a pty shell: checked with
 // libssh directly, so later failures of our own SSH layer can't be blamed on the peer.
 
+#include "testing/files.h"
 #include "testing/peer.h"
 #include "testing/sshd_server.h"
 
@@ -9,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -35,12 +34,7 @@ SessionPtr connectTo(const testing_support::PeerEnv& sshd) {
     return session;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readFile;
 
 // Opens a pty shell and reads until the prompt arrives; returns what the shell printed.
 std::string promptOfShell(ssh_session session, const std::string& command) {

@@ -6,6 +6,8 @@
 #include "platform/codec/charset_encoder.h"
 #include "platform/codec/terminal_encodings.h"
 
+#include "testing/files.h"
+
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -25,10 +26,7 @@ void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::readFile;
 
 // Runs `iconv -c -f from -t to` on `input`; -c drops what cannot be converted.
 std::string iconvTool(const std::string& from, const std::string& to, const std::string& input) {

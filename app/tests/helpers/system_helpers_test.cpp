@@ -7,6 +7,7 @@
 #include "event_loop.h"
 #include "qt_printers.h"
 #include "task_runner.h"
+#include "testing/files.h"
 #include "testing/private_home.h"
 
 #include <QCoroTask>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -35,8 +38,7 @@ void writeFile(const QString& path, const QByteArray& bytes, bool executable = f
 }
 
 QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray::fromStdString(testing_support::readFile(path.toStdString()));
 }
 
 // What the task made by `start` prints; the task starts running as soon as it is made.
@@ -84,15 +86,21 @@ TEST(ProcessHelpers, StartExternalAppPrintsItsOutputAsItArrives) {
     // The first chunk ends inside the two-byte "é" and the three-byte "你".
     const QString program = root() + "/an app; echo injected";
     writeFile(program,
-              "#!/bin/sh\nprintf 'caf\\303'\nsleep 0.3\nprintf '\\251 \\344\\275'\nsleep 0.3\n"
-              "printf '\\240\\345\\245\\275\\n'\ntouch '" +
-                  program.toUtf8() + ".done'\n",
+              "#!/bin/sh\necho $$ > '" + program.toUtf8() +
+                  ".pid'\nprintf 'caf\\303'\nsleep 0.3\nprintf '\\251 \\344\\275'\nsleep 0.3\n"
+                  "printf '\\240\\345\\245\\275\\n'\n",
               true);
     testing::internal::CaptureStdout();
     runTask(startExternalApp(program));
-    spinUntil([&] { return QFileInfo::exists(program + ".done"); });
-    spinUntil([] { return false; }, 300);  // the last chunk may still be in the pipe
+    // Gone means reaped, and the process object reads what is left in the pipe in the same
+    // turn of the loop as it reaps.
+    const auto programGone = [&] {
+        const QByteArray pid = readFile(program + ".pid").trimmed();
+        return !pid.isEmpty() && kill(pid_t(pid.toLongLong()), 0) != 0 && errno == ESRCH;
+    };
+    const bool gone = spinUntil(programGone);
     const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(gone);
     EXPECT_TRUE(printed.startsWith("External app started\n")) << printed.toStdString();
     EXPECT_EQ(QString(printed).remove('\n'), "External app startedcafé 你好")
         << printed.toStdString();

@@ -9,6 +9,7 @@
 #include "qt_printers.h"
 #include "scripted_ui_feedback.h"
 #include "task_runner.h"
+#include "testing/files.h"
 #include "testing/private_home.h"
 #include "testing/test_http_server.h"
 
@@ -69,8 +70,7 @@ QString rootPath() {
 }
 
 QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QByteArray::fromStdString(testing_support::readFile(path.toStdString()));
 }
 
 // Progress reports of a download: (received, total).

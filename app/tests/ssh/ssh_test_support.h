@@ -6,6 +6,7 @@
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_error.h"
 #include "scripted_ui_feedback.h"
+#include "testing/files.h"
 #include "testing/peer.h"
 
 #include <QCoroTask>
@@ -21,7 +22,7 @@
 
 namespace ssh_test {
 
-std::string readFile(const std::string& path);
+using testing_support::readFile;
 void writeFile(const std::string& path, const std::string& text);
 // Runs a shell command of this machine; returns its standard output.
 std::string run(const std::string& command);

@@ -44,9 +44,9 @@ void setting(const char* name, vesk::Value value) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus", 1);
     StartUp startUp;
     runTask(startUp.run());
-    spinUntil([] {
+    ASSERT_TRUE(spinUntil([] {
         return !InstanceRegistry::findOrPut<ConfigServiceLogic>()->state().configs.isEmpty();
-    });
+    }));
     auto user = std::make_shared<UserModel>(1);
     user->id = QStringLiteral("u1");
     user->token = QStringLiteral("tok");

@@ -62,9 +62,11 @@ struct DoubleTapCase {
 TEST_F(TerminalGesturesTest, ASecondTapSoonAndNearSelectsTheWordUnderIt) {
     harness.write(U"alpha beta gamma delta");
     const DoubleTapCase cases[] = {
-        {"soon and near", 150, 50, BufferRangeLine({6, 0}, {10, 0})},
-        {"too late", 450, 50, std::nullopt},
-        {"too far", 150, 150, std::nullopt},
+        // A second tap at once is inside the window however slow the machine; only the
+        // late one waits, and only past the window's end.
+        {"soon and near", 0, 50, BufferRangeLine({6, 0}, {10, 0})},
+        {"too late", TerminalGestures::kDoubleTapTimeoutMs + 150, 50, std::nullopt},
+        {"too far", 0, 150, std::nullopt},
     };
     for (const DoubleTapCase& c : cases) {
         harness.view->controller().clearSelection();
@@ -81,13 +83,13 @@ TEST_F(TerminalGesturesTest, ASecondTapSoonAndNearSelectsTheWordUnderIt) {
 TEST_F(TerminalGesturesTest, ADoubleTapOnASeparatorTakesTheWordToItsLeft) {
     harness.write(U"foo bar\r\nx  y");
     click(at(3, 0));
-    click(at(3, 0), 50);
+    click(at(3, 0));
     EXPECT_EQ(selection(), BufferRangeLine({0, 0}, {3, 0})) << "the space after foo";
     EXPECT_EQ(harness.renderer().selectedText(), U"foo");
 
     QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
     click(at(2, 1));
-    click(at(2, 1), 50);
+    click(at(2, 1));
     EXPECT_FALSE(selection()) << "the second of two spaces has no word; the first tap cleared";
 }
 
@@ -116,8 +118,9 @@ TEST_F(TerminalGesturesTest, ALongTouchPressSelectsWordsAndAHeldMouseButtonDoesN
     harness.write(U"alpha beta gamma\r\nsecond line of words");
     QPointingDevice* finger = QTest::createTouchDevice();
     QTest::touchEvent(cells(), finger).press(0, at(7, 0), cells());
-    QTest::qWait(TerminalGestures::kLongPressMs + 200);
-    EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {10, 0})) << "beta";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return selection() == BufferRangeLine({6, 0}, {10, 0});
+    })) << "beta";
     QTest::touchEvent(cells(), finger).move(0, at(9, 1), cells());
     EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {11, 1})) << "from beta to the end of \"line\"";
     QTest::touchEvent(cells(), finger).release(0, at(9, 1), cells());
@@ -183,7 +186,7 @@ TEST_F(TerminalGesturesTest, WhileTheHostTakesTheMouseTapsBecomeReports) {
     click(at(4, 2));
     EXPECT_EQ(harness.takeSent(), "\033[<0;5;3M\033[<0;5;3m");
     EXPECT_FALSE(selection()) << "the tap-down action still runs";
-    click(at(4, 2), 50);
+    click(at(4, 2));
     EXPECT_EQ(harness.takeSent(), "\033[<0;5;3M") << "the tap that completes a double tap";
 
     secondaryTaps.clear();
