@@ -4,6 +4,9 @@
 // registry too; the built-in date-time and big-integer adapters are registered when it is
 // created. Box names are case-insensitive: "Hosts" and "hosts" are the box stored in
 // "hosts.vesk".
+//
+// Callers use it through `Vesk()` (init, registerAdapter, openBox, box); tests start afresh
+// with resetInstance.
 
 #include "vesk/box/box.h"
 #include "vesk/registry/type_registry_impl.h"

@@ -7,6 +7,10 @@
 // After each successful write the box compacts its file when
 // `defaultCompactionStrategy` says so.
 //
+// Callers use a box as `Box<T>` (box.h), which adds typed values to this class; they name
+// BoxBaseImpl only to hold a box whatever its value type (to close or compact it, or to
+// keep a weak reference to it).
+//
 // `BoxBaseImpl` holds everything that does not depend on the value type; `Box<T>` adds the
 // typed operations.
 

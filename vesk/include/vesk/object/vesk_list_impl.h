@@ -3,6 +3,9 @@
 // the objects' keys (type id 12) and turned back into the objects on first use. Keys that
 // the box no longer holds are dropped then; an object detached from its box later drops out
 // at the list's next use. Writing a list writes the keys of what it holds at that moment.
+//
+// Callers use it as the value of a field that refers to records of another box, instead of
+// copying those records into their own.
 
 #include "vesk/binary/key.h"
 #include "vesk/object/vesk_object.h"

@@ -3,6 +3,9 @@
 // stored type id to the adapter that reads it. Application adapters are stored under their
 // declared id + 32; internal ones (the built-in date-time and big-integer adapters) under
 // their own id. Nothing is ever unregistered.
+//
+// Callers use it to register their adapters, on `Vesk()` (which is one) or on a registry of
+// their own that encodes values outside any box.
 
 #include "vesk/binary/value.h"
 #include "vesk/registry/type_adapter.h"

@@ -2,6 +2,9 @@
 // A file on its way in either direction. Offers for a download are made by the multiplexer
 // and handed to the application; offers for an upload are made by the application, one per
 // file, and handed to the multiplexer.
+//
+// Mind the case: ZModemOffer (capital M) is the interface both sides hold and call;
+// ZmodemOffer (small m) is its one implementation, an offer built from two callbacks.
 
 #include "vantle/zmodem/byte_stream.h"
 #include "vantle/zmodem/file_info.h"
