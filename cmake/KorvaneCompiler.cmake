@@ -1,6 +1,12 @@
 # Warnings and sanitizer flags shared by every target of the project.
 add_compile_options(-Wall -Wextra)
 
+# scripts/test turns this on under CI: a warning there fails the build.
+option(KORVANE_WERROR "Treat warnings as errors" OFF)
+if(KORVANE_WERROR)
+    add_compile_options(-Werror)
+endif()
+
 if(KORVANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -27,8 +27,9 @@ if(NOT KORVANE_LIBS_ONLY)
     find_package(rlottie REQUIRED CONFIG)
     find_package(nlohmann_json 3 REQUIRED)
 
-    # QScintilla ships neither a CMake nor a pkg-config file.
-    find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h PATHS /usr/include/x86_64-linux-gnu/qt6 REQUIRED)
+    # QScintilla ships neither a CMake nor a pkg-config file; its headers sit beside Qt's.
+    find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
+              HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}" PATH_SUFFIXES qt6 REQUIRED)
     find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
     add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
     set_target_properties(QScintilla::QScintilla PROPERTIES
