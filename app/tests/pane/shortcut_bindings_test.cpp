@@ -75,7 +75,8 @@ protected:
 TEST_F(ShortcutBindings, AFreshDataFolderStoresTheElevenDefaultsInOrder) {
     waitUntil([&] { return !storedText().value_or(QString()).isEmpty(); });
     EXPECT_EQ(storedText(), kDefaultShortcutsText);
-    const QList<ShortcutModel>& bindings = logic->state->shortcutModels.get();
+    // A copy: restart() below destroys the state this list lives in.
+    const QList<ShortcutModel> bindings = logic->state->shortcutModels.get();
     ASSERT_EQ(bindings.size(), 11);
     EXPECT_EQ(bindings.first().name, "open_help");
     EXPECT_EQ(bindings.last().name, "font_miniSh_term");
