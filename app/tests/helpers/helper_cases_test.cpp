@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,38 @@ TEST(HelperCases, AdjustColorBrightnessScalesLightnessOnly) {
         EXPECT_EQ(got.alpha(), c.expected.alpha());
     }
     EXPECT_NEAR(adjustColorBrightness(Qt::white, 0.9).lightnessF(), 0.9, 0.003);
+}
+
+TEST(HelperCases, ParseColorTextReadsThreeSixOrEightHexDigits) {
+    const std::pair<QString, std::optional<QColor>> cases[] = {
+        {"#55A9D3", QColor(0x55, 0xA9, 0xD3)},
+        {"55a9d3", QColor(0x55, 0xA9, 0xD3)},
+        {"#abc", QColor(0xAA, 0xBB, 0xCC)},
+        {"ABC", QColor(0xAA, 0xBB, 0xCC)},
+        {"#80FF0000", QColor(0xFF, 0x00, 0x00, 0x80)},
+        {"00ffffff", QColor(0xFF, 0xFF, 0xFF, 0x00)},
+        {"#000", QColor(0, 0, 0)},
+        {"red", std::nullopt},
+        {" #FFFFFF", std::nullopt},
+        {"#FFFFFF ", std::nullopt},
+        {"#12345", std::nullopt},
+        {"#1234567", std::nullopt},
+        {"#123456789", std::nullopt},
+        {"#FFFFFFFFFFFF", std::nullopt},
+        {"##abc", std::nullopt},
+        {"#+bc", std::nullopt},
+        {"0x12345", std::nullopt},
+        {"#", std::nullopt},
+        {"", std::nullopt},
+        {"#ggg", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<QColor> got = parseColorText(text);
+        ASSERT_EQ(got.has_value(), expected.has_value()) << text.toStdString();
+        if (expected) {
+            EXPECT_EQ(got->rgba(), expected->rgba()) << text.toStdString();
+        }
+    }
 }
 
 TEST(HelperCases, SanitizeWindowsFileNameCleansTheLastElement) {
