@@ -13,6 +13,9 @@ public:
     void showSnackBar(const QString& title, const QString& message, int, SnackBarPlace) override {
         printLine(title + ": " + message);
     }
+    void showTermEditor(const QString& path) override {
+        printLine(QStringLiteral("Edit: ") + path);
+    }
     QCoro::Task<bool> confirm(const QString& title, const QString&, const QString&,
                               const QString&) override {
         printLine(title);

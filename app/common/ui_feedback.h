@@ -63,6 +63,9 @@ public:
     // A password or a keyboard-interactive answer; nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) = 0;
 
+    // The local file editor on `path`, in a dialog over the window.
+    virtual void showTermEditor(const QString& path) = 0;
+
     // The implementation in use: the one installed last, or one that only prints and
     // declines every question when none is installed.
     static UiFeedback& current();

@@ -48,6 +48,10 @@ void ScriptedUiFeedback::showSnackBar(const QString& title, const QString& messa
         {"snackbar", title, message, ToastKind::Info, displayMilliseconds, {}, {}, place});
 }
 
+void ScriptedUiFeedback::showTermEditor(const QString& path) {
+    _recorded.append({"termEditor", {}, path, ToastKind::Info, 0, {}, {}});
+}
+
 QCoro::Task<bool> ScriptedUiFeedback::confirm(const QString& title, const QString& message,
                                               const QString&, const QString&) {
     _recorded.append({"confirm", title, message, ToastKind::Info, 0, {}, {}});

@@ -13,7 +13,8 @@
 #include <variant>
 
 struct RecordedFeedback {
-    QString kind;  // "toast", "snackbar", "confirm", "syncPassword", "hostKey", "secret"
+    // "toast", "snackbar", "termEditor", "confirm", "syncPassword", "hostKey", "secret"
+    QString kind;
     QString title;
     QString text;
     ToastKind toastKind = ToastKind::Info;
@@ -44,6 +45,7 @@ public:
                    int displayMilliseconds) override;
     void showSnackBar(const QString& title, const QString& message, int displayMilliseconds,
                       SnackBarPlace place) override;
+    void showTermEditor(const QString& path) override;
     QCoro::Task<bool> confirm(const QString& title, const QString& message,
                               const QString& acceptText, const QString& rejectText) override;
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;

@@ -9,10 +9,13 @@
 // the tab's buffer; "area <objectName>" answers "rect x y w h", the screen rectangle of
 // that widget; "area-in <objectName> <text>" the part that shows of the button with that
 // text inside it, or "none".
+//
+// For the local file editor: "edit <path>" opens it on the file through the feedback seam.
 
 #include "common/async_task.h"
 #include "common/console.h"
 #include "common/error_route.h"
+#include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
             area(startUp.root()->homePage(), line.section(' ', 1));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area-in "))) {
             areaIn(startUp.root()->homePage(), line.section(' ', 1, 1), line.section(' ', 2));
+        } else if (line.startsWith(QStringLiteral("edit "))) {
+            UiFeedback::current().showTermEditor(line.section(' ', 1));
+            answer(QStringLiteral("ok"));
         } else if (line.startsWith(QStringLiteral("locate "))) {
             if (startUp.root() == nullptr) {
                 answer(QStringLiteral("none"));

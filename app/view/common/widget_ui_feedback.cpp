@@ -5,7 +5,9 @@
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
 #include "view/common/password_field.h"
+#include "view/common/show_new_dialog.h"
 #include "view/common/snack_bar.h"
+#include "view/common/term_editor.h"
 #include "view/common/toast_flat.h"
 
 #include <QCoroSignal>
@@ -50,6 +52,7 @@ DialogContent dialogContent(const QString& title, QWidget* body, const QStringLi
     return content;
 }
 
+constexpr double kTermEditorWidthShare = 0.8;
 constexpr int kSyncPasswordAreaHeight = 200;
 constexpr int kSyncPasswordSpacing = 15;
 
@@ -70,6 +73,14 @@ void WidgetUiFeedback::showSnackBar(const QString& title, const QString& message
         new SnackBar(host, title, message, displayMilliseconds, place);
     } else {
         printLine(title + ": " + message);
+    }
+}
+
+void WidgetUiFeedback::showTermEditor(const QString& path) {
+    if (QWidget* host = overlayHost()) {
+        showNewDialog(new TermEditor(path), host->width() * kTermEditorWidthShare);
+    } else {
+        printLine(QStringLiteral("Edit: ") + path);
     }
 }
 

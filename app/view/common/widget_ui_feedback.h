@@ -11,6 +11,7 @@ public:
                    int displayMilliseconds) override;
     void showSnackBar(const QString& title, const QString& message, int displayMilliseconds,
                       SnackBarPlace place) override;
+    void showTermEditor(const QString& path) override;
     QCoro::Task<bool> confirm(const QString& title, const QString& message,
                               const QString& acceptText, const QString& rejectText) override;
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
