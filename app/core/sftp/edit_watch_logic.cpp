@@ -1,0 +1,212 @@
+#include "core/sftp/edit_watch_logic.h"
+
+#include "common/async_task.h"
+#include "common/console.h"
+#include "common/error_route.h"
+#include "common/timer_source.h"
+#include "common/ui_feedback.h"
+#include "core/common/instance_registry.h"
+#include "core/common/util/file_util.h"
+#include "core/common/util/private_temp_folder.h"
+#include "core/common/util/process_util.h"
+#include "core/term/term_logic.h"
+#include "core/term/watch_files.h"
+#include "platform/ssh/sftp/sftp_client.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPassInterval = 1s;
+constexpr int64_t kInternalEditor = 1;
+// Hex digits of the hash that keeps a second file of the same name apart.
+constexpr int kOwnerHashDigits = 12;
+
+// The local year, month, day, hour and minute one after another, without leading zeros.
+QString backupStamp(const QDateTime& now) {
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return QString::number(date.year()) + QString::number(date.month()) +
+           QString::number(date.day()) + QString::number(time.hour()) +
+           QString::number(time.minute());
+}
+
+// The name of a working copy: the remote name made fit for a file name, and never a path,
+// whatever the server sent as a name.
+QString copyNameOf(const QString& name) {
+    const QString copyName = sanitizeWindowsFileName(name).section(QLatin1Char('/'), -1);
+    if (copyName.isEmpty() || copyName == "." || copyName == "..") {
+        throw std::runtime_error(("not a file name: " + name).toStdString());
+    }
+    return copyName;
+}
+
+// Downloads into a new file beside the copy, which replaces the copy once it is whole.
+QCoro::Task<> fetchInto(std::shared_ptr<SftpClient> client, QString remotePath, QString copy) {
+    const QFileInfo target(copy);
+    const QString part = target.dir().filePath(
+        QStringLiteral(".%1.%2.part")
+            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    try {
+        const std::shared_ptr<SftpTransfer> transfer = co_await client->download(remotePath, part);
+        co_await transfer->waitForFinished();
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    // rename replaces whatever has the copy's name, a link included, and never writes
+    // through it.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(copy).constData()) !=
+        0) {
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        throw std::runtime_error(("cannot replace " + copy + ": " + error).toStdString());
+    }
+}
+
+}  // namespace
+
+EditWatchLogic::EditWatchLogic()
+    : EditWatchLogic(InstanceRegistry::findOrPut<TermLogic>()->state) {}
+
+EditWatchLogic::EditWatchLogic(std::shared_ptr<TermState> termState)
+    : state(std::move(termState)) {}
+
+EditWatchLogic::~EditWatchLogic() = default;
+
+QCoro::Task<> EditWatchLogic::_editFile(QString name, int64_t mode) {
+    const auto self = shared_from_this();
+    const std::shared_ptr<TermModel> tab = state->leftTabs.value(state->leftCurrentKey());
+    if (!tab) {
+        throw std::runtime_error("no terminal tab is shown");
+    }
+    const QString remotePath = QString(tab->pathController() + QLatin1Char('/') + name)
+                                   .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString copyName = copyNameOf(name);
+    printLine(QDir::tempPath());
+    printLine(QDir(QDir::tempPath()).filePath(kEditFolderName));
+    QString copy;
+    try {
+        copy =
+            workingCopyFor(privateTempFolder(kEditFolderName), tab->host->id, remotePath, copyName);
+    } catch (const PrivateFolderError& error) {
+        showToastFlat(QStringLiteral("提示"), QString::fromUtf8(error.what()), ToastKind::Warning);
+        co_return;
+    }
+    const std::shared_ptr<SftpClient> client = tab->sftpClient;
+    if (!client) {
+        throw std::runtime_error("the shown tab has no SFTP client");
+    }
+    const SftpAttributes attributes = co_await client->stat(remotePath);
+    if (attributes.size && *attributes.size > quint64(kMaxEditBytes)) {
+        showToastFlat(QStringLiteral("提示"), QStringLiteral("文件内容大于10M，请下载后打开"),
+                      ToastKind::Warning);
+        co_return;
+    }
+    co_await fetchInto(client, remotePath, copy);
+
+    runDetached(
+        copyFile(copy, copy + QStringLiteral(".bak") + backupStamp(QDateTime::currentDateTime())));
+    if (mode == kInternalEditor) {
+        UiFeedback::current().showTermEditor(copy);
+    } else {
+        runDetached(openWithDefaultProgram(copy));
+    }
+    for (const std::shared_ptr<WatchFiles>& entry : state->watchFiles.get()) {
+        if (entry->localPath == copy) {
+            co_return;
+        }
+    }
+    state->watchFiles.append(std::make_shared<WatchFiles>(
+        WatchFiles{remotePath, copy, mode, QFileInfo(copy).lastModified(), client}));
+}
+
+QString EditWatchLogic::workingCopyFor(const QString& editFolder, const QString& hostId,
+                                       const QString& remotePath, const QString& copyName) {
+    const QString owner = hostId + QLatin1Char('\n') + remotePath;
+    const QString first = QDir(editFolder).filePath(copyName);
+    const auto claimed = _copyOwners.constFind(first);
+    if (claimed == _copyOwners.constEnd() || *claimed == owner) {
+        _copyOwners.insert(first, owner);
+        return first;
+    }
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(owner.toUtf8(), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(kOwnerHashDigits));
+    const QString folder = QDir(editFolder).filePath(hash);
+    ensurePrivateFolder(folder);
+    const QString copy = QDir(folder).filePath(copyName);
+    _copyOwners.insert(copy, owner);
+    return copy;
+}
+
+void EditWatchLogic::startWatching() {
+    if (_timer) {
+        return;
+    }
+    _timer = TimerSource::current().createTimer();
+    runDetached(periodicWatch());
+}
+
+QCoro::Task<> EditWatchLogic::periodicWatch() {
+    const auto self = shared_from_this();
+    try {
+        co_await watchFilesFun();
+    } catch (const std::exception& error) {
+        reportAsyncError(QString::fromUtf8(error.what()));
+    }
+    // The timer is this object's, so nothing fires once it is gone.
+    _timer->start(kPassInterval, [this] { runDetached(periodicWatch()); });
+}
+
+QCoro::Task<> EditWatchLogic::watchFilesFun() {
+    const auto self = shared_from_this();
+    const QList<std::shared_ptr<WatchFiles>> entries = state->watchFiles.get();
+    for (const std::shared_ptr<WatchFiles>& entry : entries) {
+        try {
+            co_await uploadIfChanged(entry);
+        } catch (const std::exception& error) {
+            printLine(QStringLiteral("Error monitoring file: ") + entry->localPath +
+                      QStringLiteral(", Error: ") + QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+QCoro::Task<> EditWatchLogic::uploadIfChanged(std::shared_ptr<WatchFiles> entry) {
+    const QFileInfo copy(entry->localPath);
+    if (!copy.exists() && !copy.isSymLink()) {
+        printLine(QStringLiteral("File does not exist: ") + entry->localPath);
+        co_return;
+    }
+    if (copy.isSymLink() || !copy.isFile()) {
+        throw std::runtime_error("the working copy is not a regular file");
+    }
+    const QDateTime modified = copy.lastModified();
+    if (modified <= entry->lastModified) {
+        co_return;
+    }
+    printLine(QStringLiteral("File changed: ") + entry->localPath);
+    if (!entry->client) {
+        throw std::runtime_error("the file has no SFTP client");
+    }
+    const std::shared_ptr<SftpTransfer> transfer =
+        co_await entry->client->upload(entry->localPath, entry->remotePath);
+    QObject::connect(transfer.get(), &SftpTransfer::progress, transfer.get(),
+                     [](qint64 acknowledged) { printLine(QString::number(acknowledged)); });
+    co_await transfer->waitForFinished();
+    printLine(QStringLiteral("File uploaded to server: ") + entry->remotePath);
+    entry->lastModified = modified;
+}
