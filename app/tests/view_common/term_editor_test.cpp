@@ -176,19 +176,35 @@ TEST_F(TermEditorTest, AFailedWriteSaysWhyAndKeepsTheFile) {
 using TermEditorDialog = OverlayWindowTest;
 
 TEST_F(TermEditorDialog, OpensInTheBlurredDialogAtFourFifthsOfTheWindow) {
-    const QString path = root() + "/dialog.json";
-    writeFile(path, "{\"a\": 1}\n");
-    UiFeedback::current().showTermEditor(path);
-    ModalOverlay* overlay = overlayIn(&window);
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->dialog()->width(), 800);
-    auto* editor = overlay->findChild<TermEditor*>();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->path, path);
-    ASSERT_TRUE(spinUntil([&] { return editor->editor()->text() == "{\"a\": 1}\n"; }));
-    // A click outside the dialog drops it, unsaved text and all.
-    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(spinUntil([&] { return overlayIn(&window) == nullptr; }));
+    // The dialog keeps its size whether the file arrives as text or with the reason it
+    // cannot be edited above it.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    } files[] = {{"dialog.json", "{\"a\": 1}\n", "{\"a\": 1}\n"}, {"latin1.json", "caf\xE9\n", ""}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = root() + '/' + file.name;
+        writeFile(path, file.bytes);
+        UiFeedback::current().showTermEditor(path);
+        ModalOverlay* overlay = overlayIn(&window);
+        ASSERT_NE(overlay, nullptr);
+        auto* editor = overlay->findChild<TermEditor*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->path, path);
+        ASSERT_TRUE(spinUntil([&] {
+            return !editor->editor()->isReadOnly() ||
+                   editor->findChild<QLabel*>("termEditorProblem")->isVisible();
+        }));
+        EXPECT_EQ(editor->editor()->text(), file.text);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(overlay->dialog()->width(), 800);
+        EXPECT_EQ(editor->height(), 560);
+        // A click outside the dialog drops it, unsaved text and all.
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_TRUE(spinUntil([&] { return overlayIn(&window) == nullptr; }));
+    }
 }
 
 }  // namespace

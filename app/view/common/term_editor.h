@@ -33,8 +33,11 @@ public:
     const QString path;
     QsciScintilla* editor() const { return _editor; }
 
-    // As wide as the dialog makes it, 0.8 of the window's height.
+    // As wide as the dialog makes it, 0.8 of the window's height. The height does not
+    // follow the width: the wrapping reason above the document would otherwise shrink
+    // the dialog to the label's height.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
 
 private:
     QCoro::Task<> loadStr();
