@@ -4,12 +4,12 @@
 
 #include "frame_fixture.h"
 
+#include "core/menu/menu_logic.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/ai/ai_page.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/index/index_page.h"
 #include "view/desktop/menu/ai_panel.h"
-#include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/menu/menu_page.h"
 
 #include <QToolButton>

@@ -4,10 +4,10 @@
 
 #include "frame_fixture.h"
 
+#include "core/menu/menu_logic.h"
 #include "core/term/term_logic.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/index/index_page.h"
-#include "view/desktop/menu/menu_logic.h"
 #include "view/desktop/menu/menu_page.h"
 #include "view/desktop/user/user_info.h"
 

@@ -4,9 +4,9 @@
 
 #include "pane_world.h"
 
+#include "core/index/index_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/desktop/ai/ai_logic.h"
-#include "view/desktop/index/index_logic.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"

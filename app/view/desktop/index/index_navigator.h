@@ -15,7 +15,8 @@ public:
     IndexNavigator(RouteContext context, QWidget* parent = nullptr);
 
     void setRouteContext(RouteContext context) { _context = context; }
-    void replace(const QString& name);
+    // Invoked by name from IndexLogic::navigate.
+    Q_INVOKABLE void replace(const QString& name);
     QWidget* page() const { return _page; }
 
 protected:

@@ -3,7 +3,7 @@
 // page area with the nested navigator. The menu keeps its 250-pixel layout while the
 // column opens and closes, and shows as much of itself as the column is wide.
 
-#include "view/desktop/index/index_logic.h"
+#include "core/index/index_logic.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/i18n/messages.h"
-#include "view/desktop/menu/menu_logic.h"
+#include "core/menu/menu_logic.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // pointer (the tint fades over 200 ms), drawn in the primary colour with a bold label while
 // selected, with a small orange "BETA" tag when it has the badge. A press emits tapped().
 
+#include "core/menu/menu_state.h"
 #include "view/common/app_icons.h"
-#include "view/desktop/menu/menu_state.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

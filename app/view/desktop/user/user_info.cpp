@@ -1,8 +1,8 @@
 #include "view/desktop/user/user_info.h"
 
 #include "core/common/instance_registry.h"
-#include "view/desktop/index/index_logic.h"
-#include "view/desktop/menu/menu_logic.h"
+#include "core/index/index_logic.h"
+#include "core/menu/menu_logic.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

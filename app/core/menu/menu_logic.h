@@ -3,7 +3,7 @@
 // selects the matching item through selectMenu(). Keys in use: the items' keys and
 // "login", which selects no item.
 
-#include "view/desktop/menu/menu_state.h"
+#include "core/menu/menu_state.h"
 
 #include <memory>
 

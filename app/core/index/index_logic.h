@@ -15,5 +15,12 @@ public:
 
     // Replaces the navigator's page by the page of the route `name` ("/hosts", ...); there
     // is no back stack. Before the navigator exists nothing happens.
-    void navigate(const QString& name);
+    void navigate(const QString& name) {
+        // The navigator is a widget: it is reached through its invokable replace(), so that
+        // this layer needs none.
+        if (state->navigatorKey) {
+            QMetaObject::invokeMethod(state->navigatorKey, "replace", Qt::DirectConnection,
+                                      Q_ARG(QString, name));
+        }
+    }
 };
