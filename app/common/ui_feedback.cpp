@@ -16,8 +16,8 @@ public:
     void showTermEditor(const QString& path) override {
         printLine(QStringLiteral("Edit: ") + path);
     }
-    QCoro::Task<bool> confirm(const QString& title, const QString&, const QString&,
-                              const QString&) override {
+    QCoro::Task<bool> confirm(const QString& title, const QString&, const QString&, const QString&,
+                              AcceptStyle) override {
         printLine(title);
         co_return false;
     }

@@ -13,6 +13,9 @@
 
 enum class ToastKind { Info, Success, Warning, Error };
 
+// How a question's accepting answer looks: Danger draws it in red, for what cannot be undone.
+enum class AcceptStyle { Plain, Danger };
+
 inline constexpr int kDefaultToastMilliseconds = 2000;
 inline constexpr int kDefaultSnackBarMilliseconds = 3000;
 
@@ -51,7 +54,8 @@ public:
 
     // A question with two answers; true when the user accepts.
     virtual QCoro::Task<bool> confirm(const QString& title, const QString& message,
-                                      const QString& acceptText, const QString& rejectText) = 0;
+                                      const QString& acceptText, const QString& rejectText,
+                                      AcceptStyle acceptStyle) = 0;
 
     // The sync-password notice followed by the dialog with two password fields; nothing when
     // the user leaves without answering.

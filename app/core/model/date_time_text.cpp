@@ -38,13 +38,17 @@ vesk::DateTime localNow() {
         std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
+QDateTime toQDateTime(const vesk::DateTime& dateTime) {
+    const int64_t milliseconds = dateTime.millisecondsSinceEpoch();
+    return dateTime.isUtc() ? QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())
+                            : QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime);
+}
+
 QString toIso8601(const vesk::DateTime& dateTime) {
     const int64_t milliseconds = dateTime.millisecondsSinceEpoch();
     const int64_t microsecondsLeft =
         dateTime.microsecondsSinceEpoch() - milliseconds * kMicrosecondsPerMillisecond;
-    const QDateTime time = dateTime.isUtc()
-                               ? QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())
-                               : QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime);
+    const QDateTime time = toQDateTime(dateTime);
     const QDate date = time.date();
     const QTime clock = time.time();
     QString text = yearText(date.year()) + u'-' + padded(date.month(), 2) + u'-' +

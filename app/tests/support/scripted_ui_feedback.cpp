@@ -53,7 +53,7 @@ void ScriptedUiFeedback::showTermEditor(const QString& path) {
 }
 
 QCoro::Task<bool> ScriptedUiFeedback::confirm(const QString& title, const QString& message,
-                                              const QString&, const QString&) {
+                                              const QString&, const QString&, AcceptStyle) {
     _recorded.append({"confirm", title, message, ToastKind::Info, 0, {}, {}});
     co_return next(_confirms, "confirm", false);
 }

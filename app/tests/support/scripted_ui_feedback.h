@@ -47,7 +47,8 @@ public:
                       SnackBarPlace place) override;
     void showTermEditor(const QString& path) override;
     QCoro::Task<bool> confirm(const QString& title, const QString& message,
-                              const QString& acceptText, const QString& rejectText) override;
+                              const QString& acceptText, const QString& rejectText,
+                              AcceptStyle acceptStyle) override;
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;

@@ -83,8 +83,8 @@ TEST_F(FeedbackWidgets, WithoutAWindowNoticesArePrinted) {
     UiFeedback::current().showSnackBar("Error", "Failed to sync data to server");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "无法同步: 未登录，请先选择登录\nError: Failed to sync data to server\n");
-    EXPECT_FALSE(
-        runTask(UiFeedback::current().confirm("确定要退出Korvane吗?", "", "确定", "取消")));
+    EXPECT_FALSE(runTask(UiFeedback::current().confirm("确定要退出Korvane吗?", "", "确定", "取消",
+                                                       AcceptStyle::Plain)));
 }
 
 TEST_F(FeedbackWidgets, SnackBarsShowAcrossTheTopMiddle) {
@@ -135,7 +135,8 @@ TEST_F(FeedbackWidgets, ConfirmAnswersByItsButtonsAndAClickOutsideDeclines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto answer = UiFeedback::current().confirm("确定要退出Korvane吗?", "", "确定", "取消");
+        auto answer = UiFeedback::current().confirm("确定要退出Korvane吗?", "", "确定", "取消",
+                                                    AcceptStyle::Plain);
         ModalOverlay* overlay = overlayIn(&window);
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->geometry(), window.rect()) << "the barrier covers the window";

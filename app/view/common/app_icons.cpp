@@ -23,6 +23,15 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::Success, "success"},
         {AppIcon::Warning, "warning"},
         {AppIcon::Error, "error"},
+        {AppIcon::Refresh, "refresh"},
+        {AppIcon::Sync, "sync"},
+        {AppIcon::Add, "add"},
+        {AppIcon::Edit, "edit"},
+        {AppIcon::Delete, "delete"},
+        {AppIcon::Filter, "filter"},
+        {AppIcon::Code, "code"},
+        {AppIcon::Download, "download"},
+        {AppIcon::Flash, "flash"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

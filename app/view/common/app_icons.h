@@ -20,6 +20,15 @@ enum class AppIcon {
     Success,
     Warning,
     Error,
+    Refresh,
+    Sync,
+    Add,
+    Edit,
+    Delete,
+    Filter,
+    Code,
+    Download,
+    Flash,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

@@ -4,6 +4,7 @@
 // rests in its resting colour. The status row uses it as the port-forward indicator.
 
 #include "view/common/app_icons.h"
+#include "view/common/named_colors.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -11,7 +12,7 @@
 struct BreathingIconSettings {
     bool breathing = false;
     QColor restingColor;
-    QColor pulseColor = QColor(0x4C, 0xAF, 0x50);  // green
+    QColor pulseColor = NamedColors::green;
     int size = 16;
     AppIcon icon = AppIcon::Info;
 };

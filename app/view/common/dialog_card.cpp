@@ -2,6 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/modal_overlay.h"
+#include "view/common/named_colors.h"
 #include "view/common/overlay_host.h"
 #include "view/common/surface_colors.h"
 
@@ -45,6 +46,9 @@ public:
         for (const QString& text : content.buttons) {
             auto* button = new QPushButton(text, this);
             button->setProperty("textButton", true);
+            if (_buttons.size() == content.dangerButton) {
+                button->setStyleSheet(QStringLiteral("color: %1;").arg(NamedColors::red.name()));
+            }
             button->setCursor(Qt::PointingHandCursor);
             row->addWidget(button);
             _buttons.append(button);

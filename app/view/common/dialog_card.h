@@ -13,6 +13,7 @@ struct DialogContent {
     QString title;
     QWidget* body = nullptr;  // taken over by the dialog
     QStringList buttons;
+    int dangerButton = -1;  // the index of a button drawn in red, if any
     bool dismissible = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
+#include "view/common/named_colors.h"
 #include "view/common/surface_colors.h"
 
 #include <QHBoxLayout>
@@ -34,15 +35,15 @@ AppIcon kindIcon(ToastKind kind) {
 QColor ToastFlat::kindColor(ToastKind kind) {
     switch (kind) {
         case ToastKind::Success:
-            return QColor(0x4C, 0xAF, 0x50);
+            return NamedColors::green;
         case ToastKind::Warning:
-            return QColor(0xFF, 0x98, 0x00);
+            return NamedColors::orange;
         case ToastKind::Error:
-            return QColor(0xF4, 0x43, 0x36);
+            return NamedColors::red;
         case ToastKind::Info:
             break;
     }
-    return QColor(0x21, 0x96, 0xF3);
+    return NamedColors::blue;
 }
 
 ToastFlat::ToastFlat(QWidget* host, const QString& title, const QString& description,

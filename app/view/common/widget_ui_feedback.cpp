@@ -85,11 +85,16 @@ void WidgetUiFeedback::showTermEditor(const QString& path) {
 }
 
 QCoro::Task<bool> WidgetUiFeedback::confirm(const QString& title, const QString& message,
-                                            const QString& acceptText, const QString& rejectText) {
-    const int answer = co_await showDialogCard(
-        dialogContent(title, message.isEmpty() ? nullptr : textBody(message),
-                      QStringList() << rejectText << acceptText, true));
-    co_return answer == 1;
+                                            const QString& acceptText, const QString& rejectText,
+                                            AcceptStyle acceptStyle) {
+    DialogContent content = dialogContent(title, message.isEmpty() ? nullptr : textBody(message),
+                                          QStringList() << rejectText << acceptText, true);
+    constexpr int kAccept = 1;
+    if (acceptStyle == AcceptStyle::Danger) {
+        content.dangerButton = kAccept;
+    }
+    const int answer = co_await showDialogCard(std::move(content));
+    co_return answer == kAccept;
 }
 
 QCoro::Task<std::optional<SyncPasswordEntry>> WidgetUiFeedback::askSyncPassword() {

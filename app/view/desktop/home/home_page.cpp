@@ -64,7 +64,7 @@ QCoro::Task<> HomePage::onWindowClose() {
     QPointer<HomePage> self(this);
     const bool quit = co_await UiFeedback::current().confirm(
         translate(QStringLiteral("确定要退出Korvane吗?")), QString(),
-        translate(QStringLiteral("确定")), translate(QStringLiteral("取消")));
+        translate(QStringLiteral("确定")), translate(QStringLiteral("取消")), AcceptStyle::Plain);
     if (self) {
         self->_closing = false;
     }
