@@ -11,6 +11,10 @@
 // text inside it, or "none".
 //
 // For the local file editor: "edit <path>" opens it on the file through the feedback seam.
+// For the hosts page: "group <id> <colour> <name>" and
+// "host <id> <group id> [<user>@]<address>[:<port>] <name>" store a host group or a host (as
+// the host editor would) and answer "ok" once stored; "cell <row> <column>" answers
+// "rect x y w h" for that cell of the hosts table.
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -20,10 +24,12 @@
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/index/index_logic.h"
+#include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/desktop/home/home_page.h"
+#include "view/desktop/hosts/hosts_table_view.h"
 #include "view/desktop/my_app.h"
 #include "view/desktop/start_up.h"
 #include "view/desktop/term/term_actions.h"
@@ -81,6 +87,40 @@ void areaIn(QWidget* window, const QString& name, const QString& text) {
         }
     }
     answer(QStringLiteral("none"));
+}
+
+void cell(QWidget* window, int row, int column) {
+    for (HostsTableView* table : window->findChildren<HostsTableView*>()) {
+        if (table->isVisible()) {
+            answerRect(table->viewport(), table->visualRect(table->model()->index(row, column)));
+            return;
+        }
+    }
+    answer(QStringLiteral("none"));
+}
+
+QCoro::Task<> storeGroup(QStringList words) {
+    co_await InstanceRegistry::findOrPut<GroupServiceLogic>()->addGroup(
+        std::make_shared<GroupModel>(words.value(1), words.mid(3).join(' '), words.value(2)));
+    answer(QStringLiteral("ok"));
+}
+
+QCoro::Task<> storeHost(QStringList words) {
+    QString address = words.value(3);
+    QString user = QStringLiteral("root");
+    if (address.contains(u'@')) {
+        user = address.section(u'@', 0, 0);
+        address = address.section(u'@', 1);
+    }
+    int port = 22;
+    if (address.count(u':') == 1) {
+        port = address.section(u':', 1).toInt();
+        address = address.section(u':', 0, 0);
+    }
+    co_await InstanceRegistry::findOrPut<HostServiceLogic>()->addHost(std::make_shared<HostModel>(
+        words.value(1), address, port, words.value(2), user, std::nullopt, words.mid(4).join(' '),
+        std::nullopt, LoginKind::Password, QStringLiteral("utf-8")));
+    answer(QStringLiteral("ok"));
 }
 
 QCoro::Task<> connectHost(std::shared_ptr<HostModel> host) {
@@ -150,6 +190,13 @@ int main(int argc, char** argv) {
         } else if (line.startsWith(QStringLiteral("edit "))) {
             UiFeedback::current().showTermEditor(line.section(' ', 1));
             answer(QStringLiteral("ok"));
+        } else if (line.startsWith(QStringLiteral("group "))) {
+            runDetached(storeGroup(line.split(' ')));
+        } else if (line.startsWith(QStringLiteral("host "))) {
+            runDetached(storeHost(line.split(' ')));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("cell "))) {
+            cell(startUp.root()->homePage(), line.section(' ', 1, 1).toInt(),
+                 line.section(' ', 2, 2).toInt());
         } else if (line.startsWith(QStringLiteral("locate "))) {
             if (startUp.root() == nullptr) {
                 answer(QStringLiteral("none"));

@@ -48,11 +48,12 @@ QStringList frameMismatches(const QImage& screen, const QRect& window, const The
     const QRect items(origin + QPoint(0, 90), QSize(250, 120));
     check(pixelsNear(screen, items, look.selectedTint, 3) > 2000, "the selected item's tint");
     check(pixelsNear(screen, items, kPrimary, 40) > 30, "the selected item's icon and label");
-    // The hosts page: its title at the top left of the page area, the background elsewhere.
+    // The hosts page: its title at the top left of the page area, the background beside
+    // the empty view, below the search row.
     const QRect title(origin + QPoint(250 + 24, 60), QSize(120, 30));
     check(pixelsNear(screen, title, look.ink, 100) > 30, "the hosts page's title");
-    const QRect page(origin + QPoint(400, 200), QSize(800, 500));
-    check(pixelsNear(screen, page, look.page, 0) == 800 * 500, "the page background");
+    const QRect page(origin + QPoint(280, 260), QSize(320, 440));
+    check(pixelsNear(screen, page, look.page, 0) == 320 * 440, "the page background");
     return missing;
 }
 
