@@ -126,6 +126,9 @@ QCoro::Task<> EditWatchLogic::_editFile(QString name, int64_t mode) {
     }
     for (const std::shared_ptr<WatchFiles>& entry : state->watchFiles.get()) {
         if (entry->localPath == copy) {
+            // The copy now comes from this tab, whose client is open even when the tab
+            // that first fetched it has been closed.
+            entry->client = client;
             co_return;
         }
     }

@@ -48,6 +48,8 @@ public:
     // 1 in the internal editor, any other mode in the desktop's program) and watches it.
     // A file above the size limit, or an edit folder that is not private, is told with a
     // toast; a tab without an SFTP client and a failed fetch raise, with no entry added.
+    // Fetching a watched file again keeps its one entry, which then uploads through the
+    // client of this fetch.
     QCoro::Task<> _editFile(QString name, int64_t mode);
 
     // Makes sure the watch loop runs; only the first call starts it.

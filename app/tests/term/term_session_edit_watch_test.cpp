@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +88,11 @@ protected:
 
     void TearDown() override {
         if (!IsSkipped()) {
-            printed();
+            // The capture ends here, and a failure's messages, printed into it, come out.
+            _printed += QString::fromStdString(testing::internal::GetCapturedStdout());
+            if (HasFailure()) {
+                std::cout << _printed.toStdString() << std::flush;
+            }
             std::filesystem::remove_all(remoteRoot);
             TimerSource::install(nullptr);
             if (previousTemp) {
@@ -339,6 +344,26 @@ TEST_F(EditWatch, AnUploadGoesThroughTheTabTheFileCameFrom) {
     EXPECT_EQ(readFile(remote), "changed after the switch\n");
     EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/elsewhere/motd"));
     EXPECT_EQ(entryOf(copy)->client, tab->sftpClient);
+}
+
+TEST_F(EditWatch, AFileOpenedAgainThroughAnotherTabUploadsThroughThatTab) {
+    const std::string remote = putRemote("motd", "welcome\n");
+    editFile("motd");
+    const QString copy = editFolder + "/motd";
+    // The same host in a second tab; the first tab, and its client, go away.
+    auto again = open(tab->host);
+    ASSERT_TRUE(again->sftpClient);
+    again->pathController.set(QString::fromStdString(remoteRoot));
+    logic->closeTerm(tab->id);
+    ASSERT_EQ(logic->state->leftCurrentKey.get(), again->id);
+    editFile("motd");
+    ASSERT_EQ(watch->state->watchFiles.size(), 1);
+    EXPECT_EQ(entryOf(copy)->client, again->sftpClient);
+
+    typeAndSave(copy, "welcome back\n");
+    nextPass();
+    EXPECT_EQ(readFile(remote), "welcome back\n");
+    EXPECT_FALSE(printed().contains("Error monitoring file: "));
 }
 
 TEST_F(EditWatch, ModeZeroHandsTheCopyToTheDesktopsOpener) {
