@@ -234,6 +234,7 @@ void Buffer::clear() {
     for (int row = 0; row < viewHeight(); ++row) {
         _lines.push(_newEmptyLine());
     }
+    ++_wholeChanges;
 }
 
 void Buffer::resetState() {

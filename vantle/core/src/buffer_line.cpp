@@ -50,6 +50,7 @@ void BufferLine::blankCells(int first, int last, const CursorStyle& pen) {
     if (!_marks.empty()) {
         dropMarks(first, last);
     }
+    _changed = true;
 }
 
 void BufferLine::blankWideLeftOf(int column, const CursorStyle& pen) {
@@ -68,6 +69,7 @@ void BufferLine::resize(int newLength) {
         _capacity = capacity;
     }
     _length = newLength;
+    _changed = true;
     for (CellAnchor* anchor : _anchors) {
         anchor->_x = std::min(anchor->_x, newLength);
     }
@@ -81,6 +83,7 @@ void BufferLine::reset(int length) {
     _marks.clear();
     _wrapped = false;
     _mayHoldWide = false;
+    _changed = true;
     length = std::max(length, 0);
     if (length > _capacity) {
         _capacity = calcCapacity(length);
@@ -95,6 +98,7 @@ void BufferLine::clearBeyondLength() {
     std::memset(&_cells[_length * kCellWords], 0,
                 sizeof(uint32_t) * (_capacity - _length) * kCellWords);
     dropMarks(_length, _capacity);
+    _changed = true;
 }
 
 int BufferLine::getTrimmedLength(int limit) const {
@@ -120,6 +124,7 @@ void BufferLine::copyFrom(const BufferLine& src, int srcStart, int dstStart, int
     std::memmove(&_cells[dstStart * kCellWords], &src._cells[srcStart * kCellWords],
                  sizeof(uint32_t) * count * kCellWords);
     _mayHoldWide |= src._mayHoldWide;
+    _changed = true;
     dropMarks(dstStart, dstStart + count);
     if (!marks.empty()) {
         const auto at = std::lower_bound(
@@ -266,6 +271,7 @@ bool BufferLine::addCombiningMark(int column, char32_t mark) {
         return false;
     }
     at->marks.push_back(mark);
+    _changed = true;
     return true;
 }
 

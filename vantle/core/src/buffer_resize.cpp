@@ -27,20 +27,23 @@ void Buffer::resize(int oldWidth, int oldHeight, int newWidth, int newHeight) {
     }
     _cursorColumn = std::clamp(_cursorColumn, 0, newWidth - 1);
     _cursorY = std::clamp(_cursorY, 0, newHeight - 1);
-    if (newWidth == oldWidth) {
-        return;
-    }
-    if (_alternate) {
+    if (newWidth != oldWidth && _alternate) {
         for (int index = 0; index < _lines.length(); ++index) {
             _lines[index].resize(newWidth);
         }
-        return;
+    } else if (newWidth != oldWidth) {
+        auto lines = reflow(_lines.takeAll(), oldWidth, newWidth);
+        while (static_cast<int>(lines.size()) < newHeight) {
+            lines.push_back(_newEmptyLine(newWidth));
+        }
+        _lines.replaceWith(std::move(lines));
     }
-    auto lines = reflow(_lines.takeAll(), oldWidth, newWidth);
-    while (static_cast<int>(lines.size()) < newHeight) {
-        lines.push_back(_newEmptyLine(newWidth));
+    // Rows move between the screen and the scrollback and lines rewrap: whoever follows
+    // the changed lines starts over.
+    for (int index = 0; index < _lines.length(); ++index) {
+        _lines[index].markChanged();
     }
-    _lines.replaceWith(std::move(lines));
+    ++_wholeChanges;
 }
 
 }  // namespace vantle

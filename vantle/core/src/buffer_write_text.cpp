@@ -58,6 +58,7 @@ void Buffer::writeText(std::u32string_view text) {
                 ++p;
             }
             if (column != first) {
+                line.markChanged();
                 if (line.hasCombiningMarks()) {
                     line.dropMarks(first, column);
                 }

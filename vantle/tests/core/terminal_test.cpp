@@ -197,5 +197,56 @@ TEST(Terminal, KeepsAtMostMaxLinesPerBuffer) {
     EXPECT_EQ(t.terminal.buffer().scrollBack(), 6);
 }
 
+// The lines of the buffer that carry the change mark, after which the marks are cleared.
+std::vector<int> takeChangedLines(Buffer& buffer) {
+    std::vector<int> changed;
+    for (int index = 0; index < buffer.height(); ++index) {
+        if (buffer.lines()[index].changed()) {
+            changed.push_back(index);
+            buffer.lines()[index].clearChanged();
+        }
+    }
+    return changed;
+}
+
+TEST(Terminal, OutputMarksTheLinesItChangesAndAResizeOrAClearMarksThemAll) {
+    Terminal terminal(100);
+    terminal.resize(20, 5);
+    takeChangedLines(terminal.buffer());
+    struct Step {
+        const char32_t* output;
+        std::vector<int> changed;  // line indexes, scrollback first
+    };
+    const Step steps[] = {
+        {U"abc", {0}},
+        {U"\r\n", {}},  // the cursor moves, no cell changes
+        {U"\033[3;5Hx\033[4;1H", {2}},
+        {U"\033[1;1H\033[K", {0}},        // an erased line
+        {U"\033[2J", {0, 1, 2, 3, 4}},    // every screen line erased
+        {U"\033[5;1H\n\n\n", {5, 6, 7}},  // three new lines scrolled in at the bottom
+        {U"\033[1;1H\033[2L", {3, 4}},    // the inserted lines; the ones moved down keep theirs
+        {U"\033[2;1H你\u0301", {4}},      // a wide character and its combining mark
+        {U"\033[3J", {}},                 // the scrollback dropped
+        {U"\033[1;3H\033[2P\033[2;1H\033[3@", {0, 1}},  // cells deleted, cells inserted
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(toUtf8(step.output));
+        terminal.write(step.output);
+        EXPECT_EQ(takeChangedLines(terminal.buffer()), step.changed);
+    }
+
+    // Colour words written straight into the cells leave the mark alone.
+    terminal.buffer().lines()[1].cells()[kForegroundWord] = 0xFF55A9D3;
+    EXPECT_EQ(takeChangedLines(terminal.buffer()), std::vector<int>{});
+
+    const int64_t before = terminal.buffer().wholeChanges();
+    terminal.resize(30, 5);
+    EXPECT_EQ(takeChangedLines(terminal.buffer()), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(terminal.buffer().wholeChanges(), before + 1);
+    terminal.buffer().clear();
+    EXPECT_EQ(takeChangedLines(terminal.buffer()), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(terminal.buffer().wholeChanges(), before + 2);
+}
+
 }  // namespace
 }  // namespace vantle

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
     int viewHeight() const { return _terminal.viewHeight; }
     // Lines held, scrollback and screen.
     int height() const { return _lines.length(); }
+    // Output changes screen lines only, and marks each line it changes (buffer_line.h).
+    // A resize and a clear change every line at once; they are counted here, so that a
+    // reader who follows the changed lines near the screen knows to look at all of them.
+    int64_t wholeChanges() const { return _wholeChanges; }
     int scrollBack() const { return height() - viewHeight(); }
 
     // The stored cursor column, 0..viewWidth: viewWidth is the pending-wrap position
@@ -191,6 +196,7 @@ private:
     CursorStyle _savedStyle;
     Charset _charset;
     IndexedLineRing _lines;
+    int64_t _wholeChanges = 0;
 };
 
 }  // namespace vantle

@@ -12,6 +12,12 @@
 // every line. They are cleared, moved and copied with their cell. getText() leaves them
 // out, so that a position in it still maps to a column; appendCopyText() writes them
 // after their base character.
+//
+// The change mark: every change of the cells, the length or the marks sets it (output,
+// erasing, a line emptied for reuse, a resize), a new line starts with it set, and the
+// reader who looks for changed lines clears it. Writes straight into cells() leave it as
+// it is, so the highlight pass recolours the lines output touched since it last looked
+// and its own colour writes do not bring those lines back to it.
 
 #include "vantle/cell.h"
 #include "vantle/cursor_style.h"
@@ -44,9 +50,13 @@ public:
     // True when this line is the soft-wrapped continuation of the line above it.
     bool wrapped() const { return _wrapped; }
     void setWrapped(bool wrapped) { _wrapped = wrapped; }
+    bool changed() const { return _changed; }
+    void markChanged() { _changed = true; }
+    void clearChanged() { _changed = false; }
 
     // The raw store, 4 x capacity() words. Writers of colour words (the highlight pass)
-    // may change words 0 and 1 of cells below length() directly.
+    // may change words 0 and 1 of cells below length() directly; other writers through it
+    // set the change mark themselves.
     uint32_t* cells() { return _cells.get(); }
     const uint32_t* cells() const { return _cells.get(); }
 
@@ -74,6 +84,7 @@ public:
         cell[kFlagsWord] = pen.flags;
         cell[kContentWord] = content;
         _mayHoldWide |= contentWidth(content) == 2;
+        _changed = true;
         if (!_marks.empty()) {
             dropMarks(column, column + 1);
         }
@@ -155,6 +166,7 @@ private:
     int _capacity = 0;
     int _length = 0;
     bool _wrapped = false;
+    bool _changed = true;
     // Set by any store of a width-2 content (kept until reset, however the cells move).
     bool _mayHoldWide = false;
     std::vector<CellAnchor*> _anchors;
