@@ -5,6 +5,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/logic/config/config_service_logic.h"
+#include "core/term/highlight_pass.h"
 #include "core/term/term_logic.h"
 #include "view/common/surface_colors.h"
 #include "view/desktop/ai/ai_logic.h"
@@ -56,10 +57,13 @@ TermWidget::TermWidget(int pane, QWidget* parent)
       _state(_logic->state),
       _ai(InstanceRegistry::findOrPut<AiLogic>()->state),
       _configs(InstanceRegistry::findOrPut<ConfigServiceLogic>()),
+      _highlight(InstanceRegistry::findOrPut<HighlightPass>()),
       _layout(new QVBoxLayout(this)) {
     _layout->setContentsMargins(0, 0, 0, 0);
     runDetached(_readFontSize());
     runDetached(_logic->loadFontFamilyTerm());
+    connect(&_logic->onDataWritten(), &TermOutputEvents::written, this,
+            [pass = _highlight.get()] { pass->onOutput(); });
     connect(&_state->currentKey(pane), &ObservableSignal::changed, this, &TermWidget::_build);
     connect(pane == 0 ? &_state->leftTabs : &_state->rightTabs, &ObservableSignal::changed, this,
             &TermWidget::_buildWhenTabChanged);

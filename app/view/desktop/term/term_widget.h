@@ -9,6 +9,10 @@
 // Hooks for the work that hangs on the pane: handleKeyEvent sees every key event of the
 // view first (completion and directory tracking answer there); each build sets the new
 // view's hooks in one place (_build), where typed text (onInsertText) is handed on.
+//
+// Each pane also hands every output event of the workspace to the highlight pass
+// (HighlightPass), which recolours the left pane's current tab.
+//
 // Settings that change the pane's behaviour are read at each use, so a change applies to
 // the next event.
 
@@ -24,6 +28,7 @@
 
 class AiState;
 class ConfigServiceLogic;
+class HighlightPass;
 class QKeyEvent;
 class QVBoxLayout;
 class TermLogic;
@@ -63,6 +68,7 @@ private:
     const std::shared_ptr<TermState> _state;
     const std::shared_ptr<AiState> _ai;
     const std::shared_ptr<ConfigServiceLogic> _configs;
+    const std::shared_ptr<HighlightPass> _highlight;
     double _fontSize = 16;
     std::shared_ptr<TermModel> _tab;
     QPointer<vantle::TerminalView> _view;
