@@ -1,11 +1,15 @@
 #include "core/term/term_model.h"
 
+#include "common/async_task.h"
+#include "common/error_route.h"
 #include "core/common/instance_registry.h"
 #include "core/logic/forward/forward_service_logic.h"
+#include "core/term/directory_tracking.h"
 #include "core/term/term_connect.h"
 #include "core/term/term_output_events.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_error.h"
 
 #include "vantle/terminal.h"
 #include "vantle/ui/terminal_controller.h"
@@ -47,5 +51,73 @@ void TermModel::close() {
     if (_connecting) {
         _connecting->close();
         _connecting.reset();
+    }
+}
+
+namespace {
+
+std::shared_ptr<SshClient> requireClient(const std::shared_ptr<SshClient>& client) {
+    if (!client) {
+        throw SshError(SshError::Kind::Closed, QStringLiteral("The tab has no SSH connection."));
+    }
+    return client;
+}
+
+}  // namespace
+
+QCoro::Task<bool> TermModel::checkServerPathExist(QString path) {
+    const std::shared_ptr<SshClient> client = requireClient(sshClient);
+    const SshExecResult result = co_await client->exec(directoryTestCommand(path));
+    co_return QString::fromUtf8(result.output).trimmed() == QLatin1String("0");
+}
+
+QCoro::Task<QString> TermModel::homeDirectory() {
+    const std::shared_ptr<SshClient> client = requireClient(sshClient);
+    if (_homeClient.lock() != client) {
+        const std::shared_ptr<TermModel> self = shared_from_this();
+        const SshExecResult result =
+            co_await client->exec(QStringLiteral(R"(printf '%s' "$HOME")"));
+        _home = QString::fromUtf8(result.output);
+        _homeClient = client;
+    }
+    // A copy spelled out: GCC 12 moves a member named in co_return, which would empty it.
+    co_return QString(_home);
+}
+
+void TermModel::trackDirectory(QString argument) {
+    _pendingCds.append(std::move(argument));
+    if (!_tracking) {
+        _tracking = true;
+        runDetached(_trackPending());
+    }
+}
+
+QCoro::Task<> TermModel::_trackPending() {
+    const std::shared_ptr<TermModel> self = shared_from_this();
+    while (!_pendingCds.isEmpty() && !_closed) {
+        const QString argument = _pendingCds.takeFirst();
+        try {
+            co_await _followCd(argument);
+        } catch (const std::exception& error) {
+            reportAsyncError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            reportAsyncError(QStringLiteral("unknown exception"));
+        }
+    }
+    _pendingCds.clear();
+    _tracking = false;
+}
+
+QCoro::Task<> TermModel::_followCd(QString argument) {
+    const bool fromHome = argument.isEmpty() || argument == QLatin1String("~") ||
+                          argument.startsWith(QLatin1String("~/"));
+    // Not a co_await inside a conditional expression: GCC 12 frees its result too early.
+    QString home;
+    if (fromHome) {
+        home = co_await homeDirectory();
+    }
+    const QString target = cdTarget(currentPath.get(), argument, home);
+    if (co_await checkServerPathExist(target) && !_closed) {
+        currentPath.set(target);
     }
 }

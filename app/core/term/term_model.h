@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,21 @@ public:
     void close();
     bool isClosed() const { return _closed; }
 
+    // Whether `path` names a directory the login user sees on the server: a command run on
+    // the tab's SSH connection beside the shell. Fails with SshError when the tab has no
+    // connection or the command cannot run.
+    QCoro::Task<bool> checkServerPathExist(QString path);
+    // The login user's home folder on the server, asked once per connection.
+    QCoro::Task<QString> homeDirectory();
+    // Directory tracking: the target of a cd with `argument` (directory_tracking.h) becomes
+    // currentPath once the server confirms it is a directory. The cds of several Enters
+    // are worked out one after the other, each from the directory the one before left, so
+    // that an older answer never overrides a newer one. A failed test leaves the directory
+    // as it was and goes to the uncaught-error route; the later ones still run.
+    void trackDirectory(QString argument);
+    // No cd of an Enter is still being worked out.
+    bool isTrackingIdle() const { return !_tracking; }
+
     const QString id;
     Observable<TermStatus> status{TermStatus::Connected};
     const std::shared_ptr<vantle::Terminal> terminal;
@@ -83,9 +99,18 @@ signals:
 private:
     friend class TermConnect;
 
+    QCoro::Task<> _trackPending();
+    QCoro::Task<> _followCd(QString argument);
+
     // The client of the connect in progress, so that closing the tab can end it.
     std::shared_ptr<SshClient> _connecting;
     // The listeners on the current shell's streams; replacing it detaches the previous ones.
     std::unique_ptr<QObject> _wiring;
     bool _closed = false;
+    // The cd arguments of Enters not worked out yet, oldest first.
+    QStringList _pendingCds;
+    bool _tracking = false;
+    // The home folder and the connection it was read on.
+    std::weak_ptr<SshClient> _homeClient;
+    QString _home;
 };

@@ -5,8 +5,11 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/logic/config/config_service_logic.h"
+#include "core/model/shortcut_command/default_shortcut_command.h"
+#include "core/term/directory_tracking.h"
 #include "core/term/highlight_pass.h"
 #include "core/term/term_logic.h"
+#include "core/term/terminal_text.h"
 #include "view/common/surface_colors.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/term/term_pane_actions.h"
@@ -15,8 +18,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +30,11 @@ const QMarginsF kPadding(20, 10, 8, 10);
 constexpr double kLineHeight = 1.2;
 constexpr int kMenuItemHeight = 48;
 constexpr double kMenuOpacity = 0.8;
+// Where the completion list opens: right of the cursor, below it, or above it for a
+// cursor low in the window.
+constexpr int kDropdownRight = 30;
+constexpr int kDropdownBelow = 20;
+constexpr int kDropdownFlipTop = 600;
 
 // The menu's entries in order; each acts on the tab and the text of the click.
 struct MenuEntry {
@@ -36,6 +47,11 @@ constexpr MenuEntry kMenuEntries[] = {
     {u"全选", [](AiState&, TermModel& tab, const QString&) { selectTermScreen(tab); }},
     {u"问问小K助手", [](AiState& ai, TermModel&, const QString& text) { askAssistant(ai, text); }},
 };
+
+// "term_command_tips" switches completion off only when it is stored and false.
+bool completionIsOn(const std::shared_ptr<ConfigItem>& item) {
+    return !item || item->boolValue() != false;
+}
 
 QCoro::Task<> copyOnSelect(std::shared_ptr<ConfigServiceLogic> configs, QString text) {
     if (text.isEmpty()) {
@@ -77,11 +93,194 @@ TermWidget::TermWidget(int pane, QWidget* parent)
     _build();
 }
 
-TermWidget::~TermWidget() = default;
+TermWidget::~TermWidget() {
+    _hideDropdown();
+}
 
 std::optional<vantle::KeyEventResult> TermWidget::handleKeyEvent(vantle::TerminalView&,
-                                                                 QKeyEvent&) {
-    return vantle::KeyEventResult::ignored;
+                                                                 QKeyEvent& event) {
+    using vantle::KeyEventResult;
+    // Key-down and key-repeat events only.
+    if (event.type() != QEvent::KeyPress) {
+        return KeyEventResult::ignored;
+    }
+    const qsizetype count = _candidates.size();
+    switch (event.key()) {
+        case Qt::Key_Return:
+            if (const std::shared_ptr<TermModel> tab = _state->currentTab(pane)) {
+                processCommand(commandLineOf(tab->terminal->buffer()));
+            }
+            if (_selectedIndex >= 0 && _selectedIndex < count) {
+                _insertCommand(*_candidates.at(_selectedIndex));
+                return KeyEventResult::handled;
+            }
+            resetCommand();
+            return KeyEventResult::ignored;
+        case Qt::Key_Backspace:
+            if (!_commandPrefix.isEmpty()) {
+                _commandPrefix.chop(1);
+                runDetached(_filterCommands(_commandPrefix));
+                if (_commandPrefix.isEmpty()) {
+                    _hideDropdown();
+                }
+            }
+            return KeyEventResult::ignored;
+        default:
+            break;
+    }
+    if (!_dropdownEntry) {
+        runDetached(_filterCommands(_commandPrefix));
+        return KeyEventResult::ignored;
+    }
+    switch (event.key()) {
+        case Qt::Key_Escape:
+            resetCommand();
+            return KeyEventResult::handled;
+        case Qt::Key_Space:
+            return KeyEventResult::ignored;
+        case Qt::Key_Up:
+            if (count > 0 && _selectedIndex > 0) {
+                --_selectedIndex;
+                _refreshDropdown();
+            }
+            return KeyEventResult::handled;
+        case Qt::Key_Down:
+            if (count > 0 && _selectedIndex < count - 1) {
+                ++_selectedIndex;
+                _refreshDropdown();
+            }
+            return KeyEventResult::handled;
+        default:
+            runDetached(_filterCommands(_commandPrefix));
+            return KeyEventResult::ignored;
+    }
+}
+
+void TermWidget::resetCommand() {
+    _commandPrefix.clear();
+    _selectedIndex = -1;
+    _hideDropdown();
+}
+
+void TermWidget::processCommand(const QString& line) {
+    if (const std::optional<QString> argument = cdArgument(line)) {
+        updateCurrentDirectory(*argument);
+    }
+}
+
+void TermWidget::updateCurrentDirectory(const QString& argument) {
+    if (const std::shared_ptr<TermModel> tab = _state->currentTab(pane)) {
+        tab->trackDirectory(argument);
+    }
+}
+
+QCoro::Task<> TermWidget::_onInsertText(QString text, QPoint cursor) {
+    const QPointer<TermWidget> self(this);
+    const std::shared_ptr<ConfigServiceLogic> configs = _configs;
+    const std::shared_ptr<ConfigItem> tips =
+        co_await configs->loadConfig(QStringLiteral("term_command_tips"));
+    if (!self || !completionIsOn(tips)) {
+        co_return;
+    }
+    self->_commandPrefix += text;
+    const bool decided = co_await self->_filterCommands(self->_commandPrefix);
+    if (!self || !decided) {
+        co_return;
+    }
+    const int count = static_cast<int>(self->_candidates.size());
+    if (count == 0) {
+        self->_hideDropdown();
+        co_return;
+    }
+    const int y = cursor.y() > kDropdownFlipTop
+                      ? cursor.y() - std::min(count * CommandDropdown::kRowHeight,
+                                              CommandDropdown::kMaximumHeight)
+                      : cursor.y() + kDropdownBelow;
+    self->_dropdownOffset = QPoint(cursor.x() + kDropdownRight, y);
+    self->_showDropdown();
+}
+
+QCoro::Task<bool> TermWidget::_filterCommands(QString prefix) {
+    const QPointer<TermWidget> self(this);
+    const uint64_t filtering = ++_filterings;
+    const std::shared_ptr<ConfigServiceLogic> configs = _configs;
+    const std::shared_ptr<ConfigItem> tips =
+        co_await configs->loadConfig(QStringLiteral("term_command_tips"));
+    if (!self || filtering != self->_filterings || !completionIsOn(tips)) {
+        co_return false;
+    }
+    if (prefix.isEmpty()) {
+        self->_hideDropdown();
+        self->_candidates.clear();
+        co_return true;
+    }
+    const QString typed = prefix.trimmed();
+    QList<ShortcutCommand*> matches;
+    for (ShortcutCommand& row : defaultShortcutCommands()) {
+        if (row.command().startsWith(typed)) {
+            matches.append(&row);
+        }
+    }
+    self->_candidates = std::move(matches);
+    self->_sortCommands();
+    if (self->_candidates.isEmpty()) {
+        self->_hideDropdown();
+    } else {
+        self->_showDropdown();
+    }
+    co_return true;
+}
+
+void TermWidget::_sortCommands() {
+    // Rows equal in both keep the catalogue's order.
+    std::stable_sort(_candidates.begin(), _candidates.end(),
+                     [](const ShortcutCommand* a, const ShortcutCommand* b) {
+                         const int64_t usesA = a->usageCount().value_or(0);
+                         const int64_t usesB = b->usageCount().value_or(0);
+                         if (usesA != usesB) {
+                             return usesA > usesB;
+                         }
+                         // A row never used counts as used before every row that was.
+                         return a->lastUsed() > b->lastUsed();
+                     });
+}
+
+void TermWidget::_showDropdown() {
+    if (!_dropdownEntry) {
+        _dropdownEntry = new CommandDropdown(window(), _dropdownScroll);
+    }
+    CommandDropdown* list = _dropdownEntry;
+    list->setRows({_candidates.begin(), _candidates.end()}, _selectedIndex);
+    list->move(_dropdownOffset);
+    list->show();
+    list->raise();
+    _dropdownRefresh = [this, list] {
+        list->setRows({_candidates.begin(), _candidates.end()}, _selectedIndex);
+        _dropdownScroll.animateTo(list->offsetOfRow(_selectedIndex));
+    };
+}
+
+void TermWidget::_hideDropdown() {
+    delete _dropdownEntry;
+    _dropdownEntry = nullptr;
+    _dropdownRefresh = nullptr;
+    _selectedIndex = -1;
+}
+
+void TermWidget::_refreshDropdown() {
+    if (_dropdownRefresh) {
+        _dropdownRefresh();
+    }
+}
+
+void TermWidget::_insertCommand(ShortcutCommand& row) {
+    const std::shared_ptr<TermModel> tab = _state->currentTab(pane);
+    row.updateUsage();
+    const QString rest = row.command().mid(_commandPrefix.trimmed().size());
+    if (tab) {
+        tab->terminal->paste(toTerminalText(rest));
+    }
+    resetCommand();
 }
 
 vantle::TerminalTheme TermWidget::termTheme() {
@@ -152,6 +351,10 @@ void TermWidget::_build() {
     view->setAltScreenWheelAsKeys(true);
     view->onKeyEvent = [this](vantle::TerminalView& target, QKeyEvent& event) {
         return handleKeyEvent(target, event);
+    };
+    view->onInsertText = [this](const QString& text, const QRectF&, const QRectF& globalCursor) {
+        // The view gives screen coordinates; the list is placed in the window's.
+        runDetached(_onInsertText(text, window()->mapFromGlobal(globalCursor.topLeft().toPoint())));
     };
     view->onTextSelected = [configs = _configs](const QString& text) {
         runDetached(copyOnSelect(configs, text));

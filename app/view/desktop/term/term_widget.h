@@ -6,9 +6,14 @@
 // moment: a change of the pane's tab, of the terminal font family or of the theme builds
 // again. The font size is read once, when the pane starts; the first build uses 16.
 //
-// Hooks for the work that hangs on the pane: handleKeyEvent sees every key event of the
-// view first (completion and directory tracking answer there); each build sets the new
-// view's hooks in one place (_build), where typed text (onInsertText) is handed on.
+// Command completion: while the setting "term_command_tips" is not switched off, the text
+// typed since the last reset (the view's insert hook) is matched against the beginnings of
+// the built-in catalogue's commands, and the matches, most used first, show in a list
+// beside the cursor (CommandDropdown). The pane's key hook (handleKeyEvent) moves through
+// the list with Up and Down, takes a row with Enter, which pastes the rest of its command
+// without running it, and closes the list with Escape; those keys reach the shell as
+// usual while no list shows. At every Enter the hook first hands the command line to
+// directory tracking (TermModel::trackDirectory).
 //
 // Each pane also hands every output event of the workspace to the highlight pass
 // (HighlightPass), which recolours the left pane's current tab.
@@ -18,11 +23,17 @@
 
 #include "vantle/ui/terminal_view.h"
 
+#include "view/desktop/term/command_dropdown.h"
+
 #include <QCoroTask>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +43,7 @@ class HighlightPass;
 class QKeyEvent;
 class QVBoxLayout;
 class TermLogic;
+class ShortcutCommand;
 class TermModel;
 class TermState;
 
@@ -53,6 +65,20 @@ public:
     vantle::TerminalView* view() const { return _view; }
     double fontSize() const { return _fontSize; }
 
+    // Completion: the text typed since the last reset, the rows offered, the selected row
+    // (-1 for none) and the list while it shows.
+    const QString& commandPrefix() const { return _commandPrefix; }
+    const QList<ShortcutCommand*>& candidates() const { return _candidates; }
+    int selectedIndex() const { return _selectedIndex; }
+    CommandDropdown* dropdown() const { return _dropdownEntry; }
+    // Forgets what was typed and hides the list.
+    void resetCommand();
+
+    // Directory tracking of a command line: the argument of its cd, when it has one, goes
+    // to the pane's tab.
+    void processCommand(const QString& line);
+    void updateCurrentDirectory(const QString& argument);
+
     // The colours of the pane's views under the current application theme.
     static vantle::TerminalTheme termTheme();
 
@@ -64,13 +90,33 @@ private:
     QCoro::Task<> _showTermClickMenu(QPoint globalPosition, std::shared_ptr<TermModel> tab);
     void _popUpMenu(QPoint globalPosition, const QString& text, std::shared_ptr<TermModel> tab);
 
+    // The insert hook, with the cursor cell's top-left corner in window coordinates.
+    QCoro::Task<> _onInsertText(QString text, QPoint cursor);
+    // Recomputes the rows offered and shows or hides the list; false when completion is
+    // off or a later filtering has started, which then decides.
+    QCoro::Task<bool> _filterCommands(QString prefix);
+    void _sortCommands();
+    void _showDropdown();
+    void _hideDropdown();
+    void _insertCommand(ShortcutCommand& row);
+    void _refreshDropdown();
+
     const std::shared_ptr<TermLogic> _logic;
     const std::shared_ptr<TermState> _state;
     const std::shared_ptr<AiState> _ai;
     const std::shared_ptr<ConfigServiceLogic> _configs;
     const std::shared_ptr<HighlightPass> _highlight;
+    QList<ShortcutCommand*> _candidates;
+    QString _commandPrefix;
+    int _selectedIndex = -1;
+    QPoint _dropdownOffset;
     double _fontSize = 16;
     std::shared_ptr<TermModel> _tab;
     QPointer<vantle::TerminalView> _view;
     QVBoxLayout* _layout;
+    QPointer<CommandDropdown> _dropdownEntry;
+    std::function<void()> _dropdownRefresh;
+    DropdownScroll _dropdownScroll;
+    // Counts the filterings started, so that an older one never replaces a newer one's rows.
+    uint64_t _filterings = 0;
 };
