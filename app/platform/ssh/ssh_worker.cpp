@@ -121,6 +121,10 @@ bool SshWorker::serve() {
     for (auto& [id, service] : _services) {
         did |= service->service();
     }
+    // A later service's reads may have taken an earlier one's input off the socket.
+    for (const auto& [id, service] : _services) {
+        did |= service->hasBufferedInput();
+    }
     return did;
 }
 

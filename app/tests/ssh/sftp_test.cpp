@@ -171,6 +171,30 @@ TEST_F(Sftp, UploadAndDownloadAreByteIdenticalWithRisingProgress) {
     EXPECT_EQ(readFile(emptyCopy), "");
 }
 
+// The shells' reads take packets off the socket for every channel of the connection, the
+// SFTP replies among them. A transfer's last replies, taken that way, leave nothing on the
+// socket to wake the worker; a file that does not end on a whole read shows it at its end.
+TEST_F(Sftp, DownloadsEndWhileOtherChannelsOfTheConnectionAreRead) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    const std::string dir = remoteFolder(sshd, "sftp-busy");
+    const std::string content = randomBytes(2 * 1024 * 1024 + 16 * 1024);
+    writeFile(dir + "/file", content);
+    own(sshd, dir + "/file");
+    auto c = openSftp(sshd);
+    std::vector<std::shared_ptr<SshShell>> shells;
+    for (int i = 0; i < 4; ++i) {
+        shells.push_back(await(c.client->openShell(SshPtyRequest{})));
+    }
+
+    const std::string local = (fs::current_path() / "busy-copy").string();
+    for (int round = 0; round < 16; ++round) {
+        auto download = await(
+            c.sftp->download(QString::fromStdString(dir + "/file"), QString::fromStdString(local)));
+        await(download->waitForFinished());
+        ASSERT_TRUE(readFile(local) == content) << "round " << round;
+    }
+}
+
 TEST_F(Sftp, TransfersThatCannotStartFailBeforeAnyTransfer) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-refused");
