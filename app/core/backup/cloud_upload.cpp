@@ -6,6 +6,7 @@
 #include "core/backup/backup_document.h"
 #include "core/http/http_service.h"
 #include "core/logic/group/group_state.h"
+#include "core/storage/box_names.h"
 #include "core/storage/vesk_helper.h"
 
 #include <algorithm>
@@ -26,31 +27,30 @@ QCoro::Task<QList<std::shared_ptr<Record>>> storedRecords(QString box) {
 
 QCoro::Task<BackupRecords> collectRecords() {
     BackupRecords records;
-    records.hosts = co_await storedRecords<HostModel>(QStringLiteral("hosts"));
-    records.commands = co_await storedRecords<CommandModel>(QStringLiteral("commands"));
-    records.certificates = co_await storedRecords<CertificateModel>(QStringLiteral("certificates"));
-    records.groups = co_await storedRecords<GroupModel>(QStringLiteral("groups"));
+    records.hosts = co_await storedRecords<HostModel>(kHostsBox);
+    records.commands = co_await storedRecords<CommandModel>(kCommandsBox);
+    records.certificates = co_await storedRecords<CertificateModel>(kCertificatesBox);
+    records.groups = co_await storedRecords<GroupModel>(kGroupsBox);
     std::stable_sort(
         records.groups.begin(), records.groups.end(), [](const auto& first, const auto& second) {
             return GroupState::getSortKey(first->name) < GroupState::getSortKey(second->name);
         });
-    records.commandGroups =
-        co_await storedRecords<CommandGroupModel>(QStringLiteral("commandGroups"));
-    records.notes = co_await storedRecords<NoteModel>(QStringLiteral("notes"));
+    records.commandGroups = co_await storedRecords<CommandGroupModel>(kCommandGroupsBox);
+    records.notes = co_await storedRecords<NoteModel>(kNotesBox);
     std::stable_sort(records.notes.begin(), records.notes.end(),
                      [](const auto& first, const auto& second) {
                          return first->updatedAt.microsecondsSinceEpoch() >
                                 second->updatedAt.microsecondsSinceEpoch();
                      });
-    records.noteGroups = co_await storedRecords<NoteGroupModel>(QStringLiteral("noteGroups"));
-    records.forwards = co_await storedRecords<ForwardModel>(QStringLiteral("forwards"));
+    records.noteGroups = co_await storedRecords<NoteGroupModel>(kNoteGroupsBox);
+    records.forwards = co_await storedRecords<ForwardModel>(kForwardsBox);
     co_return records;
 }
 
 }  // namespace
 
-QCoro::Task<> HttpService::autoSync() {
-    const QString password = co_await checkSynPwd();
+QCoro::Task<> HttpService::autoSync(SyncBound* bound) {
+    const QString password = co_await checkSynPwd(bound);
     if (password.isEmpty()) {
         co_return;
     }

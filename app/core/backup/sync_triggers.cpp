@@ -3,6 +3,7 @@
 #include "common/async_task.h"
 #include "common/console.h"
 #include "core/backup/auto_sync_hold.h"
+#include "core/backup/sync_bound.h"
 #include "core/common/instance_registry.h"
 #include "core/http/http_service.h"
 #include "core/logic/config/config_service_logic.h"
@@ -30,15 +31,20 @@ QCoro::Task<bool> settingsAsk(int64_t when) {
     co_return open && open->boolValue() == true;
 }
 
-// Ends when the sync has ended: the timer fires at once from then on.
+// The close sync in flight: `ended` fires once the sync has ended or its bound has passed.
 struct SyncRun {
+    explicit SyncRun(std::chrono::milliseconds limit) : bound(limit, [this] { ended.start(0); }) {
+        ended.setSingleShot(true);
+    }
+
     QTimer ended;
+    SyncBound bound;
     bool finished = false;
 };
 
 QCoro::Task<> runAndSignal(std::shared_ptr<SyncRun> run) {
     try {
-        co_await httpService().autoSync();
+        co_await httpService().autoSync(&run->bound);
     } catch (const std::exception& error) {
         printLine(QStringLiteral("Sync before close failed: ") + QString::fromUtf8(error.what()));
     }
@@ -66,11 +72,10 @@ QCoro::Task<> syncBeforeClose(std::chrono::milliseconds bound) {
         printLine(QStringLiteral("Sync before close failed: ") + QString::fromUtf8(error.what()));
         co_return;
     }
-    const auto run = std::make_shared<SyncRun>();
-    run->ended.setSingleShot(true);
+    const auto run = std::make_shared<SyncRun>(bound);
     runDetached(runAndSignal(run));
     if (!run->finished) {
-        co_await qCoro(&run->ended, &QTimer::timeout, bound);
+        co_await qCoro(&run->ended, &QTimer::timeout);
     }
     if (!run->finished) {
         printLine(QStringLiteral("Sync before close: not done within %1 ms, left behind")

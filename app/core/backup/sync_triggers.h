@@ -15,7 +15,9 @@ inline constexpr std::chrono::seconds kCloseSyncBound{20};
 
 // The last sync before the program exits, for the close path: runs HttpService::autoSync
 // when the settings ask for a sync before closing, and returns when it has ended or `bound`
-// has passed, whichever comes first; then the requests still in flight are ended. A
-// service that takes the connection and never answers cannot keep the program from
-// exiting. Never fails: the program exits whatever happened.
+// has passed, whichever comes first; then the requests still in flight are ended. The bound
+// counts the network part only (see SyncBound): the sync-password dialog does not use it up,
+// and cancelling that dialog ends the sync at once. A service that takes the connection and
+// never answers cannot keep the program from exiting. Never fails: the program exits
+// whatever happened.
 QCoro::Task<> syncBeforeClose(std::chrono::milliseconds bound = kCloseSyncBound);

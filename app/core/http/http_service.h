@@ -29,6 +29,7 @@ class CommandServiceLogic;
 class NotesServiceLogic;
 class NoteGroupsServiceLogic;
 class ForwardServiceLogic;
+class SyncBound;
 
 // Optional callbacks of a request: onSuccess gets the reply body; onError gets the failure
 // of the request or of onSuccess; onDone runs in every case, also when onError fails.
@@ -52,11 +53,12 @@ public:
     // The fields as a multipart form to "/user/login".
     QCoro::Task<std::optional<OrderedJson>> postForm(FormFields map);
 
-    // The upload with its toasts, whatever the sync settings say.
-    QCoro::Task<> autoSync();
+    // The upload with its toasts, whatever the sync settings say. A bound, when given, is
+    // paused while the sync-password dialog is open.
+    QCoro::Task<> autoSync(SyncBound* bound = nullptr);
     // The sync password, asking the user to set one when none is stored; the empty text
-    // when there is none to use.
-    QCoro::Task<QString> checkSynPwd();
+    // when there is none to use, and without asking once the bound has passed.
+    QCoro::Task<QString> checkSynPwd(SyncBound* bound = nullptr);
     // Builds, encrypts and posts the backup; true when the service took it.
     QCoro::Task<bool> syncToServer(QString password);
     // Fetches, decrypts and merges one backup.

@@ -11,6 +11,7 @@
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
+#include "core/storage/box_names.h"
 #include "core/storage/vesk_helper.h"
 
 #include <QCoreApplication>
@@ -106,8 +107,7 @@ void HostStorage::_importHosts() {
 
 QCoro::Task<> HostStorage::_importCommandGroups() {
     const auto service = InstanceRegistry::findOrPut<CommandServiceLogic>();
-    const QString boxName = QStringLiteral("commandGroups");
-    const auto box = co_await VeskHelper::instance().openBox<CommandGroupModel>(boxName);
+    const auto box = co_await VeskHelper::instance().openBox<CommandGroupModel>(kCommandGroupsBox);
     service->state().commandGroups.replace(recordsOf(*box));
     const QString now = getCurrentTimeStr();
     const auto folders = readOldList(*_store, "commandFolder", [&](const OrderedJson& folder) {
@@ -121,8 +121,7 @@ QCoro::Task<> HostStorage::_importCommandGroups() {
 
 QCoro::Task<> HostStorage::_reloadCommand() {
     const auto service = InstanceRegistry::findOrPut<CommandServiceLogic>();
-    const QString boxName = QStringLiteral("commands");
-    const auto box = co_await VeskHelper::instance().openBox<CommandModel>(boxName);
+    const auto box = co_await VeskHelper::instance().openBox<CommandModel>(kCommandsBox);
     service->state().commands.replace(recordsOf(*box));
     const QString now = getCurrentTimeStr();
     const auto commands = readOldList(*_store, "command", [&](const OrderedJson& command) {

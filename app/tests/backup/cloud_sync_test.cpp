@@ -1,10 +1,14 @@
 // The cloud backup against the local HTTP server over real boxes: what an upload carries
 // (openssl decrypts it with the key the test derives itself), the sync password and its
 // checks, which changes upload, the restore that never deletes, a wrong password that
-// changes nothing, and the bounded sync before closing.
+// changes nothing, the boxes every reader opens, and the bounded sync before closing.
 
+#include "common/async_task.h"
+#include "common/timer_source.h"
 #include "core/backup/sync_triggers.h"
 #include "core/http/http_service.h"
+#include "core/import/host_storage.h"
+#include "core/import/old_key_value_store.h"
 #include "core/logic/auto_sync.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/command/command_service_logic.h"
@@ -16,9 +20,14 @@
 #include "core/logic/notes/notes_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
 
+#include "manual_timer_source.h"
 #include "openssl_cli.h"
 #include "qt_printers.h"
 #include "service_world.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +50,11 @@ std::shared_ptr<NoteModel> note(const QString& id, int64_t updatedSeconds) {
     return std::make_shared<NoteModel>(id, "t", "c", at, at, "g1", QString("c"));
 }
 
+std::shared_ptr<NoteGroupModel> noteGroup(const QString& id) {
+    const auto at = DateTime::fromMillisecondsSinceEpoch(50000);
+    return std::make_shared<NoteGroupModel>(id, "group " + id, at, at);
+}
+
 QStringList idsOf(const OrderedJson& list, const char* key = "id") {
     QStringList ids;
     for (const OrderedJson& element : list) {
@@ -48,6 +62,13 @@ QStringList idsOf(const OrderedJson& list, const char* key = "id") {
     }
     return ids;
 }
+
+// The file names of the boxes the record stores keep. A reader that spells a box another way
+// opens a file of its own, which no store ever shows.
+const QStringList kStoreBoxFiles = {"activestatus.vesk", "certificates.vesk", "commandgroups.vesk",
+                                    "commands.vesk",     "configs.vesk",      "forwards.vesk",
+                                    "groups.vesk",       "highlights.vesk",   "hosts.vesk",
+                                    "note_groups.vesk",  "notes.vesk",        "user.vesk"};
 
 class CloudSync : public ServiceWorld {
 protected:
@@ -105,6 +126,12 @@ protected:
                   HttpReply::json(dumpJson(reply).toStdString()));
     }
 
+    static QStringList strayBoxFiles() {
+        QStringList stray = QDir(boxFolder()).entryList({"*.vesk"}, QDir::Files);
+        stray.removeIf([](const QString& name) { return kStoreBoxFiles.contains(name); });
+        return stray;
+    }
+
     int hostVersion(const QString& id) {
         const auto found = service<HostServiceLogic>()->getHostById(id);
         return found ? int(found->version) : -1;
@@ -121,6 +148,7 @@ TEST_F(CloudSync, UploadCarriesEveryStoredRecordInItsListsOrder) {
     runTask(service<GroupServiceLogic>()->addGroup(std::make_shared<GroupModel>("g-a", "abc", "")));
     runTask(service<NotesServiceLogic>()->addNote(note("n-old", 100)));
     runTask(service<NotesServiceLogic>()->addNote(note("n-new", 200)));
+    runTask(service<NoteGroupsServiceLogic>()->addGroup(noteGroup("g1")));
     runTask(service<CommandServiceLogic>()->addCommand(std::make_shared<CommandModel>(
         "c1", "n", "ls", CommandModel::CodeParams(), "2024-01-02 03:04:05", "0")));
     runTask(service<ForwardServiceLogic>()->addForward(
@@ -142,6 +170,7 @@ TEST_F(CloudSync, UploadCarriesEveryStoredRecordInItsListsOrder) {
     EXPECT_EQ(idsOf(document["groups"]), (QStringList{"g-a", "g-z"}));
     EXPECT_EQ(idsOf(document["notes"]), (QStringList{"n-new", "n-old"}));
     EXPECT_EQ(idsOf(document["commands"]), QStringList{"c1"});
+    EXPECT_EQ(idsOf(document["noteGroups"]), QStringList{"g1"});
     EXPECT_EQ(idsOf(document["forwards"], "uuid"), QStringList{"f1"});
 
     const auto post = server.requests("POST", "/synV2").back();
@@ -150,7 +179,7 @@ TEST_F(CloudSync, UploadCarriesEveryStoredRecordInItsListsOrder) {
     const OrderedJson summary = parseJson(QByteArray::fromStdString(body["numberContent"]));
     EXPECT_EQ(dumpJson(summary),
               "{\"hosts\":2,\"commands\":1,\"certificates\":0,\"groups\":2,\"commandGroups\":0,"
-              "\"notes\":2,\"noteGroups\":0,\"forwards\":1,\"size\":" +
+              "\"notes\":2,\"noteGroups\":1,\"forwards\":1,\"size\":" +
                   QByteArray::number(qRound(body["content"].get<std::string>().size() / 1024.0)) +
                   "}");
 }
@@ -350,10 +379,120 @@ TEST_F(CloudSync, BackupWithoutNotesStopsThereAndOneWithoutForwardsIsWhole) {
     waitUntil([&] { return service<NotesServiceLogic>()->getNoteById("n1") != nullptr; });
 }
 
-TEST_F(CloudSync, SyncBeforeCloseRunsOnlyWhenAskedAndEndsWhenTheServiceHangs) {
+TEST_F(CloudSync, BackupRestoreAndImportReadTheBoxesOfTheStores) {
     signIn();
     setting("syn_pwd", "pw");
-    setting("open_sync", true);
+    runTask(service<HostServiceLogic>()->addHost(host("h1")));
+    runTask(service<GroupServiceLogic>()->addGroup(std::make_shared<GroupModel>("g-a", "abc", "")));
+    runTask(service<CertificateServiceLogic>()->addCertificate(
+        std::make_shared<CertificateModel>("k1", "key", 2048, "PEM", std::nullopt)));
+    runTask(service<CommandServiceLogic>()->addCommandGroup(
+        std::make_shared<CommandGroupModel>("cg1", "ops", "2024-01-02 03:04:05")));
+    runTask(service<CommandServiceLogic>()->addCommand(std::make_shared<CommandModel>(
+        "c1", "n", "ls", CommandModel::CodeParams(), "2024-01-02 03:04:05", "cg1")));
+    runTask(service<NoteGroupsServiceLogic>()->addGroup(noteGroup("g1")));
+    runTask(service<NotesServiceLogic>()->addNote(note("n1", 100)));
+    runTask(service<ForwardServiceLogic>()->addForward(
+        std::make_shared<ForwardModel>("f1", "", "h1", "0", "l", "1", "r", "2")));
+
+    EXPECT_TRUE(runTask(http->syncToServer("pw")));
+    const OrderedJson document = uploadedDocument();
+    for (const char* list : {"hosts", "commands", "certificates", "groups", "commandGroups",
+                             "notes", "noteGroups", "forwards"}) {
+        EXPECT_EQ(document[list].size(), 1u) << list;
+    }
+    EXPECT_EQ(strayBoxFiles(), QStringList());
+
+    // The backup restored into an empty data folder, as on a new machine.
+    const OrderedJson upload =
+        parseJson(QByteArray::fromStdString(server.requests("POST", "/synV2").back().body));
+    OrderedJson reply = OrderedJson::object();
+    reply["success"] = true;
+    reply["data"]["id"] = "b1";
+    reply["data"]["content"] = upload.at("content");
+    server.on("GET", "/synV2/one/b1", HttpReply::json(dumpJson(reply).toStdString()));
+    InstanceRegistry::clear();
+    vesk::VeskImpl::resetInstance();
+    ASSERT_TRUE(QDir(boxFolder()).removeRecursively());
+    restart();
+    http = &httpService();
+    waitUntil([&] { return !service<ConfigServiceLogic>()->state().configs.isEmpty(); });
+    signIn();
+    setting("syn_pwd", "pw");
+    runTask(http->syncFromServer("b1"));
+    const auto notes = service<NotesServiceLogic>();
+    const auto noteGroups = service<NoteGroupsServiceLogic>();
+    waitUntil([&] {
+        return notes->getNoteById("n1") && noteGroups->getGroupById("g1") &&
+               service<ForwardServiceLogic>()->getForwardById("f1") &&
+               service<CommandServiceLogic>()->getCommandById("c1") &&
+               service<CommandServiceLogic>()->getCommandGroupById("cg1") &&
+               service<CertificateServiceLogic>()->getCertificateById("k1") &&
+               service<GroupServiceLogic>()->getGroupById("g-a") &&
+               service<HostServiceLogic>()->getHostById("h1");
+    });
+    ASSERT_NE(notes->getNoteById("n1"), nullptr);
+    EXPECT_EQ(notes->getNoteById("n1")->groupId, "g1");
+    EXPECT_EQ(strayBoxFiles(), QStringList());
+
+    // The import writes the old command folders straight into their box.
+    QFile old(OldKeyValueStore::defaultPath());
+    QDir().mkpath(QFileInfo(old).absolutePath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(R"({"commandFolder":"[{\"name\":\"运维\",\"uuid\":\"f1\"}]",)"
+              R"("command":"[{\"name\":\"up\",\"statement\":\"uptime\",)"
+              R"(\"parameterCount\":0,\"uuid\":\"c2\",\"folderId\":\"f1\"}]"})");
+    old.close();
+    const auto store = runTask(OldKeyValueStore::open(OldKeyValueStore::defaultPath()));
+    runTask(HostStorage(store).importOldData());
+    waitUntil([&] { return service<CommandServiceLogic>()->getCommandById("c2") != nullptr; });
+    EXPECT_EQ(strayBoxFiles(), QStringList());
+}
+
+// A user who takes longer over the sync-password dialog than the whole close bound.
+class SlowSyncPasswordAnswer : public ScriptedUiFeedback {
+public:
+    explicit SlowSyncPasswordAnswer(ManualTimerSource& clock) : _clock(clock) {}
+
+    QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override {
+        _clock.advance(kCloseSyncBound + std::chrono::seconds(5));
+        co_return co_await ScriptedUiFeedback::askSyncPassword();
+    }
+
+private:
+    ManualTimerSource& _clock;
+};
+
+QCoro::Task<> closeSync(bool* closed) {
+    co_await syncBeforeClose();
+    *closed = true;
+}
+
+class CloseSync : public CloudSync {
+protected:
+    void SetUp() override {
+        CloudSync::SetUp();
+        TimerSource::install(clock);
+        signIn();
+        setting("open_sync", true);
+        setting("sync_time", 1);
+    }
+    void TearDown() override {
+        TimerSource::install(nullptr);
+        CloudSync::TearDown();
+    }
+
+    void serviceHangs() {
+        HttpReply silence;
+        silence.neverAnswer = true;
+        server.on("POST", "/synV2", silence);
+    }
+
+    const std::shared_ptr<ManualTimerSource> clock = std::make_shared<ManualTimerSource>();
+};
+
+TEST_F(CloseSync, RunsOnlyWhenAskedAndEndsWhenTheServiceHangs) {
+    setting("syn_pwd", "pw");
     setting("sync_time", 2);
     runTask(syncBeforeClose());
     EXPECT_EQ(uploads(), 0u);
@@ -363,14 +502,43 @@ TEST_F(CloudSync, SyncBeforeCloseRunsOnlyWhenAskedAndEndsWhenTheServiceHangs) {
     EXPECT_EQ(uploads(), 1u);
     EXPECT_EQ(feedback->summary().last(), "toast:同步完成:全部数据已同步完成");
 
-    HttpReply silence;
-    silence.neverAnswer = true;
-    server.on("POST", "/synV2", silence);
+    serviceHangs();
     feedback = ScriptedUiFeedback::install();
-    runTask(syncBeforeClose(std::chrono::milliseconds(500)));
-    EXPECT_EQ(uploads(), 2u);
+    bool closed = false;
+    runDetached(closeSync(&closed));
+    waitUntil([&] { return uploads() == 2u; });
+    clock->advance(kCloseSyncBound);
     settle();
+    EXPECT_TRUE(closed);
     EXPECT_FALSE(feedback->summary().contains("toast:同步完成:全部数据已同步完成"));
+}
+
+TEST_F(CloseSync, TheBoundCountsTheNetworkAndNotTheDialog) {
+    serviceHangs();
+    const auto slow = std::make_shared<SlowSyncPasswordAnswer>(*clock);
+    UiFeedback::install(slow);
+    slow->answerSyncPassword(SyncPasswordEntry{"pw", "pw"});
+    bool closed = false;
+    runDetached(closeSync(&closed));
+    // The dialog took longer than the bound, and the upload still went out.
+    waitUntil([&] { return uploads() == 1u; });
+    EXPECT_FALSE(closed);
+    clock->advance(kCloseSyncBound - std::chrono::seconds(1));
+    settle();
+    EXPECT_FALSE(closed);
+    clock->advance(std::chrono::seconds(2));
+    settle();
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(CloseSync, ACancelledDialogClosesAtOnceWithoutUpload) {
+    feedback->answerSyncPassword(std::nullopt);
+    bool closed = false;
+    runDetached(closeSync(&closed));
+    // The clock never moves: nothing but the dialog's answer ends it.
+    waitUntil([&] { return closed; });
+    EXPECT_EQ(uploads(), 0u);
+    EXPECT_EQ(clock->pendingCount(), 0);
 }
 
 }  // namespace

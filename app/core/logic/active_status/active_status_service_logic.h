@@ -4,6 +4,7 @@
 
 #include "core/logic/active_status/active_status_state.h"
 #include "core/logic/record_service.h"
+#include "core/storage/box_names.h"
 
 class ActiveStatusServiceLogic : public RecordService {
 public:
@@ -23,6 +24,6 @@ private:
     QCoro::Task<std::shared_ptr<ActiveStatusModel>> _record();
     QCoro::Task<> _change(std::function<void(ActiveStatusModel&)> change);
 
-    RecordBox<ActiveStatusModel> _box{QStringLiteral("activeStatus")};
+    RecordBox<ActiveStatusModel> _box{kActiveStatusBox};
     std::shared_ptr<ActiveStatusState> _state;
 };

@@ -1,6 +1,8 @@
 #include "core/logic/certificate/certificate_service_logic.h"
 
-CertificateServiceLogic::CertificateServiceLogic() : ListService(QStringLiteral("certificates")) {}
+#include "core/storage/box_names.h"
+
+CertificateServiceLogic::CertificateServiceLogic() : ListService(kCertificatesBox) {}
 
 void CertificateServiceLogic::_reload() {
     _state->certificates.replace(_box.values());

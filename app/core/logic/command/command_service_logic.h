@@ -6,6 +6,7 @@
 #include "core/logic/command/command_state.h"
 #include "core/logic/command/command_view_state.h"
 #include "core/logic/record_service.h"
+#include "core/storage/box_names.h"
 
 class CommandServiceLogic : public RecordService {
 public:
@@ -44,8 +45,8 @@ private:
     QCoro::Task<> _storeCommandGroup(std::shared_ptr<CommandGroupModel> group);
     void _reloadCommandGroups();
 
-    RecordBox<CommandModel> _commandBox{QStringLiteral("commands")};
-    RecordBox<CommandGroupModel> _commandGroupBox{QStringLiteral("commandGroups")};
+    RecordBox<CommandModel> _commandBox{kCommandsBox};
+    RecordBox<CommandGroupModel> _commandGroupBox{kCommandGroupsBox};
     std::shared_ptr<CommandState> _state;
     std::shared_ptr<CommandViewState> _viewState;
 };

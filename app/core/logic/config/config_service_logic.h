@@ -5,6 +5,7 @@
 
 #include "core/logic/config/config_state.h"
 #include "core/logic/record_service.h"
+#include "core/storage/box_names.h"
 
 class ConfigServiceLogic : public RecordService {
 public:
@@ -26,6 +27,6 @@ public:
 private:
     QCoro::Task<> _initBox();
 
-    RecordBox<ConfigItem> _box{QStringLiteral("configs")};
+    RecordBox<ConfigItem> _box{kConfigsBox};
     std::shared_ptr<ConfigState> _state;
 };

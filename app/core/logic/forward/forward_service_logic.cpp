@@ -1,6 +1,8 @@
 #include "core/logic/forward/forward_service_logic.h"
 
-ForwardServiceLogic::ForwardServiceLogic() : ListService(QStringLiteral("forwards")) {}
+#include "core/storage/box_names.h"
+
+ForwardServiceLogic::ForwardServiceLogic() : ListService(kForwardsBox) {}
 
 void ForwardServiceLogic::_reload() {
     _state->forwards.replace(_box.values());

@@ -1,8 +1,9 @@
 #include "core/logic/group/group_service_logic.h"
 
 #include "core/logic/host/host_service_logic.h"
+#include "core/storage/box_names.h"
 
-GroupServiceLogic::GroupServiceLogic() : ListService(QStringLiteral("groups")) {
+GroupServiceLogic::GroupServiceLogic() : ListService(kGroupsBox) {
     InstanceRegistry::put(std::make_shared<HostServiceLogic>());
 }
 

@@ -2,8 +2,9 @@
 
 #include "core/model/date_time_text.h"
 #include "core/model/record_id.h"
+#include "core/storage/box_names.h"
 
-HighlightServiceLogic::HighlightServiceLogic() : ListService(QStringLiteral("highlights")) {}
+HighlightServiceLogic::HighlightServiceLogic() : ListService(kHighlightsBox) {}
 
 void HighlightServiceLogic::_reload() {
     _state->highlights.replace(_box.values());

@@ -1,5 +1,7 @@
 #include "core/logic/host/host_service_logic.h"
 
+#include "core/storage/box_names.h"
+
 #include <algorithm>
 
 namespace {
@@ -14,7 +16,7 @@ bool matches(const HostModel& host, const QString& groupId, const QString& keywo
 
 }  // namespace
 
-HostServiceLogic::HostServiceLogic() : ListService(QStringLiteral("hosts")) {}
+HostServiceLogic::HostServiceLogic() : ListService(kHostsBox) {}
 
 void HostServiceLogic::_reload() {
     _state->hosts.replace(_box.values());

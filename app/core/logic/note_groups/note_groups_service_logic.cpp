@@ -1,6 +1,8 @@
 #include "core/logic/note_groups/note_groups_service_logic.h"
 
-NoteGroupsServiceLogic::NoteGroupsServiceLogic() : ListService(QStringLiteral("note_groups")) {}
+#include "core/storage/box_names.h"
+
+NoteGroupsServiceLogic::NoteGroupsServiceLogic() : ListService(kNoteGroupsBox) {}
 
 void NoteGroupsServiceLogic::_reload() {
     _state->noteGroups.replace(_box.values());

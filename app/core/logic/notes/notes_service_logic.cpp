@@ -1,10 +1,12 @@
 #include "core/logic/notes/notes_service_logic.h"
 
-NotesServiceLogic::NotesServiceLogic() : ListService(QStringLiteral("notes")) {
+#include "core/storage/box_names.h"
+
+NotesServiceLogic::NotesServiceLogic() : ListService(kNotesBox) {
     // A discarded duplicate still reloads the shared list, through the box and the state,
     // never through itself.
     runDetached([](std::shared_ptr<NotesState> state) -> QCoro::Task<> {
-        RecordBox<NoteModel> box(QStringLiteral("notes"));
+        RecordBox<NoteModel> box(kNotesBox);
         co_await box.open();
         state->fetchNotes(box.values());
     }(_state));

@@ -5,6 +5,7 @@
 #include "core/common/json.h"
 #include "core/logic/record_service.h"
 #include "core/logic/user/user_state.h"
+#include "core/storage/box_names.h"
 
 #include <functional>
 #include <optional>
@@ -35,6 +36,6 @@ public:
 private:
     QCoro::Task<> _initBox();
 
-    RecordBox<UserModel> _box{QStringLiteral("user")};
+    RecordBox<UserModel> _box{kUserBox};
     std::shared_ptr<UserState> _state;
 };
