@@ -127,6 +127,10 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
     std::optional<SshError::Kind> failureKind;
     QString failure;
     try {
+        // Closed while the settings were read: no dialog for a tab that is gone.
+        if (model->isClosed()) {
+            co_return End::Abandoned;
+        }
         QCoro::Task<std::optional<SshConnectOptions>> preparing = loginOptions(model->host, road);
         std::optional<SshConnectOptions> options = co_await std::move(preparing);
         if (model->isClosed()) {
@@ -138,9 +142,6 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         }
         client = std::make_shared<SshClient>(std::move(*options));
         model->_connecting = client;
-        if (road == Road::Reconnect) {
-            model->sshClient = client;
-        }
         SshLoginOutcome outcome;
         try {
             outcome = co_await client->connectToHost();
@@ -155,6 +156,10 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         }
         writeTerminal(terminal, kConnectedLine);
         rememberTypedPassword(model->host, outcome, road);
+        if (road == Road::Reconnect) {
+            model->_dropSession();
+            model->sshClient = client;
+        }
 
         const SshPtyRequest pty{kTerminalType, terminal.viewWidth(), terminal.viewHeight()};
         QCoro::Task<std::shared_ptr<SshShell>> opening = client->openShell(pty);

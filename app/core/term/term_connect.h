@@ -7,7 +7,9 @@
 // Every failure ends in "Connect fail: " and the error's text in the tab's terminal and
 // status 2; a key login whose certificate is no longer stored writes its own line, changes
 // no status and connects to nothing. A tab closed while its connect runs stops the
-// connect, which closes its connection and writes nothing more.
+// connect, which closes its connection and writes nothing more. A reconnect takes over the
+// tab's connection only once its own client has logged in: until then the previous
+// session runs on, and a reconnect that fails leaves it running.
 
 #include <QCoroTask>
 #include <QPointer>

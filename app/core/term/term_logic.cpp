@@ -137,18 +137,32 @@ void TermLogic::closeTerm(const QString& id) {
         printLine(notFoundLine(id));
         return;
     }
-    state->leftTabs.remove(id);
-    state->rightTabs.remove(id);
-    model->close();
-    if (model->sshClient) {
-        model->sshClient->close();
+    try {
+        state->leftTabs.remove(id);
+        state->rightTabs.remove(id);
+        model->close();
+        if (model->sshClient) {
+            model->sshClient->close();
+        }
+        printLine(QStringLiteral("SSH client for term %1 closed.").arg(id));
+        if (model->sshSession) {
+            model->sshSession->close();
+        }
+        printLine(QStringLiteral("SSH session for term %1 closed.").arg(id));
+        printLine(QStringLiteral("Term with key %1 removed from terms.").arg(id));
+    } catch (const std::exception& error) {
+        printLine(QStringLiteral("Error while closing term %1: %2")
+                      .arg(id, QString::fromUtf8(error.what())));
+        // A pane's listener fails only after the tab has left that pane; the tab and its
+        // connection still end, as a close that went through would leave them.
+        model->close();
+        if (model->sshClient) {
+            model->sshClient->close();
+        }
+        if (model->sshSession) {
+            model->sshSession->close();
+        }
     }
-    printLine(QStringLiteral("SSH client for term %1 closed.").arg(id));
-    if (model->sshSession) {
-        model->sshSession->close();
-    }
-    printLine(QStringLiteral("SSH session for term %1 closed.").arg(id));
-    printLine(QStringLiteral("Term with key %1 removed from terms.").arg(id));
     if (state->leftCurrentKey.get() == id && !state->leftTabs.isEmpty()) {
         state->leftCurrentKey.set(state->leftTabs.keys().first());
     }

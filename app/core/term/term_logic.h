@@ -47,7 +47,8 @@ public:
                                                        PaneSide pane);
     // Looks in the left pane, then the right; ends the tab's connection. The left pane's
     // current tab moves to its first tab when the closed one was current; the right
-    // pane's current key never changes here.
+    // pane's current key never changes here. A step that fails prints "Error while closing
+    // term <id>: <error>"; the tab leaves its pane and its connection ends all the same.
     void closeTerm(const QString& id);
     // Closes every other tab of the left pane; the right pane is untouched.
     void closeOtherTerms(const QString& id);

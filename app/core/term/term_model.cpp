@@ -29,20 +29,22 @@ QCoro::Task<> TermModel::reConnect(TermOutputEvents& events) {
     if (_closed) {
         co_return;
     }
-    // The previous session goes first, so that two shells never write into one screen and
-    // its connection does not outlive its use.
-    _wiring.reset();
+    // A connect still running on the tab gives way to this one.
     if (_connecting) {
         _connecting->close();
         _connecting.reset();
-    }
-    if (sshClient) {
-        sshClient->close();
     }
     const std::shared_ptr<TermModel> self = shared_from_this();
     QCoro::Task<TermConnect::End> connecting =
         TermConnect::run(self, TermConnect::Road::Reconnect, QPointer<TermOutputEvents>(&events));
     co_await std::move(connecting);
+}
+
+void TermModel::_dropSession() {
+    _wiring.reset();
+    if (sshClient) {
+        sshClient->close();
+    }
 }
 
 void TermModel::close() {

@@ -4,8 +4,9 @@
 // the host state holds, not a copy, so a change made here is the stored host's).
 //
 // The tab's own connect (TermLogic::createTerm) fills the connection fields once the
-// session is up; a reconnect replaces them as each part opens and closes the previous
-// connection first. Closing the tab ends the connection, also one still being made.
+// session is up; a reconnect replaces them as each part opens, from the moment its client
+// has logged in, and closes the previous connection then. Closing the tab ends the connection, also
+// one still being made.
 
 #include "core/common/observable.h"
 #include "core/model/host_model.h"
@@ -48,7 +49,9 @@ public:
     ~TermModel() override;
 
     // Runs the connect road again on this tab, with the host's stored password and without
-    // any dialog for it; output events go to `events`. Ends when the attempt has ended.
+    // any dialog for it; output events go to `events`. Ends when the attempt has ended. The
+    // previous session is closed only once the new client has logged in: an attempt that
+    // fails leaves it running.
     QCoro::Task<> reConnect(TermOutputEvents& events);
 
     // Marks the tab closed and ends a connect still running on it, which then writes
@@ -101,6 +104,9 @@ private:
 
     QCoro::Task<> _trackPending();
     QCoro::Task<> _followCd(QString argument);
+    // Detaches the listeners of the current shell and closes its connection, so that two
+    // shells never write into one screen and a replaced connection does not outlive its use.
+    void _dropSession();
 
     // The client of the connect in progress, so that closing the tab can end it.
     std::shared_ptr<SshClient> _connecting;

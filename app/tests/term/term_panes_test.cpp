@@ -115,6 +115,29 @@ TEST_F(TermPanes, ClosingMovesTheLeftCurrentKeyToTheFirstTabOnlyWhenTheCurrentOn
     EXPECT_TRUE(logic->state->rightTabs.isEmpty());
 }
 
+TEST_F(TermPanes, AFailingCloseSaysSoAndLeavesThePanesAsACloseDoes) {
+    const auto first = refusedTab();
+    const auto second = refusedTab();
+    ASSERT_EQ(logic->state->leftCurrentKey.get(), second->id);
+    // A view of the left pane that fails while it rebuilds for the change.
+    const QMetaObject::Connection failing =
+        QObject::connect(&logic->state->leftTabs, &ObservableSignal::changed,
+                         [] { throw std::runtime_error("the view broke"); });
+    testing::internal::CaptureStdout();
+    logic->closeTerm(second->id);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    QObject::disconnect(failing);
+
+    EXPECT_NE(
+        printed.find("Error while closing term " + second->id.toStdString() + ": the view broke\n"),
+        std::string::npos)
+        << printed;
+    EXPECT_EQ(leftKeys(), QStringList{first->id});
+    EXPECT_TRUE(logic->state->rightTabs.isEmpty());
+    EXPECT_EQ(logic->state->leftCurrentKey.get(), first->id);
+    EXPECT_TRUE(second->isClosed());
+}
+
 TEST_F(TermPanes, SwitchingCyclesTheLeftTabsAndWraps) {
     testing::internal::CaptureStdout();
     logic->switchToNextTerm();

@@ -1,10 +1,11 @@
 // The shell's streams of a live tab: the GBK codec path with its [tab id, text] events and
 // a character split across two writes, the "utf-8" path's empty events, and reconnects
-// that bring a dropped or failed tab back to a prompt.
+// that bring a dropped or failed tab back to a prompt, and reconnects that cannot log in.
 
 #include "ssh_test_support.h"
 #include "term_world.h"
 
+#include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/term/terminal_text.h"
 #include "platform/ssh/ssh_client.h"
@@ -22,7 +23,6 @@ namespace {
 
 using ssh_test::readFile;
 
-const QString kPrompt = QStringLiteral("$ ");
 const QString kGbk = QStringLiteral("gbk (compatible with GB-2312)");
 
 class TermStreams : public SshdTermWorld {
@@ -151,13 +151,53 @@ TEST_F(TermStreams, ReconnectOfAFailedTabMarksItConnectedAgain) {
     EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
 }
 
-TEST_F(TermStreams, ReconnectWithoutAStoredPasswordAsksNothingAndFails) {
-    const auto tab = openAtPrompt(QStringLiteral("nopw"), QStringLiteral("utf-8"));
-    tab->host->password.reset();
-    runTask(tab->reConnect(logic->onDataWritten()));
-    EXPECT_TRUE(feedback->recorded(QStringLiteral("secret")).isEmpty());
-    EXPECT_EQ(tab->status.get(), TermStatus::Failed);
-    EXPECT_TRUE(screen(*tab).contains(QStringLiteral("Connect fail: ")));
+// Reconnects that cannot log in: each says why in the tab, and the shell that was running
+// before goes on.
+TEST_F(TermStreams, AReconnectThatCannotLogInKeepsTheRunningSession) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<HostModel>()> host;
+        // Makes the next login impossible; the scripted answers go here too.
+        std::function<void(TermModel&)> spoil;
+        QString line;
+    };
+    const QString connectFail = QStringLiteral("Connect fail: ");
+    const QList<Case> cases = {
+        {"a password host without a stored password",
+         [&] { return passwordHost(QStringLiteral("nopw")); },
+         [](TermModel& tab) { tab.host->password.reset(); }, connectFail},
+        {"a key host whose certificate was deleted",
+         [&] { return keyHost(QStringLiteral("gone"), fixtureFile("id_nopass"), std::nullopt); },
+         [&](TermModel& tab) {
+             runTask(certificates->deleteCertificate(*tab.host->certificateId));
+         },
+         QStringLiteral("Certificate is not found, please check..")},
+        {"a keyboard-interactive host whose password dialog is cancelled",
+         [&] {
+             return sshdHost(QStringLiteral("kbdcancel"), qsshd("PASSWORD"),
+                             LoginKind::KeyboardInteractive);
+         },
+         [&](TermModel& tab) {
+             tab.host->password.reset();
+             feedback->answerSecret(std::nullopt);
+         },
+         connectFail},
+    };
+    for (const Case& c : cases) {
+        const auto tab = open(c.host());
+        ASSERT_TRUE(waitForScreen(*tab, kPrompt)) << c.what << screen(*tab).toStdString();
+        const std::shared_ptr<SshClient> live = tab->sshClient;
+        c.spoil(*tab);
+        runTask(tab->reConnect(logic->onDataWritten()));
+        EXPECT_TRUE(screen(*tab).contains(c.line)) << c.what << screen(*tab).toStdString();
+        EXPECT_EQ(tab->sshClient, live) << c.what;
+        EXPECT_TRUE(live->isConnected()) << c.what;
+        EXPECT_TRUE(
+            runShows(*tab, QStringLiteral("echo still-$((40+2))"), QStringLiteral("still-42")))
+            << c.what << screen(*tab).toStdString();
+    }
+    // A reconnect asks for no password of a password host.
+    EXPECT_EQ(feedback->recorded(QStringLiteral("secret")).size(), 1);
 }
 
 }  // namespace

@@ -22,8 +22,6 @@ namespace {
 
 using ssh_test::readFile;
 
-const QString kPrompt = QStringLiteral("$ ");
-
 using TermSession = SshdTermWorld;
 
 struct LoginCase {

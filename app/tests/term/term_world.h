@@ -21,6 +21,9 @@
 class HostServiceLogic;
 class CertificateServiceLogic;
 
+// The end of the test user's shell prompt.
+inline const QString kPrompt = QStringLiteral("$ ");
+
 class TermWorld : public StoreWorld {
 protected:
     void SetUp() override;
