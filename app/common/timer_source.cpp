@@ -6,7 +6,7 @@
 
 namespace {
 
-std::shared_ptr<TimerSource>& installed() {
+std::shared_ptr<TimerSource>& installedSource() {
     static std::shared_ptr<TimerSource> source = std::make_shared<EventLoopTimerSource>();
     return source;
 }
@@ -23,11 +23,11 @@ public:
 }  // namespace
 
 TimerSource& TimerSource::current() {
-    return *installed();
+    return *installedSource();
 }
 
 void TimerSource::install(std::shared_ptr<TimerSource> source) {
-    installed() = source ? std::move(source) : std::make_shared<EventLoopTimerSource>();
+    installedSource() = source ? std::move(source) : std::make_shared<EventLoopTimerSource>();
 }
 
 void TimerSource::singleShot(Clock::duration delay, QObject* context,

@@ -28,7 +28,7 @@ public:
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt) override { co_return std::nullopt; }
 };
 
-std::shared_ptr<UiFeedback>& installed() {
+std::shared_ptr<UiFeedback>& installedFeedback() {
     static std::shared_ptr<UiFeedback> feedback = std::make_shared<ConsoleFeedback>();
     return feedback;
 }
@@ -36,11 +36,11 @@ std::shared_ptr<UiFeedback>& installed() {
 }  // namespace
 
 UiFeedback& UiFeedback::current() {
-    return *installed();
+    return *installedFeedback();
 }
 
 void UiFeedback::install(std::shared_ptr<UiFeedback> feedback) {
-    installed() = feedback ? std::move(feedback) : std::make_shared<ConsoleFeedback>();
+    installedFeedback() = feedback ? std::move(feedback) : std::make_shared<ConsoleFeedback>();
 }
 
 void showToastFlat(const QString& title, const QString& description, ToastKind kind,

@@ -4,6 +4,7 @@
 #include "box/keystore.h"
 #include "support/database_fixture.h"
 #include "support/hex.h"
+#include "support/sample_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ using test::bytes;
 using test::hex;
 using test::veskErrorOf;
 
-const std::string kPutA = "0d 00 00 00 01 01 61 03 01 6e 7f a5 87";
-const std::string kDeleteA = "0b 00 00 00 01 01 61 3c 81 07 bd";
-const std::string kPut7 = "16 00 00 00 00 07 00 00 00 01 00 00 00 00 00 00 45 40 1b c7 1e d6";
+using test::kDeleteA;
+using test::kPut7;
+using test::kPutA;
 
 class BoxTest : public test::DatabaseFixture {};
 

@@ -3,6 +3,7 @@
 
 #include "support/backend_fixture.h"
 #include "support/hex.h"
+#include "support/sample_frames.h"
 #include "vesk/binary/binary_writer.h"
 #include "vesk/vesk_error.h"
 
@@ -16,10 +17,10 @@ namespace {
 using test::bytes;
 using test::hex;
 
-// put("a", true), delete("a") and put(7, 42), byte for byte.
-const std::string kPutA = "0d 00 00 00 01 01 61 03 01 6e 7f a5 87";
-const std::string kDeleteA = "0b 00 00 00 01 01 61 3c 81 07 bd";
-const std::string kPut7 = "16 00 00 00 00 07 00 00 00 01 00 00 00 00 00 00 45 40 1b c7 1e d6";
+using test::kDeleteA;
+using test::kPut7;
+using test::kPutA;
+
 const std::string kPutABadChecksum = "0d 00 00 00 01 01 61 03 01 6e 7f a5 86";
 
 class FileBackendTest : public test::BackendFixture {};

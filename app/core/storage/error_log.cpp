@@ -1,22 +1,16 @@
 #include "core/storage/error_log.h"
 
+#include "common/console.h"
 #include "core/model/date_time_text.h"
 #include "core/storage/data_folder.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-void print(const QString& line) {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 QString logFolder() {
     return QDir(documentsFolder()).filePath(kProductFolderName);
@@ -35,7 +29,7 @@ void appendEntry(const QString& text) {
     if (file.write(entry) != entry.size() || !file.flush()) {
         throw std::runtime_error(file.errorString().toStdString());
     }
-    print(QStringLiteral("日志已写入: ") + file.fileName());
+    printLine(QStringLiteral("日志已写入: ") + file.fileName());
 }
 
 }  // namespace
@@ -45,13 +39,13 @@ QString errorLogPath() {
 }
 
 QCoro::Task<> logErrorToFile(QString text) {
-    print(QStringLiteral("进入"));
+    printLine(QStringLiteral("进入"));
     try {
         appendEntry(text);
     } catch (const std::exception& error) {
-        print(QStringLiteral("写入日志时出错: ") + QString::fromUtf8(error.what()));
+        printLine(QStringLiteral("写入日志时出错: ") + QString::fromUtf8(error.what()));
     } catch (...) {
-        print(QStringLiteral("写入日志时出错: unknown failure"));
+        printLine(QStringLiteral("写入日志时出错: unknown failure"));
     }
     co_return;
 }

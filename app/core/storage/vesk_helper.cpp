@@ -1,21 +1,10 @@
 #include "core/storage/vesk_helper.h"
 
+#include "common/console.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/pending_open.h"
 
 #include <QDir>
-
-#include <cstdio>
-
-namespace {
-
-void print(const QString& line) {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
 
 VeskHelper& VeskHelper::instance() {
     static VeskHelper helper;
@@ -24,7 +13,7 @@ VeskHelper& VeskHelper::instance() {
 
 QCoro::Task<> VeskHelper::initVesk() {
     const QString folder = dataFolderFor(QDir::currentPath(), documentsFolder());
-    print(QStringLiteral("持久化文件目录: ") + folder);
+    printLine(QStringLiteral("持久化文件目录: ") + folder);
     vesk::Vesk().init(toUtf8Lossy(QDir(folder).filePath(kProductFolderName)));
     co_return;
 }
@@ -58,6 +47,6 @@ void VeskHelper::_endOpen(const QString& name, std::exception_ptr failure) {
 }
 
 void VeskHelper::_announceMigration(const QString& name, int records) {
-    print(QStringLiteral("已将 ") + QString::number(records) +
-          QStringLiteral(" 条记录的明文密钥从 ") + name + QStringLiteral(" 移入系统密钥服务"));
+    printLine(QStringLiteral("已将 ") + QString::number(records) +
+              QStringLiteral(" 条记录的明文密钥从 ") + name + QStringLiteral(" 移入系统密钥服务"));
 }

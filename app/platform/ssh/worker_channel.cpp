@@ -8,7 +8,7 @@ namespace {
 
 // Output waiting for the UI thread beyond which the worker stops reading the channel.
 constexpr qint64 kUndeliveredLimit = 1 << 20;
-constexpr int kReadSize = 32 * 1024;
+constexpr int kChannelReadSize = 32 * 1024;
 
 }  // namespace
 
@@ -109,10 +109,10 @@ void WorkerChannel::reportClosed() {
 
 bool WorkerChannel::readStream(bool isError, bool ignoreLimit) {
     bool did = false;
-    QByteArray buffer(kReadSize, Qt::Uninitialized);
+    QByteArray buffer(kChannelReadSize, Qt::Uninitialized);
     while (ignoreLimit || _counters->undelivered < kUndeliveredLimit) {
-        const int n =
-            ssh_channel_read_nonblocking(_channel.get(), buffer.data(), kReadSize, isError ? 1 : 0);
+        const int n = ssh_channel_read_nonblocking(_channel.get(), buffer.data(), kChannelReadSize,
+                                                   isError ? 1 : 0);
         if (n <= 0) {
             break;
         }

@@ -1,6 +1,8 @@
 #include "common/error_route.h"
 #include "common/async_task.h"
 
+#include "event_loop.h"
+
 #include <QCoroTask>
 #include <QCoroTimer>
 #include <QTimer>
@@ -35,12 +37,6 @@ QCoro::Task<int> answerLater() {
     timer.start(5);
     co_await timer;
     co_return 42;
-}
-
-void spinFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 TEST_F(ErrorRouteTest, DetachedTaskFailureReachesTheLogAndTheProcessGoesOn) {

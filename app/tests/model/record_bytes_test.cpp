@@ -2,6 +2,7 @@
 // record layouts, and reading them back.
 
 #include "record_codec.h"
+#include "sample_times.h"
 
 #include "core/model/active_status_model.h"
 #include "core/model/certificate_model.h"
@@ -21,9 +22,6 @@
 #include <functional>
 
 namespace {
-
-const vesk::DateTime kLocalSecond = vesk::DateTime::fromMillisecondsSinceEpoch(1000);
-const vesk::DateTime kUtcSecond = vesk::DateTime::fromMillisecondsSinceEpoch(1000, true);
 
 struct ByteCase {
     const char* name;

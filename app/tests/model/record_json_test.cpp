@@ -17,13 +17,13 @@
 #include "core/model/qr_code_model.h"
 #include "core/model/user_model.h"
 
+#include "sample_times.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-const vesk::DateTime kUtcSecond = vesk::DateTime::fromMillisecondsSinceEpoch(1000, true);
 
 std::string text(const OrderedJson& json) {
     return dumpJson(json).toStdString();

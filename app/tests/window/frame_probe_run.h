@@ -64,6 +64,17 @@ public:
         return QPoint(parts.value(1).toInt(), parts.value(2).toInt());
     }
 
+    // Sends a command whose answer is a rectangle ("rect <x> <y> <width> <height>").
+    std::optional<QRect> rect(const QString& line) {
+        const auto answer = command(line);
+        if (!answer || !answer->startsWith("rect ")) {
+            return std::nullopt;
+        }
+        const QStringList parts = answer->split(' ');
+        return QRect(parts.value(1).toInt(), parts.value(2).toInt(), parts.value(3).toInt(),
+                     parts.value(4).toInt());
+    }
+
     // The screen once `ready` holds for it (the window has painted what is awaited).
     template <class Predicate>
     QImage screenWhen(Predicate ready, int limitMs = 10000) const {

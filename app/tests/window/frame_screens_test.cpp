@@ -3,6 +3,7 @@
 // and without a window manager, and the close path through the caption's close button.
 
 #include "frame_probe_run.h"
+#include "page_colours.h"
 
 #include <QThread>
 
@@ -12,7 +13,6 @@ namespace {
 
 using testing_support::XvfbDisplay;
 
-const QColor kDarkPage(0x14, 0x17, 0x18);
 const QColor kPrimary(0x2B, 0x64, 0xF6);
 
 struct ThemeLook {

@@ -19,15 +19,6 @@ const QColor kKeyword(0xA6, 0x26, 0xA4);
 const QColor kGutter(0xF0, 0xF0, 0xF0);
 const QColor kLineNumber(0x9D, 0x9D, 0x9F);
 
-std::optional<QRect> rectOf(const std::optional<QString>& answer) {
-    if (!answer || !answer->startsWith("rect ")) {
-        return std::nullopt;
-    }
-    const QStringList parts = answer->split(' ');
-    return QRect(parts.value(1).toInt(), parts.value(2).toInt(), parts.value(3).toInt(),
-                 parts.value(4).toInt());
-}
-
 // What of the editor the screen lacks, one line per check.
 QStringList editorMismatches(const QImage& screen, const QRect& editor) {
     QStringList missing;
@@ -70,7 +61,7 @@ TEST(TermEditorWindow, AShellScriptShowsHighlightedBesideItsLineNumbers) {
     ASSERT_EQ(probe.command("edit " + script), std::optional<QString>("ok"));
     std::optional<QRect> editor;
     probe.screenWhen([&](const QImage&) {
-        editor = rectOf(probe.command("area termEditorCode"));
+        editor = probe.rect("area termEditorCode");
         return editor.has_value();
     });
     ASSERT_TRUE(editor.has_value());

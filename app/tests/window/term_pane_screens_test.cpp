@@ -3,6 +3,7 @@
 // with real keys, checked by the pixels of screenshots.
 
 #include "frame_probe_run.h"
+#include "page_colours.h"
 
 #include "testing/peer.h"
 
@@ -16,8 +17,6 @@
 namespace {
 
 using testing_support::XvfbDisplay;
-
-const QColor kDarkPage(0x14, 0x17, 0x18);
 
 struct Swatch {
     int code;
@@ -33,14 +32,6 @@ const Swatch kSwatches[] = {
     {94, QColor(0x3B, 0x8E, 0xEA)}, {95, QColor(0xD6, 0x70, 0xD6)}, {96, QColor(0x29, 0xB8, 0xDB)},
     {97, QColor(0xFF, 0xFF, 0xFF)},
 };
-
-std::optional<QRect> rectOf(const std::optional<QString>& answer) {
-    if (!answer || !answer->startsWith("rect ")) {
-        return std::nullopt;
-    }
-    const QStringList parts = answer->split(' ');
-    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
-}
 
 // The swatches the screen does not show in the pane, by SGR code.
 QStringList missingSwatches(const QImage& screen, const QRect& pane) {
@@ -98,7 +89,7 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
         QThread::msleep(200);
     }
     ASSERT_EQ(probe.command("screen-has $ "), std::optional<QString>("yes"));
-    const std::optional<QRect> pane = rectOf(probe.command("area probePane"));
+    const std::optional<QRect> pane = probe.rect("area probePane");
     ASSERT_TRUE(pane.has_value());
 
     // Eight full blocks (U+2588, written in octal so that the command line stays ASCII)
@@ -121,7 +112,7 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
         {"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
     ASSERT_TRUE(x.xdotool({"key", "ctrl+F1"}));
     const auto buttonArea = [&](const char* name) {
-        return rectOf(probe.command(QString("area-in shortcutRow:%1 Ctrl").arg(name)));
+        return probe.rect(QString("area-in shortcutRow:%1 Ctrl").arg(name));
     };
     clock.restart();
     while (!buttonArea("open_help") && clock.elapsed() < 10000) {

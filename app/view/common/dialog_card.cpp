@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMinimumWidth = 280;
 constexpr int kMaximumWidth = 560;
-constexpr qreal kCornerRadius = 12;
+constexpr qreal kDialogCornerRadius = 12;
 
 class DialogCard : public QWidget {
 public:
@@ -64,7 +64,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(raisedSurface(currentAppTheme()));
-        painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        painter.drawRoundedRect(QRectF(rect()), kDialogCornerRadius, kDialogCornerRadius);
     }
 
 private:

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr qreal kCornerRadius = 15;
+constexpr int kSnackBarWidth = 640;
+constexpr qreal kSnackBarCornerRadius = 15;
 
 }  // namespace
 
 SnackBar::SnackBar(QWidget* host, const QString& title, const QString& message,
                    int displayMilliseconds, SnackBarPlace place)
     : TimedNotice(host, place == SnackBarPlace::Bottom ? Lane::BottomCenter : Lane::TopCenter,
-                  kWidth, displayMilliseconds) {
+                  kSnackBarWidth, displayMilliseconds) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);
     layout->addLayout(titleAndText(title, message, QStringLiteral("snackBar"),
@@ -31,5 +31,5 @@ void SnackBar::paintEvent(QPaintEvent*) {
     QColor background = raisedSurface(currentAppTheme());
     background.setAlphaF(0.95f);
     painter.setBrush(background);
-    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), kSnackBarCornerRadius, kSnackBarCornerRadius);
 }

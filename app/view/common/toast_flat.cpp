@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kWidth = 360;
-constexpr int kIconSize = 24;
-constexpr qreal kCornerRadius = 12;
+constexpr int kToastWidth = 360;
+constexpr int kToastIconSize = 24;
+constexpr qreal kToastCornerRadius = 12;
 
 AppIcon kindIcon(ToastKind kind) {
     switch (kind) {
@@ -48,13 +48,14 @@ QColor ToastFlat::kindColor(ToastKind kind) {
 
 ToastFlat::ToastFlat(QWidget* host, const QString& title, const QString& description,
                      ToastKind kind, int displayMilliseconds)
-    : TimedNotice(host, Lane::TopRight, kWidth, displayMilliseconds), _kind(kind) {
+    : TimedNotice(host, Lane::TopRight, kToastWidth, displayMilliseconds), _kind(kind) {
     const AppTheme theme = currentAppTheme();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
     auto* icon = new QLabel(this);
-    icon->setPixmap(iconPixmap(kindIcon(kind), kindColor(kind), kIconSize, devicePixelRatioF()));
+    icon->setPixmap(
+        iconPixmap(kindIcon(kind), kindColor(kind), kToastIconSize, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
 
     row->addLayout(titleAndText(title, description, QStringLiteral("toast")), 1);
@@ -74,6 +75,6 @@ void ToastFlat::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kindColor(_kind), 1));
     painter.setBrush(raisedSurface(currentAppTheme()));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
-                            kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kToastCornerRadius,
+                            kToastCornerRadius);
 }

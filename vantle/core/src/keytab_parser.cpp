@@ -12,7 +12,7 @@ using K = TerminalKey;
 
 // The key names a keytab may use. The letters go on past "D" to "Z" so that every letter
 // can be given a definition.
-constexpr std::pair<std::string_view, TerminalKey> kKeyNames[] = {
+constexpr std::pair<std::string_view, TerminalKey> kKeytabKeyNames[] = {
     {"Escape", K::escape},
     {"Tab", K::tab},
     {"Backtab", K::backtab},
@@ -160,9 +160,9 @@ private:
     void parseKeyDefine(TokensReader& reader) {
         expect(reader, KeytabTokenType::keyDefine, "a key definition");
         const KeytabToken& name = expect(reader, KeytabTokenType::keyName, "a key name");
-        const auto known = std::ranges::find(kKeyNames, std::string_view(name.value),
+        const auto known = std::ranges::find(kKeytabKeyNames, std::string_view(name.value),
                                              &std::pair<std::string_view, TerminalKey>::first);
-        if (known == std::end(kKeyNames)) {
+        if (known == std::end(kKeytabKeyNames)) {
             throw ParseError(name.line, "unknown key name " + keytabQuoted(name.value));
         }
         KeytabRecord record{name.value, known->second, {}, {}};

@@ -17,7 +17,7 @@ using test_support::describeState;
 using test_support::TestTerminal;
 
 // Text, a pen, a region, a cursor inside it and a few modes, for an effect to show on.
-constexpr std::u32string_view kScene =
+constexpr std::u32string_view kFormsScene =
     U"\033[1;31mab\r\ncd\r\nef\033[2;5r\033[3;4H\033[?1000;1006;2004h\033[?25l\033=";
 
 bool implemented(char32_t prefix, char32_t final) {
@@ -51,10 +51,10 @@ std::vector<std::u32string> formsWithoutAFunction() {
 
 TEST(SequenceForms, FormsWithoutAFunctionChangeNothing) {
     TestTerminal expected(10, 6);
-    expected.write(kScene).write(U"X");
+    expected.write(kFormsScene).write(U"X");
     for (const std::u32string& form : formsWithoutAFunction()) {
         TestTerminal t(10, 6);
-        t.write(kScene).write(form).write(U"X");
+        t.write(kFormsScene).write(form).write(U"X");
         const std::string name = toUtf8(form.substr(1));
         EXPECT_EQ(t.styledScreen(), expected.styledScreen()) << name;
         EXPECT_EQ(describeState(t.terminal), describeState(expected.terminal)) << name;

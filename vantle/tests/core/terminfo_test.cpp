@@ -88,7 +88,7 @@ std::u32string rendered(const std::string& name) {
 }
 
 // Three rows of text with the cursor on the third column of the middle one.
-constexpr std::u32string_view kScene = U"abcdefgh\r\nijklmnop\r\nqrstuvwx\033[2;3H";
+constexpr std::u32string_view kTerminfoScene = U"abcdefgh\r\nijklmnop\r\nqrstuvwx\033[2;3H";
 
 // The scene's screen with another middle row and the cursor on it.
 std::string sceneWith(const std::string& middle, int cursorColumn) {
@@ -100,7 +100,7 @@ struct Capability {
     const char* name;
     std::vector<std::string> parameters{};
     // Host output before the capability, and after it (to show where the cursor went).
-    std::u32string before = std::u32string(kScene);
+    std::u32string before = std::u32string(kTerminfoScene);
     std::u32string after = U"X";
     // The screen with its styles afterwards, when given.
     std::string screen{};
@@ -138,19 +138,19 @@ const std::vector<Capability>& capabilities() {
         {.name = "vpa", .parameters = {"2"}, .screen = "0 |abcdefgh··|\n1 |ijklmnop··|\n2 |qrXtuvwx··|\ncursor 3,2\n"},
         {.name = "nel", .screen = "0 |abcdefgh··|\n1 |ijklmnop··|\n2 |Xrstuvwx··|\ncursor 1,2\n"},
         {.name = "sc", .after = U"\033[H\0338X", .screen = sceneWith("ijXlmnop··", 3)},
-        {.name = "rc", .before = std::u32string(kScene) + U"\0337\033[H", .screen = sceneWith("ijXlmnop··", 3)},
+        {.name = "rc", .before = std::u32string(kTerminfoScene) + U"\0337\033[H", .screen = sceneWith("ijXlmnop··", 3)},
         {.name = "civis", .holds = [](const Terminal& t) { return !t.cursorVisibleMode(); }},
-        {.name = "cnorm", .before = std::u32string(kScene) + U"\033[?25l",
+        {.name = "cnorm", .before = std::u32string(kTerminfoScene) + U"\033[?25l",
          .holds = [](const Terminal& t) { return t.cursorVisibleMode(); }},
-        {.name = "cvvis", .before = std::u32string(kScene) + U"\033[?25l",
+        {.name = "cvvis", .before = std::u32string(kTerminfoScene) + U"\033[?25l",
          .holds = [](const Terminal& t) { return t.cursorVisibleMode(); }},
         {.name = "u7", .after = U"", .reply = U"\033[2;3R"},
         {.name = "u9", .after = U"", .reply = U"\033[?1;2c"},
 
         // Scrolling and the region.
-        {.name = "ind", .before = std::u32string(kScene) + U"\033[3;3H",
+        {.name = "ind", .before = std::u32string(kTerminfoScene) + U"\033[3;3H",
          .screen = "0 |ijklmnop··|\n1 |qrstuvwx··|\n2 |··X·······|\ncursor 3,2\n"},
-        {.name = "ri", .before = std::u32string(kScene) + U"\033[1;3H",
+        {.name = "ri", .before = std::u32string(kTerminfoScene) + U"\033[1;3H",
          .screen = "0 |··X·······|\n1 |abcdefgh··|\n2 |ijklmnop··|\ncursor 3,0\n"},
         {.name = "indn", .parameters = {"2"}, .screen = "0 |qrstuvwx··|\n1 |··X·······|\n2 |··········|\ncursor 3,1\n"},
         {.name = "rin", .parameters = {"1"}, .screen = "0 |··········|\n1 |abXdefgh··|\n2 |ijklmnop··|\ncursor 3,1\n"},
@@ -176,18 +176,18 @@ const std::vector<Capability>& capabilities() {
 
         // Tabs.
         {.name = "ht", .screen = sceneWith("ijklmnopX·", 9)},
-        {.name = "cbt", .before = std::u32string(kScene) + U"\033[10G", .screen = sceneWith("ijklmnopX·", 9)},
+        {.name = "cbt", .before = std::u32string(kTerminfoScene) + U"\033[10G", .screen = sceneWith("ijklmnopX·", 9)},
         {.name = "hts", .after = U"\r\tX", .screen = sceneWith("ijXlmnop··", 3)},
         {.name = "tbc", .after = U"\r\tX", .screen = sceneWith("ijklmnop·X", 10)},
 
         // Writing: insert, wrap, the character sets.
         {.name = "smir", .after = U"XY", .screen = sceneWith("ijXYklmnop", 4)},
-        {.name = "rmir", .before = std::u32string(kScene) + U"\033[4h", .after = U"XY", .screen = sceneWith("ijXYmnop··", 4)},
+        {.name = "rmir", .before = std::u32string(kTerminfoScene) + U"\033[4h", .after = U"XY", .screen = sceneWith("ijXYmnop··", 4)},
         {.name = "rmam", .after = U"\033[9GXYZ", .screen = sceneWith("ijklmnopXZ", 9)},
-        {.name = "smam", .before = std::u32string(kScene) + U"\033[?7l", .after = U"\033[9GXYZ",
+        {.name = "smam", .before = std::u32string(kTerminfoScene) + U"\033[?7l", .after = U"\033[9GXYZ",
          .screen = "0 |abcdefgh··|\n1 |ijklmnopXY|\n2 |Zrstuvwx··| ⏎\ncursor 1,2\n"},
         {.name = "smacs", .after = U"q", .screen = sceneWith("ij─lmnop··", 3)},
-        {.name = "rmacs", .before = std::u32string(kScene) + U"\033(0", .after = U"q", .screen = sceneWith("ijqlmnop··", 3)},
+        {.name = "rmacs", .before = std::u32string(kTerminfoScene) + U"\033(0", .after = U"q", .screen = sceneWith("ijqlmnop··", 3)},
 
         // The pen.
         {.name = "bold", .after = U"", .pen = withFlags(kFlagBold)},
@@ -199,49 +199,49 @@ const std::vector<Capability>& capabilities() {
         {.name = "smso", .after = U"", .pen = withFlags(kFlagInverse)},
         {.name = "invis", .after = U"", .pen = withFlags(kFlagInvisible)},
         {.name = "smxx", .after = U"", .pen = withFlags(kFlagStrikethrough)},
-        {.name = "ritm", .before = std::u32string(kScene) + U"\033[1;3m", .after = U"", .pen = withFlags(kFlagBold)},
-        {.name = "rmul", .before = std::u32string(kScene) + U"\033[1;4m", .after = U"", .pen = withFlags(kFlagBold)},
-        {.name = "rmso", .before = std::u32string(kScene) + U"\033[1;7m", .after = U"", .pen = withFlags(kFlagBold)},
-        {.name = "rmxx", .before = std::u32string(kScene) + U"\033[1;9m", .after = U"", .pen = withFlags(kFlagBold)},
+        {.name = "ritm", .before = std::u32string(kTerminfoScene) + U"\033[1;3m", .after = U"", .pen = withFlags(kFlagBold)},
+        {.name = "rmul", .before = std::u32string(kTerminfoScene) + U"\033[1;4m", .after = U"", .pen = withFlags(kFlagBold)},
+        {.name = "rmso", .before = std::u32string(kTerminfoScene) + U"\033[1;7m", .after = U"", .pen = withFlags(kFlagBold)},
+        {.name = "rmxx", .before = std::u32string(kTerminfoScene) + U"\033[1;9m", .after = U"", .pen = withFlags(kFlagBold)},
         {.name = "setaf", .parameters = {"1"}, .after = U"", .pen = CursorStyle{0x02000001, 0, 0}},
         {.name = "setaf", .parameters = {"11"}, .after = U"", .pen = CursorStyle{0x0200000B, 0, 0}},
         {.name = "setaf", .parameters = {"200"}, .after = U"", .pen = CursorStyle{0x040000C8, 0, 0}},
         {.name = "setab", .parameters = {"3"}, .after = U"", .pen = CursorStyle{0, 0x02000003, 0}},
         {.name = "setab", .parameters = {"12"}, .after = U"", .pen = CursorStyle{0, 0x0200000C, 0}},
         {.name = "setab", .parameters = {"100"}, .after = U"", .pen = CursorStyle{0, 0x04000064, 0}},
-        {.name = "op", .before = std::u32string(kScene) + U"\033[1;31;42m", .after = U"", .pen = withFlags(kFlagBold)},
+        {.name = "op", .before = std::u32string(kTerminfoScene) + U"\033[1;31;42m", .after = U"", .pen = withFlags(kFlagBold)},
         // Standout, reverse, bold and the alternate character set.
         {.name = "sgr", .parameters = {"1", "0", "1", "0", "0", "1", "0", "0", "1"}, .after = U"q",
          .screen = "0 |abcdefgh··|\n1 |ij─lmnop··|\n  |  a       |\n2 |qrstuvwx··|\ncursor 3,1\na: bold inverse\n"},
-        {.name = "sgr0", .before = std::u32string(kScene) + U"\033[1;4;31;42m\033(0", .after = U"q",
+        {.name = "sgr0", .before = std::u32string(kTerminfoScene) + U"\033[1;4;31;42m\033(0", .after = U"q",
          .screen = sceneWith("ijqlmnop··", 3)},
 
         // Modes.
         {.name = "smkx", .after = U"", .holds = [](const Terminal& t) { return t.appKeypadMode(); }},
-        {.name = "rmkx", .before = std::u32string(kScene) + U"\033=", .after = U"",
+        {.name = "rmkx", .before = std::u32string(kTerminfoScene) + U"\033=", .after = U"",
          .holds = [](const Terminal& t) { return !t.appKeypadMode(); }},
         {.name = "BE", .after = U"", .holds = [](const Terminal& t) { return t.bracketedPasteMode(); }},
-        {.name = "BD", .before = std::u32string(kScene) + U"\033[?2004h", .after = U"",
+        {.name = "BD", .before = std::u32string(kTerminfoScene) + U"\033[?2004h", .after = U"",
          .holds = [](const Terminal& t) { return !t.bracketedPasteMode(); }},
         {.name = "XM", .parameters = {"1"}, .after = U"", .holds = [](const Terminal& t) {
              return t.mouseMode() == MouseMode::upDownScroll && t.mouseReportMode() == MouseReportMode::sgr; }},
-        {.name = "XM", .parameters = {"0"}, .before = std::u32string(kScene) + U"\033[?1000;1006h", .after = U"",
+        {.name = "XM", .parameters = {"0"}, .before = std::u32string(kTerminfoScene) + U"\033[?1000;1006h", .after = U"",
          .holds = [](const Terminal& t) {
              return t.mouseMode() == MouseMode::none && t.mouseReportMode() == MouseReportMode::normal; }},
         // The alternate screen, without the window resize that CSI 22/23 t could be taken for.
         {.name = "smcup", .screen = "0 |X·········|\n1 |··········|\n2 |··········|\ncursor 1,0\n",
          .holds = [](const Terminal& t) { return t.isUsingAltBuffer() && t.viewWidth() == 10 && t.viewHeight() == 3; }},
-        {.name = "rmcup", .before = std::u32string(kScene) + U"\033[?1049hon the alternate screen",
+        {.name = "rmcup", .before = std::u32string(kTerminfoScene) + U"\033[?1049hon the alternate screen",
          .screen = sceneWith("ijXlmnop··", 3),
          .holds = [](const Terminal& t) { return !t.isUsingAltBuffer() && t.viewWidth() == 10 && t.viewHeight() == 3; }},
 
         // Resets: the soft one keeps the screen, the full one erases it.
-        {.name = "is2", .before = std::u32string(kScene) + U"\033[4h\033[?6h\033[?7l\033[1;31m\033(0\033=\033[1;2r\033[2;3H",
+        {.name = "is2", .before = std::u32string(kTerminfoScene) + U"\033[4h\033[?6h\033[?7l\033[1;31m\033(0\033=\033[1;2r\033[2;3H",
          .after = U"q", .screen = sceneWith("ijqlmnop··", 3), .holds = [](const Terminal& t) {
              return describeState(t) == describeState(TestTerminal(10, 3).write(U"\033[2;4H").terminal); }},
-        {.name = "rs2", .before = std::u32string(kScene) + U"\033[4h\033[?7l\033[1m", .after = U"q",
+        {.name = "rs2", .before = std::u32string(kTerminfoScene) + U"\033[4h\033[?7l\033[1m", .after = U"q",
          .screen = sceneWith("ijqlmnop··", 3)},
-        {.name = "rs1", .before = std::u32string(kScene) + U"\033[4h\033[?7l\033[1m\033[?1049h", .after = U"",
+        {.name = "rs1", .before = std::u32string(kTerminfoScene) + U"\033[4h\033[?7l\033[1m\033[?1049h", .after = U"",
          .screen = "0 |··········|\n1 |··········|\n2 |··········|\ncursor 0,0\n",
          .holds = [](const Terminal& t) { return describeState(t) == describeState(TestTerminal(10, 3).terminal); }},
 

@@ -7,7 +7,7 @@
 namespace vantle::zmodem {
 namespace {
 
-constexpr uint8_t kCan = static_cast<uint8_t>(kZdle);
+constexpr uint8_t kCanByte = static_cast<uint8_t>(kZdle);
 
 // Flow-control bytes that a link may insert; a sender always escapes them.
 bool isFlowControl(uint8_t byte) {
@@ -50,7 +50,7 @@ int unescaped(uint8_t byte) {
     if (byte == kZrub1) {
         return 0xFF;
     }
-    if (isFlowControl(byte) || byte == kCan) {
+    if (isFlowControl(byte) || byte == kCanByte) {
         return kIgnore;
     }
     if ((byte & 0x60) == 0x40) {
@@ -84,7 +84,7 @@ size_t FrameReader::feed(std::string_view bytes) {
             continue;
         }
         const uint8_t byte = *p++;
-        if (byte == kCan) {
+        if (byte == kCanByte) {
             if (++_cancelRun >= 5) {
                 _cancelRun = 0;
                 flushText();
@@ -138,7 +138,7 @@ void FrameReader::step(uint8_t byte) {
             if (byte == static_cast<uint8_t>(kZpad) || isFlowControl(byte)) {
                 return;
             }
-            if (byte == kCan) {
+            if (byte == kCanByte) {
                 _state = State::PadZdle;
                 return;
             }
@@ -178,7 +178,7 @@ void FrameReader::seek(uint8_t byte) {
     if (byte == static_cast<uint8_t>(kZpad)) {
         _state = State::Pad;
         _attempt.assign(1, kZpad);
-    } else if (!isFlowControl(byte) && byte != kCan) {
+    } else if (!isFlowControl(byte) && byte != kCanByte) {
         textByte(byte);
     }
 }
@@ -233,7 +233,7 @@ void FrameReader::lineEnd(uint8_t byte) {
 
 int FrameReader::escapedByte(uint8_t byte) {
     if (!_escaped) {
-        if (byte == kCan) {
+        if (byte == kCanByte) {
             _escaped = true;
             return kIgnore;
         }
@@ -304,7 +304,7 @@ void FrameReader::headerDone() {
 
 void FrameReader::dataByte(uint8_t byte) {
     if (!_escaped) {
-        if (byte == kCan) {
+        if (byte == kCanByte) {
             _escaped = true;
         } else if (!isFlowControl(byte)) {
             _data.push_back(static_cast<char>(byte));

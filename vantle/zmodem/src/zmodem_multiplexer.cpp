@@ -20,7 +20,7 @@ constexpr std::string_view _zmodemReceiverInit =
     "B0100000"sv;
 
 constexpr char32_t kCtrlC = 0x03;
-constexpr char32_t kCan = 0x18;
+constexpr char32_t kCanCharacter = 0x18;
 
 constexpr std::string_view kCancelledNote = "\r\nZMODEM transfer cancelled\r\n";
 constexpr std::string_view kTimedOutNote = "\r\nZMODEM transfer cancelled: no progress\r\n";
@@ -150,7 +150,7 @@ void ZmodemMultiplexer::terminalWrite(std::u32string_view text) {
             // it follows a cancel.
             size_t at = 0;
             for (; at < rest.size() && _transfer; ++at) {
-                _typedCancels = rest[at] == kCan ? _typedCancels + 1 : 0;
+                _typedCancels = rest[at] == kCanCharacter ? _typedCancels + 1 : 0;
                 if (rest[at] == kCtrlC || _typedCancels == 5) {
                     _cancelTransfer(kCancelledNote);
                 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kReadSize = 64 * 1024;
+constexpr int kSftpReadSize = 64 * 1024;
 
 // Leaves the data in the channel's buffer, for `service` to read.
 int noteArrival(ssh_session, ssh_channel, void*, uint32_t, int isStderr, void* userdata) {
@@ -59,7 +59,7 @@ bool WorkerSftp::service() {
     }
     ssh_channel channel = _channel.get();
     bool did = writeQueued(channel, _outgoing) > 0;
-    char buffer[kReadSize];
+    char buffer[kSftpReadSize];
     int n = 0;
     // The read that ends with nothing has emptied the buffer; what comes after sets it again.
     while ((n = ssh_channel_read_nonblocking(channel, buffer, sizeof buffer, 0)) > 0) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTitlePixelSize = 16;
+constexpr int kCardTitlePixelSize = 16;
 constexpr int kFigurePixelSize = 14;
 constexpr int kFigureSpacing = 20;
 constexpr qreal kCornerRadius = 12;
@@ -63,7 +63,7 @@ CloudCard::CloudCard(const SynV2& backup, QWidget* parent)
     auto* title =
         label(QStringLiteral("备份时间: ") +
                   formatDate(toQDateTime(backup.createAt), QStringLiteral("yyyy-MM-dd HH:mm")),
-              kTitlePixelSize, this);
+              kCardTitlePixelSize, this);
     title->setObjectName(QStringLiteral("cloudCardTitle"));
     column->addWidget(title);
 

@@ -31,7 +31,7 @@ namespace {
 
 const QString kOpenSyncSetting = QStringLiteral("open_sync");
 constexpr int kMaxSyncToasts = 2;
-constexpr int kTitlePixelSize = 22;
+constexpr int kPageTitlePixelSize = 22;
 constexpr int kLinkPixelSize = 14;
 constexpr int kSwitchLabelPixelSize = 13;
 
@@ -83,7 +83,7 @@ HostsPage::HostsPage(QWidget* parent)
 
     _title->setObjectName(QStringLiteral("hostsTitle"));
     QFont titleFont = _title->font();
-    titleFont.setPixelSize(kTitlePixelSize);
+    titleFont.setPixelSize(kPageTitlePixelSize);
     titleFont.setBold(true);
     _title->setFont(titleFont);
     column->addWidget(_title);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qreal kCornerRadius = 20;
+constexpr qreal kPanelCornerRadius = 20;
 constexpr int kInnerMargin = 8;
 
 }  // namespace
@@ -27,7 +27,7 @@ QColor AiPanel::tint() {
 }
 
 AiPanel::AiPanel(QWidget* window)
-    : QWidget(window), _window(window), _glass(new BlurredPanel(this, tint(), kCornerRadius)) {
+    : QWidget(window), _window(window), _glass(new BlurredPanel(this, tint(), kPanelCornerRadius)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_glass);

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kHorizontalMargin = 12;
-constexpr int kIconSize = 20;
-constexpr qreal kCornerRadius = 8;
+constexpr int kItemIconSize = 20;
+constexpr qreal kItemCornerRadius = 8;
 constexpr qreal kFullTint = 0.10;
 const QColor kBetaOrange(0xFF, 0x98, 0x00);
 
@@ -87,20 +87,20 @@ void MenuItem::paintEvent(QPaintEvent*) {
     QColor tint = theme.scheme.onSurface;
     tint.setAlphaF(static_cast<float>(kFullTint * _tintShare));
     QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(box, kItemCornerRadius, kItemCornerRadius);
     painter.fillPath(shape, tint);
 
     const bool selected = isSelected();
     const QColor color = selected ? theme.scheme.primary : theme.iconColor;
     const int left = static_cast<int>(box.left()) + kHorizontalMargin;
-    painter.drawPixmap(left, (height() - kIconSize) / 2,
-                       iconPixmap(_entry.icon, color, kIconSize, devicePixelRatioF()));
+    painter.drawPixmap(left, (height() - kItemIconSize) / 2,
+                       iconPixmap(_entry.icon, color, kItemIconSize, devicePixelRatioF()));
     QFont font = painter.font();
     font.setBold(selected);
     painter.setFont(font);
     painter.setPen(color);
     const QString text = label();
-    const QRect textBox(left + kIconSize + 12, 0, width(), height());
+    const QRect textBox(left + kItemIconSize + 12, 0, width(), height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, text);
     if (_entry.beta) {
         QFont small = font;

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr qreal kCornerRadius = 12;
-constexpr int kCloseIconSize = 18;
+constexpr qreal kCardCornerRadius = 12;
+constexpr int kNoticeCloseIconSize = 18;
 
 std::optional<QString> optionalText(const OrderedJson& notice, std::string_view key) {
     try {
@@ -50,7 +50,7 @@ NoticeCard::NoticeCard(QWidget* parent)
     _view->setCursor(Qt::PointingHandCursor);
     _close->setCursor(Qt::PointingHandCursor);
     _close->setAutoRaise(true);
-    _close->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
+    _close->setIconSize(QSize(kNoticeCloseIconSize, kNoticeCloseIconSize));
     row->addWidget(_view);
     row->addStretch();
     row->addWidget(_close);
@@ -94,7 +94,7 @@ void NoticeCard::followVisibility() {
     const AppTheme theme = currentAppTheme();
     _title->setStyleSheet(QStringLiteral("color: %1").arg(theme.scheme.onSecondary.name()));
     _content->setStyleSheet(QStringLiteral("color: %1").arg(theme.scheme.onSecondary.name()));
-    _close->setIcon(coloredIcon(AppIcon::Close, theme.scheme.onSecondary, kCloseIconSize));
+    _close->setIcon(coloredIcon(AppIcon::Close, theme.scheme.onSecondary, kNoticeCloseIconSize));
     setVisible(shown);
     update();
 }
@@ -113,5 +113,5 @@ void NoticeCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(currentAppTheme().scheme.secondary);
-    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), kCardCornerRadius, kCardCornerRadius);
 }

@@ -14,10 +14,10 @@
 namespace {
 
 constexpr int kScrollMs = 200;
-constexpr qreal kCornerRadius = 8;
+constexpr qreal kDropdownCornerRadius = 8;
 constexpr qreal kScrollBarThickness = 1;
 constexpr int kCommandSize = 14;
-constexpr int kDescriptionSize = 12;
+constexpr int kDropdownDescriptionSize = 12;
 constexpr int kRowPadding = 12;
 constexpr double kTintOpacity = 0.8;
 
@@ -92,13 +92,13 @@ void CommandDropdown::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    outline.addRoundedRect(QRectF(rect()), kDropdownCornerRadius, kDropdownCornerRadius);
     painter.fillPath(outline, pageTint({1.0, static_cast<float>(kTintOpacity)},
                                        {1.0, static_cast<float>(kTintOpacity)}));
     painter.setClipPath(outline);
 
     const QFont commandFont = pixelFont(font(), kCommandSize);
-    const QFont descriptionFont = pixelFont(font(), kDescriptionSize);
+    const QFont descriptionFont = pixelFont(font(), kDropdownDescriptionSize);
     const QFontMetrics commandMetrics(commandFont);
     const QFontMetrics descriptionMetrics(descriptionFont);
     const int textWidth = width() - 2 * kRowPadding;

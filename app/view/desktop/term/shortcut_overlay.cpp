@@ -22,7 +22,7 @@
 namespace {
 
 constexpr qreal kCornerRadius = 20;
-constexpr int kCloseIconSize = 20;
+constexpr int kOverlayCloseIconSize = 20;
 constexpr int kCloseMargin = 8;
 
 void focus(const QPointer<QWidget>& node) {
@@ -81,10 +81,10 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window, std::shared_ptr<TermLogic> log
     closeButton->setAutoRaise(true);
     closeButton->setFocusPolicy(Qt::NoFocus);
     closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
+    closeButton->setIconSize(QSize(kOverlayCloseIconSize, kOverlayCloseIconSize));
     const auto paintCloseIcon = [closeButton] {
         closeButton->setIcon(
-            coloredIcon(AppIcon::Close, currentAppTheme().iconColor, kCloseIconSize));
+            coloredIcon(AppIcon::Close, currentAppTheme().iconColor, kOverlayCloseIconSize));
     };
     paintCloseIcon();
     connect(&mainThemeModel(), &ObservableSignal::changed, this, [this, paintCloseIcon] {
