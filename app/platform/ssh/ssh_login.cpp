@@ -224,30 +224,40 @@ WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
                 throw refused(QStringLiteral("the key was not accepted"), session, options);
             }
         } else if (loginNeeded) {
-            if (!(methods & SSH_AUTH_METHOD_INTERACTIVE)) {
-                throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
+            QString rejected = QStringLiteral("the answers were rejected");
+            if (methods & SSH_AUTH_METHOD_INTERACTIVE) {
+                // Rounds go on until the server stops asking; PAM's last one has no prompts.
+                while (true) {
+                    co_await worker.retry(
+                        [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
+                        SSH_AUTH_AGAIN);
+                    if (rc != SSH_AUTH_INFO) {
+                        break;
+                    }
+                    const KeyboardInteractiveRequest request = requestOf(session);
+                    auto answers = std::make_shared<std::optional<QStringList>>();
+                    askOnUiThread<QStringList>(
+                        worker.mailbox(), answers,
+                        [answerer, request]() { return answerer->answer(request); }, QStringList());
+                    co_await worker.until([&] { return answers->has_value(); });
+                    for (int i = 0; i < request.prompts.size(); ++i) {
+                        const QByteArray text = (**answers).value(i).toUtf8();
+                        ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
+                    }
+                }
             }
-            // Rounds go on until the server stops asking; PAM's last one has no prompts.
-            while (true) {
-                co_await worker.retry(
-                    [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
-                    SSH_AUTH_AGAIN);
-                if (rc != SSH_AUTH_INFO) {
-                    break;
-                }
-                const KeyboardInteractiveRequest request = requestOf(session);
-                auto answers = std::make_shared<std::optional<QStringList>>();
-                askOnUiThread<QStringList>(
-                    worker.mailbox(), answers,
-                    [answerer, request]() { return answerer->answer(request); }, QStringList());
-                co_await worker.until([&] { return answers->has_value(); });
-                for (int i = 0; i < request.prompts.size(); ++i) {
-                    const QByteArray text = (**answers).value(i).toUtf8();
-                    ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
-                }
+            // A server that takes passwords only as a password login (keyboard-interactive
+            // off, or its answers refused) gets the host's password that way.
+            if (rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR &&
+                (methods & SSH_AUTH_METHOD_PASSWORD)) {
+                co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
+                rejected = QStringLiteral("the password was rejected");
             }
             if (rc != SSH_AUTH_SUCCESS) {
-                throw refused(QStringLiteral("the answers were rejected"), session, options);
+                if (!(methods & (SSH_AUTH_METHOD_INTERACTIVE | SSH_AUTH_METHOD_PASSWORD))) {
+                    throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
+                }
+                throw refused(rejected, session, options);
             }
         }
         worker.markLoggedIn();

@@ -2,6 +2,8 @@
 
 #include "ssh_test_support.h"
 
+#include "testing/sshd_server.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,26 @@ TEST(SshLogin, KeyboardInteractiveAsksOnceForAMissingPasswordAndReportsIt) {
         << asked[0].prompt.prompt.toStdString();
     EXPECT_FALSE(asked[0].prompt.echo);
     EXPECT_TRUE(client.isConnected());
+}
+
+// A server that takes passwords only as a password login, not through keyboard-interactive:
+// a keyboard-interactive host logs in there with its password, and a wrong one is refused.
+TEST(SshLogin, KeyboardInteractiveFallsBackToAPasswordLogin) {
+    KORVANE_START_SSHD(sshd, "KbdInteractiveAuthentication no");
+    auto feedback = ScriptedUiFeedback::install();
+    SshConnectOptions options = passwordOptions(sshd);
+    options.login.method = SshLogin::Method::KeyboardInteractive;
+    SshClient client(options);
+    await(client.connectToHost());
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(feedback->recorded("secret").isEmpty());
+
+    options.login.password = QStringLiteral("not-the-password");
+    SshClient refused(options);
+    SshError::Kind kind{};
+    const QString message = errorOf(refused.connectToHost(), &kind);
+    EXPECT_EQ(kind, SshError::Kind::Authentication) << message.toStdString();
+    EXPECT_TRUE(message.contains("the password was rejected")) << message.toStdString();
 }
 
 struct RefusalCase {
