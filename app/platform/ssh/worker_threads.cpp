@@ -2,6 +2,8 @@
 
 #include "platform/ssh/worker_mailbox.h"
 
+#include <openssl/crypto.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -16,6 +18,15 @@ struct WorkerThread {
 
 class WorkerThreads {
 public:
+    // OpenSSL frees its locks in a handler of its own at exit. Initialised first, its handler
+    // runs after this destructor (exit handlers run in reverse order), so a worker still
+    // closing its session while it is joined never meets a libcrypto already torn down.
+    // The call must ask for something: with no option OpenSSL returns at once, registering
+    // nothing, and its handler would come with the first worker's use, after this one.
+    WorkerThreads() {
+        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+    }
+
     ~WorkerThreads() {
         for (WorkerThread& worker : _threads) {
             worker.mailbox->requestStop();
