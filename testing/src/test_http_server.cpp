@@ -75,6 +75,18 @@ TestHttpServer::TestHttpServer() : _server(std::make_unique<httplib::Server>()) 
                     sink.done();
                     return true;
                 });
+        } else if (reply.cutAfter) {
+            auto body = std::make_shared<std::string>(reply.body);
+            const size_t sent = std::min(*reply.cutAfter, body->size());
+            response.set_content_provider(
+                body->size(), reply.contentType.c_str(),
+                [body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset < sent) {
+                        sink.write(body->data() + offset, sent - offset);
+                        return true;
+                    }
+                    return false;
+                });
         } else {
             response.set_content(reply.body, reply.contentType.c_str());
         }

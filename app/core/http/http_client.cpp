@@ -175,6 +175,15 @@ QCoro::Task<> HttpClient::head(QString address) {
     OwnedReply reply(co_await _exchange(url, send, noContentType, noWatch));
 }
 
+QCoro::Task<QByteArray> HttpClient::getBytes(QString address) {
+    const QUrl url = requestAddress(_baseAddress, address);
+    const Send send = sendGet;
+    const QByteArray noContentType;
+    const Watch noWatch;
+    OwnedReply reply(co_await _exchange(url, send, noContentType, noWatch));
+    co_return reply->readAll();
+}
+
 QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadProgress progress) {
     const QUrl url = requestAddress(_baseAddress, address);
     QSaveFile file(filePath);
@@ -207,7 +216,22 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
     }
     // Not committed, the temporary file is removed and the target stays as it was.
     const QByteArray rest = reply->readAll();
-    if (file.write(rest) != rest.size() || !file.commit()) {
+    if (file.write(rest) != rest.size()) {
+        throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
+    }
+    // A connection closed early ends the reply without an error: only its length tells. A
+    // compressed body arrives unpacked, longer than the length it was sent with.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool packed = !reply->rawHeader("Content-Encoding").isEmpty() &&
+                        reply->rawHeader("Content-Encoding").toLower() != "identity";
+    if (length.isValid() && !packed && file.size() != length.toLongLong()) {
+        throw HttpError(QStringLiteral("%1: the reply ended after %2 of %3 bytes")
+                            .arg(describe(url))
+                            .arg(file.size())
+                            .arg(length.toLongLong())
+                            .toStdString());
+    }
+    if (!file.commit()) {
         throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
     }
 }

@@ -60,6 +60,8 @@ public:
 
     // Succeeds when the address answers with a status from 200 to 299; the reply is not read.
     QCoro::Task<> head(QString address);
+    // The reply's body as it came.
+    QCoro::Task<QByteArray> getBytes(QString address);
     // Stores the reply's body as the file, replacing one that is there.
     QCoro::Task<> download(QString address, QString filePath, DownloadProgress progress = {});
 

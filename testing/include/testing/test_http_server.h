@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,9 @@ struct HttpReply {
     // "data: <element>\n\n", `eventInterval` apart, and the body is ignored.
     std::vector<std::string> events;
     std::chrono::milliseconds eventInterval{0};
+    // When set, the reply declares the whole body's length but sends only this many bytes
+    // of it and then closes the connection: a transfer cut off half-way.
+    std::optional<size_t> cutAfter;
     // Accept the request and never answer (until the server stops).
     bool neverAnswer = false;
     std::chrono::milliseconds delay{0};
