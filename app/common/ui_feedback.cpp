@@ -26,6 +26,7 @@ public:
     }
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion) override { co_return false; }
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt) override { co_return std::nullopt; }
+    void offerUpdate(const UpdateOffer& offer) override { printUpdateOffer(offer); }
 };
 
 std::shared_ptr<UiFeedback>& installedFeedback() {
@@ -41,6 +42,10 @@ UiFeedback& UiFeedback::current() {
 
 void UiFeedback::install(std::shared_ptr<UiFeedback> feedback) {
     installedFeedback() = feedback ? std::move(feedback) : std::make_shared<ConsoleFeedback>();
+}
+
+void printUpdateOffer(const UpdateOffer& offer) {
+    printLine(QStringLiteral("新版本 %1: %2").arg(offer.versionNumber).arg(offer.installerPath));
 }
 
 void showToastFlat(const QString& title, const QString& description, ToastKind kind,

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,13 @@ struct HostKeyQuestion {
     int port = 22;
     QString keyType;
     QString fingerprint;  // "SHA256:..."
+};
+
+// A newer release whose installer has been downloaded and has passed its signature test.
+struct UpdateOffer {
+    QString installerPath;
+    int64_t versionNumber = 0;
+    QString releaseNotes;
 };
 
 struct LoginPrompt {
@@ -70,11 +78,18 @@ public:
     // The local file editor on `path`, in a dialog over the window.
     virtual void showTermEditor(const QString& path) = 0;
 
+    // Offers the downloaded release to the user, who may start, skip or postpone it; returns
+    // at once.
+    virtual void offerUpdate(const UpdateOffer& offer) = 0;
+
     // The implementation in use: the one installed last, or one that only prints and
     // declines every question when none is installed.
     static UiFeedback& current();
     static void install(std::shared_ptr<UiFeedback> feedback);
 };
+
+// The line an offer becomes where no card can be shown.
+void printUpdateOffer(const UpdateOffer& offer);
 
 // The toast every screen uses, with the two-second default display time.
 void showToastFlat(const QString& title, const QString& description,

@@ -73,3 +73,12 @@ QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askSecret(LoginPrompt pr
     _recorded.append({"secret", prompt.title, prompt.prompt, ToastKind::Info, 0, {}, prompt});
     co_return next(_secrets, "secret", std::optional<QString>());
 }
+
+void ScriptedUiFeedback::offerUpdate(const UpdateOffer& offer) {
+    RecordedFeedback item;
+    item.kind = QStringLiteral("update");
+    item.title = QString::number(offer.versionNumber);
+    item.text = offer.installerPath;
+    item.update = offer;
+    _recorded.append(item);
+}

@@ -13,7 +13,8 @@
 #include <variant>
 
 struct RecordedFeedback {
-    // "toast", "snackbar", "termEditor", "confirm", "syncPassword", "hostKey", "secret"
+    // "toast", "snackbar", "termEditor", "confirm", "syncPassword", "hostKey", "secret",
+    // "update"
     QString kind;
     QString title;
     QString text;
@@ -22,6 +23,7 @@ struct RecordedFeedback {
     HostKeyQuestion hostKey;
     LoginPrompt prompt;
     SnackBarPlace place = SnackBarPlace::Top;
+    UpdateOffer update{};
 };
 
 class ScriptedUiFeedback : public UiFeedback {
@@ -52,6 +54,7 @@ public:
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
+    void offerUpdate(const UpdateOffer& offer) override;
 
 private:
     template <class T>

@@ -4,6 +4,7 @@
 #include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
+#include "view/common/overlay_service.h"
 #include "view/common/password_field.h"
 #include "view/common/show_new_dialog.h"
 #include "view/common/snack_bar.h"
@@ -163,4 +164,15 @@ QCoro::Task<std::optional<QString>> WidgetUiFeedback::askSecret(LoginPrompt prom
         co_return std::nullopt;
     }
     co_return field->text();
+}
+
+WidgetUiFeedback::WidgetUiFeedback(UpdateCard updateCard) : _updateCard(std::move(updateCard)) {}
+
+void WidgetUiFeedback::offerUpdate(const UpdateOffer& offer) {
+    QWidget* host = overlayHost();
+    if (!_updateCard || host == nullptr) {
+        printUpdateOffer(offer);
+        return;
+    }
+    OverlayService::showOverlay(host, _updateCard(offer));
 }

@@ -1,12 +1,21 @@
 #pragma once
 // The window's side of the user-feedback seam: toasts, snack bars and dialogs drawn inside
 // the main window. Without a window to draw in, a notice is printed and a question is
-// declined.
+// declined. The update card is the program's own: whoever installs the feedback hands in
+// how to build it; without that the offer is printed.
 
 #include "common/ui_feedback.h"
 
+#include <functional>
+
+class QWidget;
+
 class WidgetUiFeedback : public UiFeedback {
 public:
+    using UpdateCard = std::function<QWidget*(const UpdateOffer&)>;
+
+    explicit WidgetUiFeedback(UpdateCard updateCard = {});
+
     void showToast(const QString& title, const QString& description, ToastKind kind,
                    int displayMilliseconds) override;
     void showSnackBar(const QString& title, const QString& message, int displayMilliseconds,
@@ -18,4 +27,9 @@ public:
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
+    // The card on the window's full-screen overlay, above every dialog.
+    void offerUpdate(const UpdateOffer& offer) override;
+
+private:
+    UpdateCard _updateCard;
 };

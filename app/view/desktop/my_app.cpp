@@ -10,6 +10,7 @@
 #include "core/i18n/messages.h"
 #include "core/logic/config/config_service_logic.h"
 #include "view/common/widget_ui_feedback.h"
+#include "view/desktop/configs/widget/update_version.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/ui_font_choice.h"
 
@@ -30,7 +31,8 @@ constexpr QSize kMinimumWindowSize(1200, 800);
 MyApp::MyApp()
     : fontFamily(kDefaultFontFamily), _configs(InstanceRegistry::findOrPut<ConfigServiceLogic>()) {
     new SystemLocaleFollower(qApp);
-    UiFeedback::install(std::make_shared<WidgetUiFeedback>());
+    UiFeedback::install(std::make_shared<WidgetUiFeedback>(
+        [](const UpdateOffer& offer) { return new UpdateVersion(offer); }));
     applyTheme();
     connect(&mainThemeModel(), &ObservableSignal::changed, this, &MyApp::applyTheme);
     connect(&fontFamily, &ObservableSignal::changed, this, &MyApp::applyTheme);

@@ -1,0 +1,13 @@
+#pragma once
+// The settings page's lists from the service: the community groups' QR codes and the
+// partners. Each load replaces a whole list; nothing else writes them.
+
+#include "core/common/observable.h"
+#include "core/model/friend.h"
+#include "core/model/qr_code_model.h"
+
+class ConfigsState {
+public:
+    ObservableList<QRCodeModel> qrCodes;
+    ObservableList<Friend> friends;
+};
