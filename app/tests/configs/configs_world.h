@@ -70,28 +70,31 @@ protected:
     // "/dl/setup.run" (asked for with the query "x=1") with its signature beside it.
     void serveRelease(int version, const QByteArray& installer,
                       std::optional<QByteArray> signature = std::nullopt,
-                      const QString& note = QStringLiteral("修复了一些问题\n提升了速度")) {
+                      const QString& note = QStringLiteral("修复了一些问题\n提升了速度"),
+                      const std::string& name = "setup.run") {
         OrderedJson reply = parseJson(R"({"success":true,"data":{"createAt":"2026-12-01"}})");
         reply["data"]["versNum"] = version;
-        reply["data"]["downUrl"] = downloads.baseUrl() + "/dl/setup.run?x=1";
+        reply["data"]["downUrl"] = downloads.baseUrl() + "/dl/" + name + "?x=1";
         reply["data"]["note"] = note.toStdString();
         server.on("GET", "/versions/0",
                   testing_support::HttpReply::json(dumpJson(reply).toStdString()));
         testing_support::HttpReply file;
         file.contentType = "application/octet-stream";
         file.body = installer.toStdString();
-        downloads.on("GET", "/dl/setup.run", file);
-        downloads.on("HEAD", "/dl/setup.run", testing_support::HttpReply());
+        downloads.on("GET", "/dl/" + name, file);
+        downloads.on("HEAD", "/dl/" + name, testing_support::HttpReply());
         testing_support::HttpReply signed_;
         signed_.contentType = "application/pkcs7-signature";
         signed_.body = (signature ? *signature : kit->sign(installer)).toStdString();
-        downloads.on("GET", "/dl/setup.run.p7s", signed_);
+        downloads.on("GET", "/dl/" + name + ".p7s", signed_);
     }
 
     QString updateFolder() const {
         return temp + QStringLiteral("/Korvane_update_%1").arg(::geteuid());
     }
-    QString installerPath() const { return updateFolder() + "/setup.run?x=1"; }
+    QString installerPath(const QString& name = QStringLiteral("setup.run")) const {
+        return updateFolder() + "/" + name + "?x=1";
+    }
     // Every file under the temporary folder.
     QStringList tempFiles() const {
         QStringList files;

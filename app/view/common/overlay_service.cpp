@@ -34,11 +34,12 @@ void restack(QWidget* window) {
 class StackKeeper final : public QObject {
 public:
     explicit StackKeeper(QWidget* window) : QObject(window), _window(window) {
+        setObjectName(kName);
         window->installEventFilter(this);
     }
 
     static void watch(QWidget* window) {
-        if (window->findChild<StackKeeper*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+        if (window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) == nullptr) {
             new StackKeeper(window);
         }
     }
@@ -53,6 +54,8 @@ protected:
     }
 
 private:
+    static inline const QString kName = QStringLiteral("overlayStackKeeper");
+
     QWidget* _window;
 };
 
