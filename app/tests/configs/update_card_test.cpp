@@ -13,8 +13,7 @@
 #include "view/common/widget_ui_feedback.h"
 #include "view/desktop/configs/widget/update_version.h"
 
-#include "configs_world.h"
-#include "event_loop.h"
+#include "configs_window_world.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,44 +32,16 @@ QByteArray installerWritingMarker(const QString& tag) {
         .toUtf8();
 }
 
-class UpdateCardTest : public ConfigsWorld {
+class UpdateCardTest : public ConfigsWindowWorld {
 protected:
-    void SetUp() override {
-        ConfigsWorld::SetUp();
-        mainThemeModel().set(kLightThemeModel);
-        applyAppTheme(CustomAppTheme::lightTheme());
-        UiFeedback::install(std::make_shared<WidgetUiFeedback>(
-            [](const UpdateOffer& offer) { return new UpdateVersion(offer); }));
-        window.resize(900, 640);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        setOverlayHost(&window);
-    }
-    void TearDown() override {
-        for (const OverlayService::Entry& entry : OverlayService::overlayEntries()) {
-            OverlayService::removeOverlay(entry);
-        }
-        setOverlayHost(nullptr);
-        UiFeedback::install(nullptr);
-        mainThemeModel().set(kDarkThemeModel);
-        applyAppTheme(CustomAppTheme::darkTheme());
-        ConfigsWorld::TearDown();
-    }
-
     // The topmost card now shown.
     FullScreenOverlayWidget* topCard() {
         const auto& entries = OverlayService::overlayEntries();
         return entries.isEmpty() ? nullptr : entries.last().data();
     }
 
-    QPushButton* button(FullScreenOverlayWidget* overlay, const QString& text) {
-        for (QPushButton* candidate : overlay->findChildren<QPushButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
-        }
-        ADD_FAILURE() << "no button " << text.toStdString();
-        return nullptr;
+    static QPushButton* button(FullScreenOverlayWidget* overlay, const QString& text) {
+        return buttonIn<QPushButton>(overlay, text);
     }
 
     // What a press at the window's point would reach.
@@ -93,7 +64,6 @@ protected:
         return service->state().status.get()->skipVersion;
     }
 
-    QWidget window;
     std::shared_ptr<ConfigsLogic> logic;
 };
 

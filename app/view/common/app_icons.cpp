@@ -32,6 +32,7 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::Code, "code"},
         {AppIcon::Download, "download"},
         {AppIcon::Flash, "flash"},
+        {AppIcon::MoreVert, "more_vert"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

@@ -29,6 +29,7 @@ enum class AppIcon {
     Code,
     Download,
     Flash,
+    MoreVert,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.
