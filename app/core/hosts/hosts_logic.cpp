@@ -3,6 +3,7 @@
 #include "common/async_task.h"
 #include "common/console.h"
 #include "core/common/instance_registry.h"
+#include "core/configs/configs_logic.h"
 #include "core/http/api/user_api.h"
 #include "core/index/index_logic.h"
 #include "core/logic/host/host_service_logic.h"
@@ -47,7 +48,10 @@ HostsLogic::HostsLogic()
 
 HostsLogic::~HostsLogic() = default;
 
-void HostsLogic::onStart() {}
+void HostsLogic::onStart() {
+    // The first start of the hosts page is the program's start: a silent update check.
+    runDetached(InstanceRegistry::findOrPut<ConfigsLogic>()->checkUpdate(false));
+}
 
 void HostsLogic::newConnectTerm(const QString& id) {
     std::shared_ptr<HostModel> host = hostServiceLogic->getHostById(id);

@@ -25,7 +25,8 @@ public:
     HostsLogic();
     ~HostsLogic();
 
-    // Runs once, when the registry takes this instance.
+    // Runs once, when the registry takes this instance: registers the settings controller
+    // and starts its silent update check, not awaited.
     void onStart();
 
     // Starts a left tab for the host (not awaited), selects the menu key "term" and shows

@@ -51,6 +51,10 @@ protected:
         useFakePing(true);
         groups = InstanceRegistry::findOrPut<GroupServiceLogic>();
         hostsLogic = InstanceRegistry::findOrPut<HostsLogic>();
+        // Its registration starts the silent update check; the tests look at what follows.
+        eventually([&] { return !server.requests("GET", "/versions/0").empty(); });
+        World::settle();
+        server.clearLog();
     }
 
     void TearDown() override {
