@@ -3,6 +3,9 @@
 // where the visible button with that text lies on the screen. Answers are lines that
 // begin with "probe: ".
 //
+// "update <version> <notes>" offers a release on the update card ("\n" in the notes breaks
+// the line).
+//
 // For the terminal pane: "term <address> <port> <user> <password>" stores a password host,
 // opens a tab for it and shows the left pane in the terminal page's place ("probePane");
 // "type <text>" types a line into that tab; "screen-has <text>" answers "yes" or "no" for
@@ -187,6 +190,11 @@ int main(int argc, char** argv) {
             area(startUp.root()->homePage(), line.section(' ', 1));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area-in "))) {
             areaIn(startUp.root()->homePage(), line.section(' ', 1, 1), line.section(' ', 2));
+        } else if (line.startsWith(QStringLiteral("update "))) {
+            UiFeedback::current().offerUpdate(
+                {QStringLiteral("/nonexistent/setup.run"), line.section(' ', 1, 1).toLongLong(),
+                 line.section(' ', 2).replace(QStringLiteral("\\n"), QStringLiteral("\n"))});
+            answer(QStringLiteral("ok"));
         } else if (line.startsWith(QStringLiteral("edit "))) {
             UiFeedback::current().showTermEditor(line.section(' ', 1));
             answer(QStringLiteral("ok"));
