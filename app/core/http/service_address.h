@@ -7,3 +7,7 @@
 #include <QString>
 
 QString serviceBaseAddress();
+
+// The picture a community group without a QR code of its own shows, blurred: a setting of
+// the installation too, from KORVANE_DEFAULT_QR_URL, by default a picture of the service's.
+QString defaultQrCodeAddress();

@@ -95,3 +95,15 @@ std::optional<QString> ConfigItem::textValue() const {
     const std::string* held = value.getIf<std::string>();
     return held ? std::optional(QString::fromStdString(*held)) : std::nullopt;
 }
+
+std::optional<QString> ConfigItem::chosenFontFamily() const {
+    const std::optional<int64_t> choice = intValue();
+    if (!choice || !options || *choice < 1 || *choice > options->size()) {
+        return std::nullopt;
+    }
+    const QStringList pieces = options->at(*choice - 1)->name.split(QLatin1Char('.'));
+    if (pieces.size() < 2) {
+        return std::nullopt;
+    }
+    return pieces.at(1);
+}

@@ -38,6 +38,10 @@ public:
     std::optional<int64_t> intValue() const;
     std::optional<double> numberValue() const;
     std::optional<QString> textValue() const;
+    // For the two font settings: the family part of the chosen option's name, the text
+    // between its first and second "." ("默认", "Alibaba" or an installed family). Nothing
+    // when the value names no option or the name has no ".".
+    std::optional<QString> chosenFontFamily() const;
 
     QString name;
     QString tips;  // the label on the settings page

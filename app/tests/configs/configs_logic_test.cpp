@@ -21,11 +21,6 @@ namespace {
 
 const QByteArray kInstaller = "#!/bin/sh\necho installed > \"$(dirname \"$0\")/marker\"\n";
 
-QByteArray errorLog() {
-    QFile file(errorLogPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 int errorLogEntries() {
     // Each entry ends with a blank line.
     return int(errorLog().count("\n\n"));

@@ -23,6 +23,12 @@
 
 #include <unistd.h>
 
+// What the error log holds now.
+inline QByteArray errorLog() {
+    QFile file(errorLogPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class ConfigsWorld : public ServiceWorld {
 protected:
     static void SetUpTestSuite() {

@@ -5,14 +5,9 @@
 #include <stdexcept>
 
 QString uiFontFamilyOf(const ConfigItem& fontFamily) {
-    const std::optional<int64_t> choice = fontFamily.intValue();
-    const ConfigOptions options = fontFamily.options.value_or(ConfigOptions());
-    if (!choice || *choice < 1 || *choice > options.size()) {
-        throw std::runtime_error("font_family names no option");
+    const std::optional<QString> family = fontFamily.chosenFontFamily();
+    if (!family) {
+        throw std::runtime_error("font_family names no font option");
     }
-    const QStringList pieces = options.at(*choice - 1)->name.split(QLatin1Char('.'));
-    if (pieces.size() < 2) {
-        throw std::runtime_error("the font option has no family after its id");
-    }
-    return pieces.at(1) == QStringLiteral("默认") ? kDefaultFontFamily : pieces.at(1);
+    return *family == QStringLiteral("默认") ? kDefaultFontFamily : *family;
 }
