@@ -22,8 +22,9 @@ QCoro::Task<std::optional<QString>> askConfigValue(QString tips, QString current
     }
     column->addWidget(field);
     ModalOverlay* overlay =
-        openDialogCard({QStringLiteral("修改 ") + tips, body,
-                        QStringList{QStringLiteral("取消"), QStringLiteral("确定")}, true});
+        openDialogCard({.title = QStringLiteral("修改 ") + tips,
+                        .body = body,
+                        .buttons = {QStringLiteral("取消"), QStringLiteral("确定")}});
     if (overlay == nullptr) {
         co_return std::nullopt;
     }

@@ -81,6 +81,10 @@ QWidget* fieldsBody(const HighlightModel* rule, HighlightFields& fields) {
     fields.color = field(QStringLiteral("高亮颜色（如 #FF5733）"), QStringLiteral("highlightColor"),
                          rule ? rule->color : QString());
     scroll->setWidget(column);
+    // The scroll area fills its viewport and column in the fields' colour, which would hide
+    // their edges: the card shows through instead.
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
     scroll->setMinimumHeight(column->sizeHint().height());
     return scroll;
 }
@@ -91,7 +95,7 @@ QCoro::Task<std::optional<HighlightFields>> askRule(QString title, QString accep
     HighlightFields fields{};
     QWidget* body = fieldsBody(rule, fields);
     ModalOverlay* overlay =
-        openDialogCard({title, body, QStringList{QStringLiteral("取消"), accept}, true});
+        openDialogCard({.title = title, .body = body, .buttons = {QStringLiteral("取消"), accept}});
     if (overlay == nullptr) {
         co_return std::nullopt;
     }
