@@ -37,7 +37,7 @@ const QString kFontSetting = QStringLiteral("font_family");
 const QString kTermFontSetting = QStringLiteral("font_family_term");
 constexpr int kHighlightEditorWidth = 500;
 
-QLabel* label(const QString& text, const QString& name, int pixelSize = 0, bool bold = false) {
+QLabel* pageLabel(const QString& text, const QString& name, int pixelSize = 0, bool bold = false) {
     auto* shown = new QLabel(text);
     shown->setObjectName(name);
     shown->setTextFormat(Qt::PlainText);
@@ -66,7 +66,7 @@ QWidget* tileRow(const QString& title, QWidget* subtitle, QWidget* trailing, con
     layout->setContentsMargins(0, 4, 0, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, QStringLiteral("tileTitle"), 16));
+    texts->addWidget(pageLabel(title, QStringLiteral("tileTitle"), 16));
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
     if (trailing != nullptr) {
@@ -75,7 +75,7 @@ QWidget* tileRow(const QString& title, QWidget* subtitle, QWidget* trailing, con
     return row;
 }
 
-QToolButton* editButton(const QString& name) {
+QToolButton* tileEditButton(const QString& name) {
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -219,7 +219,7 @@ QWidget* ConfigsPage::_buildConfigSubtitle(const ConfigItem& item) {
     } else {
         text = QStringLiteral("未知配置类型");
     }
-    QLabel* subtitle = label(text, QStringLiteral("tileSubtitle"));
+    QLabel* subtitle = pageLabel(text, QStringLiteral("tileSubtitle"));
     subtitle->setStyleSheet(textColor(isDarkThemeModel() ? 0.6 : 1.0));
     return subtitle;
 }
@@ -235,7 +235,7 @@ QWidget* ConfigsPage::_buildConfigTrailing(const std::shared_ptr<ConfigItem>& it
     }
     if (item->type == QLatin1String("number") || item->type == QLatin1String("text")) {
         const bool number = item->type == QLatin1String("number");
-        QToolButton* edit = editButton(QStringLiteral("configEdit"));
+        QToolButton* edit = tileEditButton(QStringLiteral("configEdit"));
         connect(edit, &QToolButton::clicked, this, [this, item, number] {
             runDetached(number ? _showNumberDialog(item) : _showTextDialog(item));
         });
@@ -319,10 +319,11 @@ QCoro::Task<> ConfigsPage::_loadFontChoice(QString name, Observable<QString>* fa
 }
 
 QWidget* ConfigsPage::_highlightSection() {
-    QToolButton* edit = editButton(QStringLiteral("highlightEdit"));
+    QToolButton* edit = tileEditButton(QStringLiteral("highlightEdit"));
     connect(edit, &QToolButton::clicked, this,
             [] { showNewDialog(new HighlightSettingsPage, kHighlightEditorWidth); });
-    QLabel* subtitle = label(QStringLiteral("用于设置终端的高亮"), QStringLiteral("tileSubtitle"));
+    QLabel* subtitle =
+        pageLabel(QStringLiteral("用于设置终端的高亮"), QStringLiteral("tileSubtitle"));
     return new SectionCard(
         QStringLiteral("自定义高亮"),
         tileRow(QStringLiteral("自定义高亮"), subtitle, edit, QStringLiteral("highlightTile")));
@@ -354,7 +355,7 @@ void ConfigsPage::_fillQrCodes(QWidget* row) {
         entry->setObjectName(QStringLiteral("qrCodeEntry"));
         auto* column = new QVBoxLayout(entry);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(label(code.name, QStringLiteral("qrCodeName")));
+        column->addWidget(pageLabel(code.name, QStringLiteral("qrCodeName")));
         column->addWidget(new QrCodePicture(code.url));
         layout->addWidget(entry);
     }
@@ -374,8 +375,9 @@ QWidget* ConfigsPage::_friendsSection() {
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(
             new PartnerLogo(isDarkThemeModel() ? partner.svgBlack : partner.svgWhite, partner.url));
-        column->addWidget(label(partner.name, QStringLiteral("friendName"), 16, true));
-        QLabel* description = label(partner.description, QStringLiteral("friendDescription"), 14);
+        column->addWidget(pageLabel(partner.name, QStringLiteral("friendName"), 16, true));
+        QLabel* description =
+            pageLabel(partner.description, QStringLiteral("friendDescription"), 14);
         description->setStyleSheet(textColor(0.8));
         column->addWidget(description);
         layout->addWidget(entry);
@@ -386,7 +388,7 @@ QWidget* ConfigsPage::_friendsSection() {
 
 QWidget* ConfigsPage::_versionSection() {
     QLabel* version =
-        label(_configServiceLogic->state().appVersion.get(), QStringLiteral("tileSubtitle"));
+        pageLabel(_configServiceLogic->state().appVersion.get(), QStringLiteral("tileSubtitle"));
     connect(&_configServiceLogic->state().appVersion, &ObservableSignal::changed, version,
             [this, version] { version->setText(_configServiceLogic->state().appVersion.get()); });
     auto* check = new QPushButton(QStringLiteral("检查更新"));

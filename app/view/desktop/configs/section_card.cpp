@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kPadding = 16;
-constexpr qreal kCornerRadius = 12;
+constexpr int kSectionPadding = 16;
+constexpr qreal kSectionCornerRadius = 12;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ SectionCard::SectionCard(const QString& title, QWidget* content, QWidget* parent
     : QWidget(parent) {
     setObjectName(QStringLiteral("sectionCard"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setContentsMargins(kSectionPadding, kSectionPadding, kSectionPadding, kSectionPadding);
     layout->setSpacing(10);
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("sectionTitle"));
@@ -41,5 +41,5 @@ void SectionCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(cardColor());
-    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), kSectionCornerRadius, kSectionCornerRadius);
 }

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kMargin = 20;
+constexpr int kCardMargin = 20;
 const QColor kDimmedWhite(255, 255, 255, 179);
 
-QLabel* line(const QString& text, int pixelSize, const QColor& color, const QString& name) {
+QLabel* cardLine(const QString& text, int pixelSize, const QColor& color, const QString& name) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -49,15 +49,16 @@ UpdateVersion::UpdateVersion(UpdateOffer offer, QWidget* parent)
       _activeStatusService(InstanceRegistry::findOrPut<ActiveStatusServiceLogic>()) {
     setObjectName(QStringLiteral("updateVersion"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
     layout->setSpacing(0);
-    layout->addWidget(line(QStringLiteral("发现新版本🎉"), 16, Qt::white, "updateTitle"));
+    layout->addWidget(cardLine(QStringLiteral("发现新版本🎉"), 16, Qt::white, "updateTitle"));
     layout->addSpacing(20);
-    layout->addWidget(line(QStringLiteral("本次更新内容如下:"), 14, kDimmedWhite, "updateLead"));
+    layout->addWidget(
+        cardLine(QStringLiteral("本次更新内容如下:"), 14, kDimmedWhite, "updateLead"));
     layout->addSpacing(10);
 
     // The notes alone scroll; their empty rest is the space that pushes the buttons down.
-    auto* notes = line(_offer.releaseNotes, 14, kDimmedWhite, "updateNotes");
+    auto* notes = cardLine(_offer.releaseNotes, 14, kDimmedWhite, "updateNotes");
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("updateNotesScroll"));
