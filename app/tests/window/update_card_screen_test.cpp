@@ -3,6 +3,7 @@
 // release notes and the three buttons.
 
 #include "frame_probe_run.h"
+#include "page_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace {
 using testing_support::pixelsNear;
 using testing_support::XvfbDisplay;
 
-const QColor kDarkPage(0x14, 0x17, 0x18);
 // The light page (white) under black at 60 %.
 const QColor kDimmedLightPage(102, 102, 102);
 const QColor kTextButton(0x5B, 0xD8, 0xB2);
