@@ -27,7 +27,9 @@ QString describe(std::exception_ptr error) {
 }  // namespace
 
 SshWorker::SshWorker(std::shared_ptr<WorkerMailbox> mailbox, QPointer<SshClient> client)
-    : _mailbox(std::move(mailbox)), _client(std::move(client)), _session(ssh_new()) {}
+    : _mailbox(std::move(mailbox)), _client(std::move(client)), _session(ssh_new()) {
+    ssh_set_counters(_session.get(), nullptr, &_received);
+}
 
 SshWorker::~SshWorker() {
     shutdown();
@@ -47,8 +49,14 @@ void SshWorker::run() {
         }
         bool moving = false;
         for (int round = 0; round < kRoundsPerWake; ++round) {
+            // libssh takes packets off the socket inside any call, for any channel of the
+            // session: a reply, output or a close received during this round may belong to a
+            // job or a service already looked at, and the socket then stays quiet. Only a
+            // round that received nothing and moved nothing lets the worker sleep.
+            const uint64_t received = _received.in_packets;
             moving = resumeReadyJobs();
             moving |= serve();
+            moving |= _received.in_packets != received;
             if (!moving) {
                 break;
             }
@@ -120,10 +128,6 @@ bool SshWorker::serve() {
     bool did = false;
     for (auto& [id, service] : _services) {
         did |= service->service();
-    }
-    // A later service's reads may have taken an earlier one's input off the socket.
-    for (const auto& [id, service] : _services) {
-        did |= service->hasBufferedInput();
     }
     return did;
 }

@@ -94,6 +94,9 @@ private:
 
     std::shared_ptr<WorkerMailbox> _mailbox;
     QPointer<SshClient> _client;
+    // The packets libssh took off the socket, counted by libssh itself. Declared before the
+    // session, which refers to it.
+    ssh_counter_struct _received{};
     SessionHandle _session;
     EventHandle _event;
     bool _loggedIn = false;

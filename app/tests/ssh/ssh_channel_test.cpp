@@ -74,4 +74,23 @@ TEST(SshExec, SeveralCommandsRunAtOnceOnOneConnection) {
     }
 }
 
+// Any channel's read takes packets off the socket for every channel of the connection. A
+// command's last output, end and exit status taken that way leave nothing on the socket to
+// wake the worker: the command would never end.
+TEST(SshExec, CommandsEndWhileOtherChannelsOfTheConnectionAreRead) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    std::vector<std::shared_ptr<SshShell>> shells;
+    for (int i = 0; i < 4; ++i) {
+        shells.push_back(await(client->openShell(SshPtyRequest{})));
+    }
+    for (int round = 0; round < 100; ++round) {
+        const SshExecResult result =
+            await(client->exec(QStringLiteral("printf %s R%1; printf E >&2").arg(round)));
+        ASSERT_EQ(result.output, "R" + QByteArray::number(round));
+        ASSERT_EQ(result.errorOutput, "E");
+        ASSERT_EQ(result.exitStatus, 0);
+    }
+}
+
 }  // namespace

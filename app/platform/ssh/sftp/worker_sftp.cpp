@@ -9,22 +9,10 @@ namespace {
 
 constexpr int kSftpReadSize = 64 * 1024;
 
-// Leaves the data in the channel's buffer, for `service` to read.
-int noteArrival(ssh_session, ssh_channel, void*, uint32_t, int isStderr, void* userdata) {
-    if (!isStderr) {
-        *static_cast<bool*>(userdata) = true;
-    }
-    return 0;
-}
-
 }  // namespace
 
 WorkerSftp::WorkerSftp(ChannelHandle channel, QPointer<SftpClient> ui)
     : _channel(std::move(channel)), _ui(std::move(ui)) {
-    ssh_callbacks_init(&_callbacks);
-    _callbacks.userdata = &_unread;
-    _callbacks.channel_data_function = noteArrival;
-    ssh_set_channel_callbacks(_channel.get(), &_callbacks);
     _outgoing.push_back(SftpWriter(sftp::Init).u32(sftp::kProtocolVersion).finish());
 }
 
@@ -61,12 +49,10 @@ bool WorkerSftp::service() {
     bool did = writeQueued(channel, _outgoing) > 0;
     char buffer[kSftpReadSize];
     int n = 0;
-    // The read that ends with nothing has emptied the buffer; what comes after sets it again.
     while ((n = ssh_channel_read_nonblocking(channel, buffer, sizeof buffer, 0)) > 0) {
         _incoming.append(buffer, n);
         did = true;
     }
-    _unread = false;
     // The server's diagnostics on the extended stream are of no use to the client.
     while (ssh_channel_read_nonblocking(channel, buffer, sizeof buffer, 1) > 0) {
     }

@@ -12,8 +12,6 @@
 
 #include <QPointer>
 
-#include <libssh/callbacks.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,19 +47,12 @@ public:
     void requestClose() { _closeRequested = true; }
 
     bool service() override;
-    bool hasBufferedInput() const override { return _open && _unread; }
     bool finished() const override { return !_open; }
     void reportClosed() override;
 
 private:
     void dispatch(const QByteArray& packet);
 
-    // libssh takes packets off the socket inside any call, for any channel of the session: a
-    // reply can land in this channel's buffer while another channel is read, and the socket
-    // then stays quiet. libssh tells of every arrival here, and the worker does not sleep on
-    // the socket while `_unread` holds. Declared before the channel, which refers to them.
-    ssh_channel_callbacks_struct _callbacks{};
-    bool _unread = false;
     ChannelHandle _channel;
     QPointer<SftpClient> _ui;
     QByteArray _incoming;
