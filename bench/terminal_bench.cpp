@@ -8,7 +8,7 @@
 // the end gives each workload's ratio to the faster peer and to libvterm. Reports only;
 // the numbers depend on the machine and its load.
 
-#include "support/shell_command.h"
+#include "testing/shell_command.h"
 #include "vantle/terminal.h"
 #include "vantle/utf8.h"
 
@@ -163,7 +163,7 @@ void runXterm(benchmark::State& state, const Workload& workload) {
         return;
     }
     for (auto _ : state) {
-        const std::string seconds = vantle::test_support::runShellCommand(
+        const std::string seconds = testing_support::runShellCommand(
             "node " KORVANE_XTERM_RUNNER " '" + modules.string() + "' '" + workload.file.string() +
             "' " + std::to_string(kXtermPasses));
         const double elapsed = std::atof(seconds.c_str());

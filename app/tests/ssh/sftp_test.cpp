@@ -25,7 +25,7 @@ protected:
     std::string remoteFolder(const testing_support::PeerEnv& sshd, const std::string& name) {
         const std::string dir = sshd.get("HOME_DIR") + "/" + name + "-" + std::to_string(getpid());
         fs::remove_all(dir);
-        run("install -d -o '" + sshd.get("USER") + "' '" + dir + "'");
+        runShellCommand("install -d -o '" + sshd.get("USER") + "' '" + dir + "'");
         _folders.push_back(dir);
         return dir;
     }
@@ -42,7 +42,7 @@ private:
 };
 
 void own(const testing_support::PeerEnv& sshd, const std::string& path) {
-    run("chown -h '" + sshd.get("USER") + "' '" + path + "'");
+    runShellCommand("chown -h '" + sshd.get("USER") + "' '" + path + "'");
 }
 
 std::string randomBytes(std::size_t size) {
@@ -79,7 +79,7 @@ TEST_F(Sftp, ListsADirectoryWithTheServersAttributes) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-list");
     writeFile(dir + "/a.txt", "hello");
-    run("touch -d @1700000000 '" + dir + "/a.txt'");
+    runShellCommand("touch -d @1700000000 '" + dir + "/a.txt'");
     fs::create_directory(dir + "/sub");
     fs::create_directory_symlink(dir + "/sub", dir + "/link");
     writeFile(dir + "/.hidden", "");
@@ -246,7 +246,7 @@ TEST_F(Sftp, AStuckTransferDoesNotHoldUpTheShellOfTheSameConnection) {
     const std::string dir = remoteFolder(sshd, "sftp-stuck");
     // The server's open of a FIFO waits until someone writes to it: the SFTP session is stuck.
     const std::string fifo = dir + "/fifo";
-    run("mkfifo '" + fifo + "'");
+    runShellCommand("mkfifo '" + fifo + "'");
     own(sshd, fifo);
     auto c = openSftp(sshd);
     auto shell = await(c.client->openShell(SshPtyRequest{}));
@@ -270,7 +270,7 @@ TEST_F(Sftp, AStuckTransferDoesNotHoldUpTheShellOfTheSameConnection) {
     EXPECT_FALSE(settled);
 
     // A writer lets the server's open go on; the session then answers again.
-    std::thread writer([&] { run("printf fifo-data > '" + fifo + "'"); });
+    std::thread writer([&] { runShellCommand("printf fifo-data > '" + fifo + "'"); });
     const bool done = waitUntil([&] { return settled; });
     writer.join();
     ASSERT_TRUE(done);

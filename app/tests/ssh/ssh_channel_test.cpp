@@ -44,7 +44,7 @@ TEST(SshShellChannel, DeliversAFloodOfOutputWhole) {
     Collector collector(*shell);
     shell->write("stty -echo -onlcr; seq 1 300000; echo E''ND\n");
     ASSERT_TRUE(collector.waitFor("\nEND", 60000));
-    const QByteArray expected = QByteArray::fromStdString(run("seq 1 300000"));
+    const QByteArray expected = QByteArray::fromStdString(runShellCommand("seq 1 300000"));
     EXPECT_TRUE(collector.output.contains(expected));
 }
 
@@ -58,7 +58,7 @@ TEST(SshExec, CollectsBothStreamsAndTheExitStatus) {
     EXPECT_EQ(result.exitStatus, 7);
 
     const SshExecResult large = await(client->exec(QStringLiteral("seq 1 400000")));
-    EXPECT_EQ(large.output.toStdString(), run("seq 1 400000"));
+    EXPECT_EQ(large.output.toStdString(), runShellCommand("seq 1 400000"));
     EXPECT_EQ(large.exitStatus, 0);
 }
 

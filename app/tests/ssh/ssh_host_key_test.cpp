@@ -20,7 +20,7 @@ std::string publicKeyOf(const std::string& file) {
 }
 
 std::string fingerprintOf(const std::string& publicKeyFile) {
-    const std::string line = run("ssh-keygen -l -E sha256 -f '" + publicKeyFile + "'");
+    const std::string line = runShellCommand("ssh-keygen -l -E sha256 -f '" + publicKeyFile + "'");
     const auto start = line.find(' ') + 1;
     return line.substr(start, line.find(' ', start) - start);
 }
@@ -55,7 +55,7 @@ TEST(SshHostKey, UnknownKeyIsAskedWithItsFingerprintAndRemembered) {
         " -o UserKnownHostsFile='" +
         store.string() + "' -i '" + sshd.get("DIR") + "/id_nopass' -p " + sshd.get("PORT") + " " +
         sshd.get("USER") + "@" + sshd.get("HOST") + " echo accepted 2>&1";
-    EXPECT_EQ(run(command), "accepted\n");
+    EXPECT_EQ(runShellCommand(command), "accepted\n");
 
     // Known now: nothing more is asked.
     connected(options);
@@ -92,7 +92,8 @@ TEST_P(HostKeyMismatch, IsRefusedBeforeTheLoginStarts) {
     const std::string key = (dir / (std::string("remembered_") + GetParam().keyType)).string();
     std::filesystem::remove(key);
     std::filesystem::remove(key + ".pub");
-    run("ssh-keygen -q -N '' -t " + std::string(GetParam().keyType) + " -f '" + key + "'");
+    runShellCommand("ssh-keygen -q -N '' -t " + std::string(GetParam().keyType) + " -f '" + key +
+                    "'");
     const std::string store = (dir / "mismatch_known_hosts").string();
     writeFile(store, "[" + sshd.get("HOST") + "]:" + sshd.get("PORT") + " " +
                          publicKeyOf(key + ".pub") + "\n");

@@ -63,7 +63,7 @@ TEST(SshLifecycle, AConnectionTheServerDropsIsReported) {
     // The command's parent is the server's process of this connection.
     const QByteArray session = await(client->exec(QStringLiteral("printf %s $PPID"))).output;
     ASSERT_FALSE(session.isEmpty());
-    run("kill -9 " + session.toStdString());
+    runShellCommand("kill -9 " + session.toStdString());
     ASSERT_TRUE(waitUntil([&] { return dropped; }));
     EXPECT_FALSE(client->isConnected());
     SshError::Kind kind{};

@@ -8,6 +8,7 @@
 #include "scripted_ui_feedback.h"
 #include "testing/files.h"
 #include "testing/peer.h"
+#include "testing/shell_command.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -24,8 +25,7 @@ namespace ssh_test {
 
 using testing_support::readFile;
 void writeFile(const std::string& path, const std::string& text);
-// Runs a shell command of this machine; returns its standard output.
-std::string run(const std::string& command);
+using testing_support::runShellCommand;
 
 // Options for the fixture's user with a password login and a copy of the fixture's known
 // hosts in the test's own folder.

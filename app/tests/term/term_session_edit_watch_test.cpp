@@ -37,7 +37,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ssh_test::readFile;
-using ssh_test::run;
+using ssh_test::runShellCommand;
 
 QByteArray localFile(const QString& path) {
     QFile file(path);
@@ -110,13 +110,13 @@ protected:
     // A folder below the remote root, owned by the server's user.
     std::string remoteFolder(const std::string& name) {
         const std::string path = name.empty() ? remoteRoot : remoteRoot + "/" + name;
-        run("install -d -o '" + sshd("USER") + "' '" + path + "'");
+        runShellCommand("install -d -o '" + sshd("USER") + "' '" + path + "'");
         return path;
     }
     std::string putRemote(const std::string& name, const std::string& bytes) {
         const std::string path = remoteRoot + "/" + name;
         ssh_test::writeFile(path, bytes);
-        run("chown '" + sshd("USER") + "' '" + path + "'");
+        runShellCommand("chown '" + sshd("USER") + "' '" + path + "'");
         return path;
     }
 
@@ -419,13 +419,13 @@ TEST_F(EditWatch, AFailingEntryIsRetriedAndTheOthersGoOn) {
     editFile("gone.conf");
     editFile("kept.conf");
     // The first file's folder refuses writes, so its upload fails in every pass.
-    run("chmod 0555 '" + remoteRoot + "'");
-    run("chmod 0444 '" + gone + "'");
+    runShellCommand("chmod 0555 '" + remoteRoot + "'");
+    runShellCommand("chmod 0444 '" + gone + "'");
     typeAndSave(editFolder + "/gone.conf", "2\n");
     typeAndSave(editFolder + "/kept.conf", "2\n");
     nextPass();
     nextPass();
-    run("chmod 0755 '" + remoteRoot + "'");
+    runShellCommand("chmod 0755 '" + remoteRoot + "'");
     EXPECT_EQ(printed().count("Error monitoring file: " + editFolder + "/gone.conf, Error: "), 2);
     EXPECT_EQ(readFile(gone), "1\n");
     EXPECT_EQ(readFile(kept), "2\n");

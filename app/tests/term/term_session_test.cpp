@@ -194,7 +194,7 @@ TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
     const std::string other = (std::filesystem::current_path() / "other_host_key").string();
     std::filesystem::remove(other);
     std::filesystem::remove(other + ".pub");
-    ssh_test::run("ssh-keygen -q -N '' -t ed25519 -f '" + other + "'");
+    ssh_test::runShellCommand("ssh-keygen -q -N '' -t ed25519 -f '" + other + "'");
     const std::string publicKey = readFile(other + ".pub");
     // "<type> <key>" without the comment, remembered for the server's address and port.
     const QString line =

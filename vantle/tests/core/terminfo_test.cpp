@@ -4,9 +4,9 @@
 // that a new entry, a new TERM or a program that draws from one meets the gap here first.
 // Key capabilities (k...) travel the other way and are left to the keytab's tests.
 
-#include "support/shell_command.h"
 #include "support/terminal_state.h"
 #include "support/test_terminal.h"
+#include "testing/shell_command.h"
 #include "vantle/utf8.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +28,8 @@ namespace vantle {
 namespace {
 
 using test_support::describeState;
-using test_support::runShellCommand;
 using test_support::TestTerminal;
+using testing_support::runShellCommand;
 
 constexpr const char* kTerm = "xterm-256color";
 
