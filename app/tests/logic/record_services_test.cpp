@@ -47,6 +47,13 @@ QStringList idsOf(const QList<std::shared_ptr<Record>>& records) {
     return ids;
 }
 
+// The signed-in user, or one with empty fields when nobody is signed in: a service that did
+// not load in time fails the checks instead of crashing the test.
+std::shared_ptr<UserModel> signedIn(UserServiceLogic& users) {
+    std::shared_ptr<UserModel> user = users.state().user.get();
+    return user ? user : std::make_shared<UserModel>(0);
+}
+
 template <class Service>
 bool always(Service&) {
     return true;
@@ -396,12 +403,12 @@ TEST_F(RecordServices, TheUserWithTheSmallestKeyIsSignedInAndRefreshed) {
             runTask(users->addUser(user));
         }
         EXPECT_TRUE(users->isLogin());
-        EXPECT_EQ(users->state().user.get()->id, "a");
+        EXPECT_EQ(signedIn(*users)->id, "a");
     }
     restart();
     auto users = start<UserServiceLogic>(
         [](UserServiceLogic& s) { return s.state().user.get() != nullptr; });
-    EXPECT_EQ(users->state().user.get()->id, "a");
+    EXPECT_EQ(signedIn(*users)->id, "a");
 
     int requests = 0;
     OrderedJson reply =
@@ -412,23 +419,24 @@ TEST_F(RecordServices, TheUserWithTheSmallestKeyIsSignedInAndRefreshed) {
     });
     runTask(users->fetchUser());
     EXPECT_EQ(requests, 1);
-    EXPECT_EQ(users->state().user.get()->name, "carol");
+    EXPECT_EQ(signedIn(*users)->name, "carol");
 
     reply = parseJson(R"({"success":false,"data":{"id":"d","status":1}})");
     runTask(users->fetchUser());
-    EXPECT_EQ(users->state().user.get()->id, "c");
+    EXPECT_EQ(signedIn(*users)->id, "c");
 
     UserServiceLogic::setUserInfoRequest(
         []() -> QCoro::Task<std::optional<OrderedJson>> { co_return std::nullopt; });
     EXPECT_ANY_THROW(runTask(users->fetchUser()));
     UserServiceLogic::setUserInfoRequest({});
 
+    ASSERT_NE(users->state().user.get(), nullptr);
     runTask(users->deleteUser(users->state().user.get()));
     EXPECT_FALSE(users->isLogin());
     restart();
     users = start<UserServiceLogic>(always<UserServiceLogic>);
     settle();
-    EXPECT_EQ(users->state().user.get()->id, "a") << "earlier accounts stay in the box";
+    EXPECT_EQ(signedIn(*users)->id, "a") << "earlier accounts stay in the box";
 }
 
 }  // namespace

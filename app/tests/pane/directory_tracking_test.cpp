@@ -175,6 +175,9 @@ TEST_F(DirectoryTrackingLive, FollowsCdUpToTheRootAndFromHome) {
 
     // Two Enters in quick succession: the second works from where the first leads.
     typeLine(*tab, QStringLiteral("clear"));
+    // Cleared before the prompts are counted, or the count would be taken from the old screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen(*tab).count("KV:") == 1; }, 30000))
+        << screen(*tab).toStdString();
     QTest::keyClicks(view(), QStringLiteral("cd /usr"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return commandLineOf(tab->terminal->buffer()).endsWith("cd /usr"); }, 30000));

@@ -4,8 +4,6 @@
 #include "platform/ssh/sftp/sftp_client.h"
 #include "ssh_test_support.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -221,10 +219,13 @@ TEST_F(Sftp, UploadPausesResumesAndAborts) {
     auto upload = await(
         c.sftp->upload(QString::fromStdString(local), QString::fromStdString(dir + "/large")));
     upload->pause();
-    // Once what was in flight is acknowledged, nothing more moves.
-    QTest::qWait(500);
-    const qint64 paused = upload->transferred();
-    QTest::qWait(300);
+    // The server answers in order: once a stat sent after the pause is answered, every write
+    // sent before it is on the disk, and its acknowledgement is on its way to the transfer.
+    const QString remote = QString::fromStdString(dir + "/large");
+    const qint64 paused = qint64(await(c.sftp->stat(remote)).size.value_or(0));
+    ASSERT_TRUE(waitUntil([&] { return upload->transferred() == paused; }));
+    // Nothing more was sent: a second round trip finds the same size.
+    EXPECT_EQ(qint64(await(c.sftp->stat(remote)).size.value_or(0)), paused);
     EXPECT_EQ(upload->transferred(), paused);
     EXPECT_LT(paused, qint64(content.size()));
     EXPECT_FALSE(upload->isFinished());
