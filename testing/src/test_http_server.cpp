@@ -52,7 +52,9 @@ HttpReply HttpReply::json(std::string body, int status) {
     return reply;
 }
 
-TestHttpServer::TestHttpServer() : _server(std::make_unique<httplib::Server>()) {
+TestHttpServer::TestHttpServer() : TestHttpServer(0) {}
+
+TestHttpServer::TestHttpServer(int port) : _server(std::make_unique<httplib::Server>()) {
     auto route = [this](const httplib::Request& request, httplib::Response& response) {
         HttpReply reply;
         handle(recordOf(request), reply);
@@ -60,7 +62,9 @@ TestHttpServer::TestHttpServer() : _server(std::make_unique<httplib::Server>()) 
         for (const auto& [name, value] : reply.headers) {
             response.set_header(name, value);
         }
-        if (!reply.events.empty()) {
+        if (!reply.chunks.empty()) {
+            streamChunks(reply, response);
+        } else if (!reply.events.empty()) {
             auto events = std::make_shared<std::vector<std::string>>(reply.events);
             auto interval = reply.eventInterval;
             response.set_chunked_content_provider(
@@ -98,7 +102,11 @@ TestHttpServer::TestHttpServer() : _server(std::make_unique<httplib::Server>()) 
     _server->Patch(any, route);
     _server->Delete(any, route);
     _server->Options(any, route);
-    _port = _server->bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        _port = _server->bind_to_any_port("127.0.0.1");
+    } else if (_server->bind_to_port("127.0.0.1", port)) {
+        _port = port;
+    }
     if (_port <= 0) {
         throw std::runtime_error("test http server: cannot bind a loopback port");
     }
@@ -167,6 +175,36 @@ HttpReply TestHttpServer::replyFor(const HttpRequestRecord& record) {
         handler = it->second;
     }
     return handler(record);
+}
+
+void TestHttpServer::streamChunks(const HttpReply& reply, httplib::Response& response) {
+    auto chunks = std::make_shared<std::vector<std::string>>(reply.chunks);
+    const std::optional<std::size_t> cut = reply.cutAfterChunks;
+    const auto pause = reply.chunkPause;
+    // A provider that returns false closes the connection without the body's last chunk.
+    response.set_chunked_content_provider(
+        "text/event-stream", [this, chunks, cut, pause](size_t, httplib::DataSink& sink) {
+            const std::size_t count = std::min(chunks->size(), cut.value_or(chunks->size()));
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i > 0 && !pauseUnlessStopping(pause)) {
+                    return false;
+                }
+                const std::string& chunk = (*chunks)[i];
+                if (!sink.write(chunk.data(), chunk.size())) {
+                    return false;
+                }
+            }
+            if (cut) {
+                return false;
+            }
+            sink.done();
+            return true;
+        });
+}
+
+bool TestHttpServer::pauseUnlessStopping(std::chrono::milliseconds pause) {
+    std::unique_lock lock(_mutex);
+    return !_stopping.wait_for(lock, pause, [this] { return _stopped; });
 }
 
 void TestHttpServer::waitUntilStopping() {

@@ -1,5 +1,6 @@
 // The local HTTP server that stands in for the service API: scripted replies, the request
-// log, and an event stream that Qt's network client receives as it arrives.
+// log, an event stream and raw chunks that Qt's network client receives as they arrive, a
+// cut connection, and a server on a port of the test's choosing.
 
 #include "testing/test_http_server.h"
 
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -80,6 +83,75 @@ TEST(HttpPeer, EventStreamArrivesIncrementally) {
     // The first event came well before the last was sent: the stream is not buffered whole.
     EXPECT_LT(arrivals.first() + 150, arrivals.last());
     reply->deleteLater();
+}
+
+// The bytes of a reply as they arrive, and how it ended.
+struct Received {
+    QList<QByteArray> reads;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+Received receive(const TestHttpServer& server, const std::string& path) {
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.post(
+        QNetworkRequest(QUrl(QString::fromStdString(server.baseUrl() + path))), QByteArray("{}"));
+    Received received;
+    QObject::connect(reply, &QNetworkReply::readyRead,
+                     [&] { received.reads.append(reply->readAll()); });
+    waitFor(reply);
+    if (const QByteArray rest = reply->readAll(); !rest.isEmpty()) {
+        received.reads.append(rest);
+    }
+    received.error = reply->error();
+    reply->deleteLater();
+    return received;
+}
+
+TEST(HttpPeer, RawChunksArriveAsWrittenAndACutEndsTheBodyEarly) {
+    TestHttpServer server;
+    HttpReply whole;
+    whole.chunks = {"data: \xE4\xBD", "\xA0\r", "\n\xFF\n"};
+    whole.chunkPause = std::chrono::milliseconds(100);
+    server.on("POST", "/whole", whole);
+    HttpReply cut = whole;
+    cut.cutAfterChunks = 2;
+    server.on("POST", "/cut", cut);
+
+    const Received all = receive(server, "/whole");
+    EXPECT_EQ(all.error, QNetworkReply::NoError);
+    EXPECT_EQ(all.reads.join(), QByteArray("data: \xE4\xBD\xA0\r\n\xFF\n"));
+    EXPECT_GE(all.reads.size(), 2) << "one read per chunk, give or take the pauses";
+
+    const Received early = receive(server, "/cut");
+    EXPECT_EQ(early.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(early.reads.join(), QByteArray("data: \xE4\xBD\xA0\r"));
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].path, "/cut");
+}
+
+TEST(HttpPeer, AServerCanListenOnAPortWhereNoneDidBefore) {
+    int port = 0;
+    {
+        TestHttpServer first;
+        port = first.port();
+    }
+    // Made before the client, to go after it: a server waits out the client's open
+    // connection when it stops.
+    std::optional<TestHttpServer> second;
+    QNetworkAccessManager network;
+    const QUrl address(QStringLiteral("http://127.0.0.1:%1/ai").arg(port));
+    QNetworkReply* refused = network.post(QNetworkRequest(address), QByteArray("{}"));
+    waitFor(refused);
+    EXPECT_EQ(refused->error(), QNetworkReply::ConnectionRefusedError);
+    refused->deleteLater();
+
+    second.emplace(port);
+    EXPECT_EQ(second->port(), port);
+    second->on("POST", "/ai", HttpReply::json("{}"));
+    QNetworkReply* answered = network.post(QNetworkRequest(address), QByteArray("{}"));
+    waitFor(answered);
+    EXPECT_EQ(answered->error(), QNetworkReply::NoError);
+    answered->deleteLater();
 }
 
 TEST(HttpPeer, NeverAnsweringRouteHoldsUntilTheServerStops) {

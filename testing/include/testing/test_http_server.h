@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 that stands in for the service API in tests: each route
 // (method and path) gets a scripted reply, every request is logged with its method, path,
-// query, headers and body bytes, and a reply may be a stream of server-sent events or may
+// query, headers and body bytes, and a reply may be a stream of server-sent events, raw
+// bytes in chunks of the test's choosing (with pauses, and a cut of the connection), or may
 // never come at all. Unscripted routes answer 404. Handlers run on the server's own threads;
 // the log is safe to read from the test.
 
@@ -18,7 +19,8 @@
 
 namespace httplib {
 class Server;
-}
+struct Response;
+}  // namespace httplib
 
 namespace testing_support {
 
@@ -55,6 +57,14 @@ struct HttpReply {
     // When set, the reply declares the whole body's length but sends only this many bytes
     // of it and then closes the connection: a transfer cut off half-way.
     std::optional<size_t> cutAfter;
+    // When not empty the body is these bytes as they are, as "text/event-stream": each
+    // element is one write and one chunk of the chunked transfer encoding, so the client
+    // receives it as soon as it is written; `chunkPause` lies before every chunk but the
+    // first. Events and the body are ignored.
+    std::vector<std::string> chunks;
+    std::chrono::milliseconds chunkPause{0};
+    // The connection is cut after this many chunks, before the body's end is sent.
+    std::optional<std::size_t> cutAfterChunks;
     // Accept the request and never answer (until the server stops).
     bool neverAnswer = false;
     std::chrono::milliseconds delay{0};
@@ -67,6 +77,8 @@ public:
     using Handler = std::function<HttpReply(const HttpRequestRecord&)>;
 
     TestHttpServer();
+    // On a given port, as a server that starts listening where a client was refused.
+    explicit TestHttpServer(int port);
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
@@ -87,6 +99,9 @@ private:
     void handle(const HttpRequestRecord& record, HttpReply& reply);
     HttpReply replyFor(const HttpRequestRecord& record);
     void waitUntilStopping();
+    // Waits for `pause` unless the server stops first; false when it stops.
+    bool pauseUnlessStopping(std::chrono::milliseconds pause);
+    void streamChunks(const HttpReply& reply, httplib::Response& response);
 
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
