@@ -3,7 +3,8 @@
 // that the token header and the cloud backup read (keeping the instances the registry
 // holds), and builds an HttpClient under the base address whose token is read afresh from
 // the signed-in user for every request. `httpService()` is the process's instance; the
-// settings controller and the AI page build their own, which share the registered services.
+// settings controller builds its own, which shares the registered services. (The AI
+// assistant's anonymous event stream has a client of its own, core/http/sse_client.h.)
 //
 // get, postJson and postForm never fail: every failure of the request ends in no reply
 // body. Judging the envelope's "success" is the caller's business.
