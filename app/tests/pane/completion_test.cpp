@@ -247,6 +247,7 @@ TEST_F(Completion, TheListIsSizedForItsRowsPlacedByTheCursorAndScrollsToTheSelec
     ASSERT_GT(low.y(), 600);
     typeAndWaitForList(QStringLiteral("ls"));
     EXPECT_EQ(pane()->dropdown()->pos(), QPoint(low.x() + 30, low.y() - 300));
+    EXPECT_EQ(pane()->dropdown()->scrollOffset(), 0) << "a new list opens at its first row";
 }
 
 TEST_F(Completion, SwitchedOffNoListShowsAndTheArrowsReachTheShell) {

@@ -247,6 +247,8 @@ void TermWidget::_sortCommands() {
 
 void TermWidget::_showDropdown() {
     if (!_dropdownEntry) {
+        // A new list opens at its first row, wherever the last one was scrolled to.
+        _dropdownScroll.jumpTo(0);
         _dropdownEntry = new CommandDropdown(window(), _dropdownScroll);
     }
     CommandDropdown* list = _dropdownEntry;
@@ -261,6 +263,11 @@ void TermWidget::_showDropdown() {
 }
 
 void TermWidget::_hideDropdown() {
+    if (_dropdownEntry) {
+        // Hidden first, while it still has its shadow: a widget deleted while shown
+        // repaints only its own rectangle and leaves the shadow's edge on the window.
+        _dropdownEntry->hide();
+    }
     delete _dropdownEntry;
     _dropdownEntry = nullptr;
     _dropdownRefresh = nullptr;
