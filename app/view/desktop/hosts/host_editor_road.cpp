@@ -1,7 +1,28 @@
 #include "view/desktop/hosts/host_editor_road.h"
 
+#include "core/common/instance_registry.h"
+#include "core/hosts/add_logic.h"
 #include "core/model/host_model.h"
+#include "view/common/modal_overlay.h"
+#include "view/common/overlay_host.h"
+#include "view/desktop/hosts/editor/add_page.h"
 
-void openHostEditor(const std::shared_ptr<HostModel>&) {
-    // The host editor dialog is shown here once it exists.
+#include <cmath>
+
+void openHostEditor(const std::shared_ptr<HostModel>& host) {
+    QWidget* window = overlayHost();
+    if (window == nullptr) {
+        return;
+    }
+    // A fresh controller for each opening: the previous one went when its dialog closed.
+    InstanceRegistry::remove<AddLogic>();
+    const auto logic = InstanceRegistry::put(std::make_shared<AddLogic>());
+    if (host) {
+        logic->state->hostId.set(host->id);
+    }
+    auto* page = new AddPage;
+    page->setFixedSize(window->width() / 2, static_cast<int>(std::lround(window->height() * 0.9)));
+    auto* overlay = new ModalOverlay(window, page, true);
+    QObject::connect(overlay, &ModalOverlay::finished,
+                     [] { InstanceRegistry::remove<AddLogic>(); });
 }

@@ -1,0 +1,126 @@
+#include "view/desktop/hosts/editor/add_page.h"
+
+#include "core/common/instance_registry.h"
+#include "core/common/theme/custom_app_theme.h"
+#include "core/hosts/add_logic.h"
+#include "view/common/surface_colors.h"
+#include "view/desktop/hosts/editor/basic_info_content.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kEntryHeight = 40;
+constexpr double kMarkOpacity = 0.8;
+
+// The tabs that are not built yet say so instead of leaving the area blank.
+QWidget* pendingTab(const QString& title) {
+    auto* label = new QLabel(title);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+AddPage::AddPage(QWidget* parent)
+    : QWidget(parent), _logic(InstanceRegistry::find<AddLogic>()), _contentArea(new QVBoxLayout) {
+    setObjectName(QStringLiteral("addPage"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+
+    auto* menu = new QWidget(this);
+    menu->setFixedWidth(kMenuWidth);
+    auto* menuColumn = new QVBoxLayout(menu);
+    menuColumn->setContentsMargins(0, 0, 0, 0);
+    menuColumn->setSpacing(4);
+    const auto addEntry = [&](int tab, const QString& text) {
+        auto* entry = new QPushButton(text, menu);
+        entry->setObjectName(QStringLiteral("addMenu%1").arg(tab));
+        entry->setFlat(true);
+        entry->setFixedHeight(kEntryHeight);
+        entry->setCursor(Qt::PointingHandCursor);
+        connect(entry, &QPushButton::clicked, this, [this, tab] { _logic->changeTab(tab); });
+        menuColumn->addWidget(entry);
+        _entries.append({tab, entry});
+    };
+    addEntry(AddLogic::kBasicInfoTab, QStringLiteral("基本信息"));
+    addEntry(AddLogic::kTermTab, QStringLiteral("终端设置"));
+    auto* divider = new QFrame(menu);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    menuColumn->addWidget(divider);
+    addEntry(AddLogic::kGroupsTab, QStringLiteral("分组管理"));
+    addEntry(AddLogic::kCertificateTab, QStringLiteral("证书管理"));
+    menuColumn->addStretch(1);
+    row->addWidget(menu);
+
+    _contentArea->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(_contentArea, 1);
+
+    connect(&_logic->selectedTab, &ObservableSignal::changed, this, [this] {
+        showTab();
+        markEntries();
+    });
+    showTab();
+    markEntries();
+}
+
+QPushButton* AddPage::menuEntry(int tab) const {
+    for (const auto& [entryTab, entry] : _entries) {
+        if (entryTab == tab) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+void AddPage::showTab() {
+    delete _content;
+    switch (_logic->selectedTab.get()) {
+        case AddLogic::kBasicInfoTab:
+            _content = new BasicInfoContent;
+            break;
+        case AddLogic::kTermTab:
+            _content = pendingTab(QStringLiteral("终端设置"));
+            break;
+        case AddLogic::kGroupsTab:
+            _content = pendingTab(QStringLiteral("分组管理"));
+            break;
+        default:
+            _content = pendingTab(QStringLiteral("证书管理"));
+            break;
+    }
+    _contentArea->addWidget(_content);
+}
+
+void AddPage::markEntries() {
+    const AppTheme theme = currentAppTheme();
+    const bool dark = theme.brightness == Brightness::Dark;
+    QColor markFill = theme.primaryColor;
+    markFill.setAlphaF(kMarkOpacity);
+    for (const auto& [tab, entry] : _entries) {
+        const bool selected = tab == _logic->selectedTab.get();
+        QString style = QStringLiteral(
+            "QPushButton { text-align: left; padding-left: 16px;"
+            " border-radius: 8px; border: none;");
+        if (selected && dark) {
+            style += QStringLiteral(" background: %1;").arg(markFill.name(QColor::HexArgb));
+        } else if (selected) {
+            style += QStringLiteral(" color: %1;").arg(theme.primaryColor.name());
+        }
+        entry->setStyleSheet(style + u'}');
+    }
+}
+
+void AddPage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(raisedSurface(currentAppTheme()));
+    painter.drawRoundedRect(rect(), kRadius, kRadius);
+}
