@@ -1,5 +1,6 @@
 #include "core/term/term_shell_wiring.h"
 
+#include "core/common/const/terminal_encodings.h"
 #include "core/term/term_output_events.h"
 #include "core/term/term_zmodem_wiring.h"
 #include "core/term/terminal_text.h"
@@ -28,7 +29,7 @@ void setResize(vantle::Terminal& terminal, const std::shared_ptr<SshShell>& shel
 
 void setEncodedInput(vantle::Terminal& terminal, const std::shared_ptr<SshShell>& shell,
                      const QString& encoding) {
-    auto encoder = std::make_shared<CharsetEncoder>(encoding);
+    auto encoder = std::make_shared<CharsetEncoder>(charsetOfEncoding(encoding));
     terminal.onSend = [weakShell = std::weak_ptr<SshShell>(shell),
                        encoder](const std::u32string& text) {
         if (const auto shell = weakShell.lock()) {
@@ -42,7 +43,7 @@ void setEncodedInput(vantle::Terminal& terminal, const std::shared_ptr<SshShell>
 void listenDecoded(QObject* context, SshShell* shell, void (SshChannel::*signal)(const QByteArray&),
                    std::weak_ptr<vantle::Terminal> weakTerminal, const QString& tabId,
                    const QString& encoding, QPointer<TermOutputEvents> events) {
-    auto decoder = std::make_shared<CharsetDecoder>(encoding);
+    auto decoder = std::make_shared<CharsetDecoder>(charsetOfEncoding(encoding));
     QObject::connect(shell, signal, context, [=](const QByteArray& chunk) {
         const QString text = decoder->decode(chunk);
         const auto terminal = weakTerminal.lock();

@@ -1,7 +1,5 @@
 #include "platform/codec/charset_decoder.h"
 
-#include "platform/codec/terminal_encodings.h"
-
 namespace {
 
 void appendReplacement(QByteArray& utf16) {
@@ -11,8 +9,8 @@ void appendReplacement(QByteArray& utf16) {
 
 }  // namespace
 
-CharsetDecoder::CharsetDecoder(const QString& encoding)
-    : _converter(kQStringCharset, charsetOfEncoding(encoding).constData()) {}
+CharsetDecoder::CharsetDecoder(const QByteArray& charset)
+    : _converter(kQStringCharset, charset.constData()) {}
 
 QString CharsetDecoder::decode(QByteArrayView chunk) {
     QByteArray input = _incomplete;

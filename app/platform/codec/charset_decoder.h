@@ -13,8 +13,9 @@
 
 class CharsetDecoder {
 public:
-    // `encoding` is a name of encodings(); any other name decodes UTF-8.
-    explicit CharsetDecoder(const QString& encoding);
+    // `charset` is a glibc iconv name ("KOI8-R"); the host's encoding names one through
+    // charsetOfEncoding.
+    explicit CharsetDecoder(const QByteArray& charset);
 
     QString decode(QByteArrayView chunk);
 

@@ -1,11 +1,9 @@
 #include "platform/codec/charset_encoder.h"
 
-#include "platform/codec/terminal_encodings.h"
-
 #include <QChar>
 
-CharsetEncoder::CharsetEncoder(const QString& encoding)
-    : _converter(charsetOfEncoding(encoding).constData(), kQStringCharset) {}
+CharsetEncoder::CharsetEncoder(const QByteArray& charset)
+    : _converter(charset.constData(), kQStringCharset) {}
 
 QByteArray CharsetEncoder::encode(QStringView text) {
     const char* input = reinterpret_cast<const char*>(text.utf16());

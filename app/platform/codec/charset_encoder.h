@@ -10,8 +10,9 @@
 
 class CharsetEncoder {
 public:
-    // `encoding` is a name of encodings(); any other name encodes UTF-8.
-    explicit CharsetEncoder(const QString& encoding);
+    // `charset` is a glibc iconv name ("KOI8-R"); the host's encoding names one through
+    // charsetOfEncoding.
+    explicit CharsetEncoder(const QByteArray& charset);
 
     QByteArray encode(QStringView text);
 

@@ -2,9 +2,9 @@
 // encoding of the list, every BMP code point and every single byte, each way, with the
 // stream cut into small chunks so that multi-byte characters arrive split.
 
+#include "core/common/const/terminal_encodings.h"
 #include "platform/codec/charset_decoder.h"
 #include "platform/codec/charset_encoder.h"
-#include "platform/codec/terminal_encodings.h"
 
 #include "testing/files.h"
 
@@ -89,7 +89,7 @@ TEST_P(EveryEncoding, EncodesEveryCodePointAsIconvDoesOrAsQuestionMark) {
     const QList<QByteArray> expected = linesOf(iconvTool("UTF-8", charset, probe.toStdString()));
     ASSERT_EQ(expected.size(), points.size());
 
-    CharsetEncoder encoder(encoding);
+    CharsetEncoder encoder(charsetOfEncoding(encoding));
     const QList<QByteArray> ours = encoder.encode(probe).split('\n');
     ASSERT_EQ(ours.size(), points.size() + 1);
     int mismatches = 0;
@@ -121,7 +121,7 @@ TEST_P(EveryEncoding, DecodesEveryEncodedCharacterAsIconvDoesWhenSplitAcrossChun
     const QList<QByteArray> expected = linesOf(iconvTool(charset, "UTF-8", encoded.toStdString()));
     ASSERT_GT(expected.size(), 100);
 
-    CharsetDecoder decoder(encoding);
+    CharsetDecoder decoder(charsetOfEncoding(encoding));
     const QStringList ours = decodeInChunks(decoder, encoded).split('\n');
     ASSERT_EQ(ours.size(), expected.size() + 1);
     int mismatches = 0;
@@ -149,7 +149,7 @@ TEST_P(EveryEncoding, DecodesEverySingleByteAsIconvDoesOrAsReplacement) {
     const QList<QByteArray> expected = linesOf(iconvTool(charset, "UTF-8", probe.toStdString()));
     ASSERT_EQ(expected.size(), bytes.size());
 
-    CharsetDecoder decoder(encoding);
+    CharsetDecoder decoder(charsetOfEncoding(encoding));
     const QStringList ours = decodeInChunks(decoder, probe).split('\n');
     ASSERT_EQ(ours.size(), bytes.size() + 1);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -193,7 +193,7 @@ class DecodeCases : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeCases, Decode) {
     const DecodeCase& c = GetParam();
-    CharsetDecoder decoder(QString::fromUtf8(c.encoding));
+    CharsetDecoder decoder(charsetOfEncoding(QString::fromUtf8(c.encoding)));
     QString text;
     for (const QByteArray& chunk : c.chunks) {
         text += decoder.decode(chunk);
@@ -239,7 +239,7 @@ class EncodeCases : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeCases, Encode) {
     const EncodeCase& c = GetParam();
-    CharsetEncoder encoder(QString::fromUtf8(c.encoding));
+    CharsetEncoder encoder(charsetOfEncoding(QString::fromUtf8(c.encoding)));
     EXPECT_EQ(encoder.encode(c.text).toHex(), c.expected.toHex());
 }
 

@@ -1,4 +1,4 @@
-#include "platform/codec/terminal_encodings.h"
+#include "core/common/const/terminal_encodings.h"
 
 #include <array>
 
