@@ -13,15 +13,15 @@
 
 namespace {
 
-const QString kCheckFailed = QStringLiteral("参数校验异常");
+const QString kHostCheckFailed = QStringLiteral("参数校验异常");
 
 // Clears `saving` however the save ends, a raised store failure included.
-class SavingMark {
+class HostSavingMark {
 public:
-    explicit SavingMark(Observable<bool>& saving) : _saving(saving) { _saving.set(true); }
-    ~SavingMark() { _saving.set(false); }
-    SavingMark(const SavingMark&) = delete;
-    SavingMark& operator=(const SavingMark&) = delete;
+    explicit HostSavingMark(Observable<bool>& saving) : _saving(saving) { _saving.set(true); }
+    ~HostSavingMark() { _saving.set(false); }
+    HostSavingMark(const HostSavingMark&) = delete;
+    HostSavingMark& operator=(const HostSavingMark&) = delete;
 
 private:
     Observable<bool>& _saving;
@@ -77,18 +77,18 @@ QCoro::Task<bool> AddLogic::saveHost(bool connect) {
     const QString name = form.nameController.get().trimmed();
     const QString orderText = form.orderController.get().trimmed();
     if (address.isEmpty()) {
-        showToastFlat(kCheckFailed, QStringLiteral("请输入IP地址"), ToastKind::Error);
+        showToastFlat(kHostCheckFailed, QStringLiteral("请输入IP地址"), ToastKind::Error);
         co_return false;
     }
     if (form.connectionType.get() == LoginKind::PrivateKey && form.certificateId.get().isEmpty()) {
-        showToastFlat(kCheckFailed, QStringLiteral("请选择您的证书"), ToastKind::Error);
+        showToastFlat(kHostCheckFailed, QStringLiteral("请选择您的证书"), ToastKind::Error);
         co_return false;
     }
     bool portIsNumber = true;
     const qint64 port =
         portText.isEmpty() ? HostModel::kDefaultSshPort : portText.toLongLong(&portIsNumber);
     if (!portIsNumber) {
-        showToastFlat(kCheckFailed, QStringLiteral("端口必须是整数"), ToastKind::Error);
+        showToastFlat(kHostCheckFailed, QStringLiteral("端口必须是整数"), ToastKind::Error);
         co_return false;
     }
     bool orderIsNumber = false;
@@ -110,7 +110,7 @@ QCoro::Task<bool> AddLogic::saveHost(bool connect) {
     host->certificateId = form.certificateId.get();
 
     {
-        SavingMark mark(saving);
+        HostSavingMark mark(saving);
         if (form.hostId.get().isEmpty()) {
             co_await hostServiceLogic->addHost(host);
         } else {

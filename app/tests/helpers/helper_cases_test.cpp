@@ -79,6 +79,32 @@ TEST(HelperCases, ParseColorTextReadsThreeSixOrEightHexDigits) {
     }
 }
 
+// A group's colour reads only eight digits; what it writes reads back the same.
+TEST(HelperCases, GroupColourTextIsEightHexDigitsBothWays) {
+    const std::pair<QString, std::optional<QColor>> cases[] = {
+        {"FF2196F3", QColor(0x21, 0x96, 0xF3)},
+        {"8012abef", QColor(0x12, 0xAB, 0xEF, 0x80)},
+        {"00000000", QColor(0, 0, 0, 0)},
+        {"2196F3", std::nullopt},
+        {"#FF2196F3", std::nullopt},
+        {"0xFF2196F3", std::nullopt},
+        {"FF2196F", std::nullopt},
+        {"FF2196F3 ", std::nullopt},
+        {"FF2196G3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<QColor> got = parseArgbText(text);
+        ASSERT_EQ(got.has_value(), expected.has_value()) << text.toStdString();
+        if (expected) {
+            EXPECT_EQ(got->rgba(), expected->rgba()) << text.toStdString();
+            EXPECT_EQ(argbText(*got), text.toUpper());
+        }
+    }
+    EXPECT_EQ(argbText(QColor(0x12, 0xAB, 0xEF, 0x80)), "8012ABEF");
+    EXPECT_EQ(argbText(QColor(0, 0, 5, 0)), "00000005");
+}
+
 TEST(HelperCases, SanitizeWindowsFileNameCleansTheLastElement) {
     const std::pair<QString, QString> cases[] = {
         {"report:2024?.txt", "report_2024_.txt"},  // two apart: two underscores

@@ -1,71 +1,16 @@
 // The host editor opened from the hosts page, driven with real clicks and keys offscreen:
 // the record a save stores (read back from the box after a restart), the checks that refuse
-// a save, the fill of a stored host, and a controller that lives only as long as its dialog.
+// a save, the fill of a stored host, the encoding the terminal-settings tab shows and picks,
+// keys and groups changed on the other tabs, and a controller that lives only as long as
+// its dialog.
 
-#include "hosts_world.h"
+#include "host_editor_world.h"
 
-#include "core/hosts/add_logic.h"
-#include "core/logic/host/host_service_logic.h"
-#include "view/common/modal_overlay.h"
-#include "view/desktop/hosts/editor/add_page.h"
-#include "view/desktop/hosts/host_editor_road.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class HostEditor : public HostsWorld {
-public:
-    // Clicks "添加主机" on the page and gives the editor that opened.
-    AddPage* openForNewHost() {
-        QTest::mouseClick(showHostsPage()->addButton(), Qt::LeftButton);
-        return editor();
-    }
-    AddPage* editor() const { return index->findChild<AddPage*>(); }
-
-    template <class T = QLineEdit>
-    T* field(const char* name) const {
-        T* found = editor()->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void type(const char* name, const QString& text) {
-        QLineEdit* edit = field(name);
-        edit->setFocus();
-        QTest::keyClicks(edit, text);
-    }
-    // A rebuilt form's widgets show on the next turn of the event loop.
-    void click(const char* name) {
-        QPushButton* button = field<QPushButton>(name);
-        ASSERT_TRUE(eventually([&] { return button->isVisible(); })) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    // The toasts of refused saves (a run without a keyring adds a toast of its own).
-    QList<RecordedFeedback> checkToasts() const {
-        QList<RecordedFeedback> found;
-        for (const RecordedFeedback& toast : feedback->recorded("toast")) {
-            if (toast.title == "参数校验异常") {
-                found.append(toast);
-            }
-        }
-        return found;
-    }
-
-    // The stored hosts as a new start of the program reads them from the box.
-    QList<std::shared_ptr<HostModel>> storedHosts() {
-        settle();
-        restart();
-        auto reopened = start<HostServiceLogic>(
-            [](HostServiceLogic& service) { return !service.state().hosts.isEmpty(); });
-        return reopened->fetchHostByGroupIdAndKeyword("", "");
-    }
-};
 
 TEST_F(HostEditor, AnAddressAloneStoresTheDefaultsUnderANewUuidAndCloses) {
     openForNewHost();
@@ -221,6 +166,77 @@ TEST_F(HostEditor, AClickOutsideClosesWithoutSavingAndTheNextOpeningIsFresh) {
     EXPECT_EQ(field<QComboBox>("groupField")->currentText(), "默认分组");
     EXPECT_TRUE(field<QPushButton>("kindChip0")->isChecked());
     EXPECT_EQ(InstanceRegistry::find<AddLogic>()->state->encoding.get(), "utf-8");
+}
+
+// The terminal-settings tab shows what a save would store, a pick survives a round trip
+// through the basic tab, and a stored name outside the list is offered as one more entry.
+TEST_F(HostEditor, TheTerminalTabShowsAndPicksTheEncodingASaveStores) {
+    struct Case {
+        std::optional<QString> stored;  // none: a new host
+        std::optional<QString> pick;
+        QString expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "utf-8"}, {std::nullopt, "KOI8-R", "KOI8-R"},
+        {"Big5", std::nullopt, "Big5"},        {"Big5", "KOI8-R", "KOI8-R"},
+        {"EUC-JP", std::nullopt, "EUC-JP"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(
+            (each.stored.value_or("new") + " / " + each.pick.value_or("no pick")).toStdString());
+        if (each.stored) {
+            auto host = storeHost("h-enc", "enc", "10.0.0.9", "default");
+            host->encoding = *each.stored;
+            runTask(hosts->updateHost(host));
+            showHostsPage();
+            openHostEditor(hosts->getHostById("h-enc"));
+        } else {
+            openForNewHost();
+            type("addressField", "10.0.0.8");
+        }
+        showTab(AddLogic::kTermTab);
+        QComboBox* encoding = field<QComboBox>("encodingField");
+        EXPECT_EQ(encoding->currentText(), each.stored.value_or("utf-8"));
+        EXPECT_EQ(encoding->itemText(0), "utf-8");
+        EXPECT_EQ(encoding->count(), each.stored == "EUC-JP" ? 29 : 28);
+        if (each.pick) {
+            choose("encodingField", *each.pick);
+            showTab(AddLogic::kBasicInfoTab);
+            showTab(AddLogic::kTermTab);
+            EXPECT_EQ(field<QComboBox>("encodingField")->currentText(), *each.pick);
+        }
+        showTab(AddLogic::kBasicInfoTab);
+        saveAndWait();
+        ASSERT_EQ(hosts->state().hosts.size(), 1);
+        EXPECT_EQ(hosts->state().hosts.at(0)->encoding, each.expected);
+        runTask(hosts->deleteHost(hosts->state().hosts.at(0)->id));
+    }
+}
+
+// A key deleted on the keys tab leaves its host naming it: the drop-down shows none and a
+// save keeps the id; a group added on the groups tab is offered at once.
+TEST_F(HostEditor, TheBasicTabFollowsKeysAndGroupsOfTheOtherTabs) {
+    addCertificate("k-gone", "text", std::nullopt);
+    auto host = storeHost("h-key", "key", "10.0.0.6", "default");
+    host->connectionType = LoginKind::PrivateKey;
+    host->certificateId = "k-gone";
+    runTask(hosts->updateHost(host));
+    runTask(certificates->deleteCertificate("k-gone"));
+    showHostsPage();
+    openHostEditor(hosts->getHostById("h-key"));
+    EXPECT_EQ(field<QComboBox>("certificateField")->currentIndex(), -1);
+    EXPECT_EQ(field<QComboBox>("certificateField")->count(), 0);
+
+    storeGroup("g-new", "新组", "FF2196F3");
+    ASSERT_TRUE(eventually([&] {
+        auto* group = editor()->findChild<QComboBox*>(QStringLiteral("groupField"));
+        return group != nullptr && group->findText("新组") == 1;
+    }));
+    saveAndWait();
+    const auto stored = storedHosts();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]->certificateId, "k-gone");
+    EXPECT_EQ(stored[0]->connectionType, LoginKind::PrivateKey);
 }
 
 }  // namespace

@@ -32,3 +32,14 @@ std::optional<QColor> parseColorText(const QString& text) {
     }
     return length == 6 ? QColor::fromRgb(0xFF000000u | value) : QColor::fromRgba(value);
 }
+
+std::optional<QColor> parseArgbText(const QString& text) {
+    if (text.size() != 8 || text.startsWith(u'#')) {
+        return std::nullopt;
+    }
+    return parseColorText(text);
+}
+
+QString argbText(const QColor& color) {
+    return QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+}

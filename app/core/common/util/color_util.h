@@ -15,3 +15,10 @@ QColor adjustColorBrightness(const QColor& color, double factor);
 // eight (alpha, red, green, blue), in either case. Anything else, blanks around it
 // included, gives nothing. QColor::fromString would also take names and 9 or 12 digits.
 std::optional<QColor> parseColorText(const QString& text);
+
+// A host group's stored colour: exactly eight hexadecimal digits, alpha, red, green, blue,
+// without a prefix. Anything else gives nothing.
+std::optional<QColor> parseArgbText(const QString& text);
+
+// The colour as a host group stores it: "AARRGGBB" in upper case.
+QString argbText(const QColor& color);

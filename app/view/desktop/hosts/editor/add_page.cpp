@@ -5,24 +5,19 @@
 #include "core/hosts/add_logic.h"
 #include "view/common/surface_colors.h"
 #include "view/desktop/hosts/editor/basic_info_content.h"
+#include "view/desktop/hosts/editor/certificate_content.h"
+#include "view/desktop/hosts/editor/groups_content.h"
+#include "view/desktop/hosts/editor/term_content.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kEntryHeight = 40;
-constexpr double kMarkOpacity = 0.8;
-
-// The tabs that are not built yet say so instead of leaving the area blank.
-QWidget* pendingTab(const QString& title) {
-    auto* label = new QLabel(title);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
+constexpr int kMenuEntryHeight = 40;
+constexpr double kMenuMarkOpacity = 0.8;
 
 }  // namespace
 
@@ -42,7 +37,7 @@ AddPage::AddPage(QWidget* parent)
         auto* entry = new QPushButton(text, menu);
         entry->setObjectName(QStringLiteral("addMenu%1").arg(tab));
         entry->setFlat(true);
-        entry->setFixedHeight(kEntryHeight);
+        entry->setFixedHeight(kMenuEntryHeight);
         entry->setCursor(Qt::PointingHandCursor);
         connect(entry, &QPushButton::clicked, this, [this, tab] { _logic->changeTab(tab); });
         menuColumn->addWidget(entry);
@@ -86,13 +81,13 @@ void AddPage::showTab() {
             _content = new BasicInfoContent;
             break;
         case AddLogic::kTermTab:
-            _content = pendingTab(QStringLiteral("终端设置"));
+            _content = new TermContent;
             break;
         case AddLogic::kGroupsTab:
-            _content = pendingTab(QStringLiteral("分组管理"));
+            _content = new GroupsContent;
             break;
         default:
-            _content = pendingTab(QStringLiteral("证书管理"));
+            _content = new CertificateContent;
             break;
     }
     _contentArea->addWidget(_content);
@@ -102,7 +97,7 @@ void AddPage::markEntries() {
     const AppTheme theme = currentAppTheme();
     const bool dark = theme.brightness == Brightness::Dark;
     QColor markFill = theme.primaryColor;
-    markFill.setAlphaF(kMarkOpacity);
+    markFill.setAlphaF(kMenuMarkOpacity);
     for (const auto& [tab, entry] : _entries) {
         const bool selected = tab == _logic->selectedTab.get();
         QString style = QStringLiteral(

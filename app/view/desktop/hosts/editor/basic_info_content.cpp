@@ -2,12 +2,12 @@
 
 #include "common/async_task.h"
 #include "core/common/instance_registry.h"
-#include "core/common/theme/custom_app_theme.h"
 #include "core/hosts/add_logic.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/password_field.h"
+#include "view/desktop/hosts/editor/form_fields.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,54 +22,6 @@
 namespace {
 
 constexpr int kRemarkLines = 3;
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, currentAppTheme().textField.labelColor);
-    label->setPalette(palette);
-    return label;
-}
-
-// A caption over `field`, in one widget.
-QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(caption(label, box));
-    field->setParent(box);
-    column->addWidget(field);
-    return box;
-}
-
-// Every edit goes straight to the form's text, so it outlives the field.
-void bindText(QLineEdit* edit, Observable<QString>& text) {
-    edit->setText(text.get());
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [&text](const QString& typed) { text.set(typed); });
-}
-
-QWidget* textField(const QString& name, const QString& label, const QString& hint,
-                   Observable<QString>& text, QWidget* parent) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setPlaceholderText(hint);
-    bindText(edit, text);
-    return labelled(label, edit, parent);
-}
-
-QComboBox* dropDown(const QString& name, const QString& hint) {
-    auto* box = new QComboBox;
-    box->setObjectName(name);
-    box->setPlaceholderText(hint);
-    return box;
-}
-
-// Chooses the entry whose value is `value`, or none.
-void selectValue(QComboBox* box, const QString& value) {
-    box->setCurrentIndex(value.isEmpty() ? -1 : box->findData(value));
-}
 
 QCoro::Task<> saveAndClose(std::shared_ptr<AddLogic> logic, QPointer<QWidget> content,
                            bool connect) {
@@ -125,12 +77,7 @@ void BasicInfoContent::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* heading = new QLabel(QStringLiteral("基本信息"), _form);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(18);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    column->addWidget(heading);
+    column->addWidget(formHeading(QStringLiteral("基本信息"), _form));
 
     QComboBox* group = dropDown(QStringLiteral("groupField"), QStringLiteral("请选择分组"));
     group->addItem(QStringLiteral("默认分组"), kDefaultGroupId);
