@@ -63,7 +63,8 @@ TEST_F(HostEditorLive, SaveAndConnectOpensTheNewHostAtThePromptAndClosesTheEdito
     EXPECT_EQ(tab->host->id, hosts->state().hosts.at(0)->id);
     EXPECT_EQ(pageClass(), "TermPage");
     EXPECT_EQ(InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get(), "term");
-    EXPECT_TRUE(waitForScreen(*tab, QStringLiteral("$ "))) << screen(*tab).toStdString();
+    EXPECT_TRUE(waitForScreen(*tab, QStringLiteral("$ ")))
+        << "status " << int(tab->status.get()) << ", screen: " << screen(*tab).toStdString();
     EXPECT_TRUE(runShows(*tab, "echo editor-$((6*7))", "editor-42"));
 }
 
@@ -75,7 +76,8 @@ TEST_F(HostEditorLive, AKeyPastedWithItsPassphraseLogsIn) {
     saveAndWait("saveConnectButton");
     const auto tab = onlyLeftTab();
     ASSERT_NE(tab, nullptr);
-    EXPECT_TRUE(waitForScreen(*tab, QStringLiteral("$ "))) << screen(*tab).toStdString();
+    EXPECT_TRUE(waitForScreen(*tab, QStringLiteral("$ ")))
+        << "status " << int(tab->status.get()) << ", screen: " << screen(*tab).toStdString();
     EXPECT_TRUE(runShows(*tab, "echo key-$((6*7))", "key-42"));
 }
 

@@ -6,6 +6,9 @@
 
 #include "host_editor_world.h"
 
+#include "core/common/theme/custom_app_theme.h"
+
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -237,6 +240,30 @@ TEST_F(HostEditor, TheBasicTabFollowsKeysAndGroupsOfTheOtherTabs) {
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0]->certificateId, "k-gone");
     EXPECT_EQ(stored[0]->connectionType, LoginKind::PrivateKey);
+}
+
+// Pixels of a grab: only the selected chip and the selected menu entry are filled; the
+// others lie on the editor's own surface.
+TEST_F(HostEditor, OnlyTheSelectedChipAndMenuEntryAreFilled) {
+    openForNewHost();
+    settle();
+    const QImage shot = editor()->grab().toImage();
+    const auto pixelIn = [&](QWidget* widget, const QPoint& at) {
+        const QPoint inEditor = widget->mapTo(editor(), at);
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.pixelColor(QPoint(int(inEditor.x() * ratio), int(inEditor.y() * ratio)));
+    };
+    const auto insideLeftEdge = [&](QWidget* widget) {
+        return pixelIn(widget, QPoint(5, widget->height() / 2));
+    };
+    QWidget* menu = editor()->menuEntry(AddLogic::kTermTab);
+    const QColor surface = pixelIn(menu, QPoint(-4, menu->height() / 2));
+    EXPECT_EQ(insideLeftEdge(menu), surface) << "an entry not selected";
+    EXPECT_EQ(insideLeftEdge(field<QPushButton>("kindChip1")), surface) << "a chip not selected";
+    EXPECT_EQ(insideLeftEdge(field<QPushButton>("kindChip0")), currentAppTheme().primaryColor);
+    if (currentAppTheme().brightness == Brightness::Dark) {
+        EXPECT_NE(insideLeftEdge(editor()->menuEntry(AddLogic::kBasicInfoTab)), surface);
+    }
 }
 
 }  // namespace

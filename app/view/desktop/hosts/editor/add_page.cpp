@@ -100,15 +100,18 @@ void AddPage::markEntries() {
     markFill.setAlphaF(kMenuMarkOpacity);
     for (const auto& [tab, entry] : _entries) {
         const bool selected = tab == _logic->selectedTab.get();
-        QString style = QStringLiteral(
-            "QPushButton { text-align: left; padding-left: 16px;"
-            " border-radius: 8px; border: none;");
+        QColor text = theme.text.bodyColor;
+        QColor fill = Qt::transparent;
         if (selected && dark) {
-            style += QStringLiteral(" background: %1;").arg(markFill.name(QColor::HexArgb));
+            fill = markFill;
+            text = theme.scheme.onPrimary;
         } else if (selected) {
-            style += QStringLiteral(" color: %1;").arg(theme.primaryColor.name());
+            text = theme.primaryColor;
         }
-        entry->setStyleSheet(style + u'}');
+        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 16px;"
+                                            " border-radius: 8px; border: none; color: %1;"
+                                            " background: %2; }")
+                                 .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/async_task.h"
 #include "core/common/instance_registry.h"
+#include "core/common/theme/custom_app_theme.h"
 #include "core/hosts/add_logic.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
@@ -22,6 +23,17 @@
 namespace {
 
 constexpr int kRemarkLines = 3;
+
+// A choice chip: outlined, and filled in the primary colour while selected.
+QString chipStyle() {
+    const AppTheme theme = currentAppTheme();
+    return QStringLiteral(
+               "QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+               " border-radius: 8px; padding: 5px 14px; }"
+               "QPushButton:checked { background: %3; color: %4; border-color: %3; }")
+        .arg(theme.text.bodyColor.name(), theme.textField.hintColor.name(),
+             theme.primaryColor.name(), theme.scheme.onPrimary.name());
+}
 
 QCoro::Task<> saveAndClose(std::shared_ptr<AddLogic> logic, QPointer<QWidget> content,
                            bool connect) {
@@ -123,6 +135,7 @@ void BasicInfoContent::buildForm() {
         auto* chip = new QPushButton(text, _form);
         chip->setObjectName(QStringLiteral("kindChip%1").arg(static_cast<int>(kind)));
         chip->setCheckable(true);
+        chip->setStyleSheet(chipStyle());
         chip->setChecked(form.connectionType.get() == kind);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [chip, kind, &form] {

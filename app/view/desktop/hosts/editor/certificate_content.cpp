@@ -2,7 +2,6 @@
 
 #include "common/async_task.h"
 #include "core/common/instance_registry.h"
-#include "core/common/theme/custom_app_theme.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "view/common/overlay_host.h"
 #include "view/common/password_field.h"
@@ -54,11 +53,12 @@ QWidget* keyDialogBody(const QString& passphraseLabel, KeyFields& fields) {
     fields.passphrase->edit()->setObjectName(QStringLiteral("keyPassphraseField"));
     column->addWidget(fields.passphrase);
     scroll->setWidget(body);
+    showThrough(scroll);
     return scroll;
 }
 
 EditorDialog* keyDialog(const QString& title, QWidget* body, const QString& confirmText) {
-    auto* dialog = new EditorDialog(title, body, confirmText, currentAppTheme().scaffoldBackground);
+    auto* dialog = new EditorDialog(title, body, confirmText);
     if (QWidget* window = overlayHost()) {
         dialog->setFixedWidth(window->width() / 2);
     }

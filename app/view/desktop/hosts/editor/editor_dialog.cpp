@@ -1,6 +1,7 @@
 #include "view/desktop/hosts/editor/editor_dialog.h"
 
 #include "core/common/theme/custom_app_theme.h"
+#include "core/common/util/color_util.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
 
@@ -13,12 +14,19 @@
 namespace {
 
 constexpr qreal kEditorDialogRadius = 12;
+constexpr double kDarkDialogLightness = 1.2;
+
+QColor editorDialogBackground() {
+    const AppTheme theme = currentAppTheme();
+    return theme.brightness == Brightness::Dark
+               ? adjustColorBrightness(theme.scaffoldBackground, kDarkDialogLightness)
+               : theme.scaffoldBackground;
+}
 
 }  // namespace
 
-EditorDialog::EditorDialog(const QString& title, QWidget* body, const QString& confirmText,
-                           const QColor& background)
-    : _background(background), _confirm(new QPushButton(confirmText, this)) {
+EditorDialog::EditorDialog(const QString& title, QWidget* body, const QString& confirmText)
+    : _confirm(new QPushButton(confirmText, this)) {
     setObjectName(QStringLiteral("editorDialog"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 12);
@@ -67,6 +75,6 @@ void EditorDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(_background);
+    painter.setBrush(editorDialogBackground());
     painter.drawRoundedRect(QRectF(rect()), kEditorDialogRadius, kEditorDialogRadius);
 }

@@ -3,7 +3,6 @@
 #include "common/async_task.h"
 #include "common/console.h"
 #include "core/common/instance_registry.h"
-#include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
 #include "core/logic/group/group_service_logic.h"
 #include "view/common/color_picker.h"
@@ -21,7 +20,6 @@
 namespace {
 
 constexpr int kGroupCircleSize = 30;
-constexpr double kDarkDialogLightness = 1.2;
 
 // A stored colour that is not eight hexadecimal digits draws grey.
 QColor storedGroupColor(const QString& text) {
@@ -48,13 +46,6 @@ protected:
 private:
     QColor _color;
 };
-
-QColor groupDialogBackground() {
-    const AppTheme theme = currentAppTheme();
-    return theme.brightness == Brightness::Dark
-               ? adjustColorBrightness(theme.scaffoldBackground, kDarkDialogLightness)
-               : theme.scaffoldBackground;
-}
 
 // The body of both dialogs: the name field over the picker.
 QWidget* groupDialogBody(const QString& name, ColorPicker* picker, QLineEdit** nameField) {
@@ -110,7 +101,7 @@ void GroupsContent::_showAddGroupDialog() {
     QLineEdit* nameField = nullptr;
     auto* dialog =
         new EditorDialog(QStringLiteral("添加分组"), groupDialogBody(QString(), picker, &nameField),
-                         QStringLiteral("添加"), groupDialogBackground());
+                         QStringLiteral("添加"));
     connect(picker, &ColorPicker::colorChanged, this, [this](const QColor& color) {
         _currentColor = color;
         update();
@@ -130,9 +121,9 @@ void GroupsContent::_showEditGroupDialog(const std::shared_ptr<GroupModel>& grou
     _currentColor = storedGroupColor(group->color);
     auto* picker = new ColorPicker(_currentColor, false);
     QLineEdit* nameField = nullptr;
-    auto* dialog = new EditorDialog(QStringLiteral("编辑分组"),
-                                    groupDialogBody(group->name, picker, &nameField),
-                                    QStringLiteral("保存"), groupDialogBackground());
+    auto* dialog =
+        new EditorDialog(QStringLiteral("编辑分组"),
+                         groupDialogBody(group->name, picker, &nameField), QStringLiteral("保存"));
     // A colour that does not read stays as stored until one is picked.
     auto picked = std::make_shared<bool>(false);
     connect(picker, &ColorPicker::colorChanged, this, [this, picked](const QColor& color) {

@@ -39,19 +39,24 @@ QHBoxLayout* recordHeader(const QString& heading, QToolButton* addButton, QWidge
     return row;
 }
 
+void showThrough(QScrollArea* scroll) {
+    // setWidget gives the widget a background of its own; the list lies on the editor's.
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->widget()->setAutoFillBackground(false);
+}
+
 QWidget* recordList(QVBoxLayout* rows, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("recordList"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* inner = new QWidget(scroll);
-    inner->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     inner->setLayout(rows);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     rows->addStretch(1);
     scroll->setWidget(inner);
+    showThrough(scroll);
     return scroll;
 }
 

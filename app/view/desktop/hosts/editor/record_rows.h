@@ -6,6 +6,7 @@
 
 class QHBoxLayout;
 class QLayout;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -15,6 +16,9 @@ QHBoxLayout* recordHeader(const QString& heading, QToolButton* addButton, QWidge
 
 // A scrolling list whose rows go into `rows`, above a stretch.
 QWidget* recordList(QVBoxLayout* rows, QWidget* parent);
+
+// Lets what lies under a scroll area show through it, once its widget is set.
+void showThrough(QScrollArea* scroll);
 
 // Deletes the rows of `rows`, keeping its stretch.
 void clearRows(QVBoxLayout* rows);
