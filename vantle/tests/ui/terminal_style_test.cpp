@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace vantle {
 namespace {
@@ -17,9 +20,22 @@ TEST(TerminalStyle, DefaultsToTheSystemsFallbackList) {
     EXPECT_EQ(
         style.fallbackFamilies,
         QStringList({"Menlo", "Monaco", "Consolas", "Liberation Mono", "Courier New",
-                     "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC", "Noto Sans Mono CJK KR",
-                     "Noto Sans Mono CJK JP", "Noto Sans Mono CJK HK", "Noto Color Emoji",
-                     "Noto Sans Symbols", "monospace", "sans-serif"}));
+                     "DejaVu Sans Mono", "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC",
+                     "Noto Sans Mono CJK KR", "Noto Sans Mono CJK JP", "Noto Sans Mono CJK HK",
+                     "Noto Color Emoji", "Noto Sans Symbols", "monospace", "sans-serif"}));
+}
+
+// The emoji font holds the digits too: a chain that reached it before any text face drew
+// "42" in it.
+TEST(TerminalStyle, DigitsAndLettersComeFromOneTextFaceWithoutAFamilyOfItsOwn) {
+    const QFont font = TerminalStyle().toTextStyle().font(TextScaler{});
+    QTextLayout layout(QStringLiteral("LEFT_42*7"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_EQ(runs.size(), 1) << runs.last().rawFont().familyName().toStdString();
+    EXPECT_NE(runs.first().rawFont().familyName(), "Noto Color Emoji");
 }
 
 TEST(TerminalStyle, MakesTextStylesWithTheRequestedFace) {

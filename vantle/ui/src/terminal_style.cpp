@@ -64,6 +64,9 @@ QStringList TerminalStyle::defaultFallbackFamilies() {
         QStringLiteral("Consolas"),
         QStringLiteral("Liberation Mono"),
         QStringLiteral("Courier New"),
+        // Linux has none of the five above unless someone installed them; without a
+        // monospace face here, digits and '*' would come from the emoji font below.
+        QStringLiteral("DejaVu Sans Mono"),
         QStringLiteral("Noto Sans Mono CJK SC"),
         QStringLiteral("Noto Sans Mono CJK TC"),
         QStringLiteral("Noto Sans Mono CJK KR"),

@@ -45,8 +45,9 @@ struct TerminalStyle {
     QString fontFamily;
     QStringList fallbackFamilies = defaultFallbackFamilies();
 
-    // "Menlo", "Monaco", "Consolas", "Liberation Mono", "Courier New", the Noto Sans Mono
-    // CJK families, "Noto Color Emoji", "Noto Sans Symbols", "monospace", "sans-serif".
+    // "Menlo", "Monaco", "Consolas", "Liberation Mono", "Courier New", "DejaVu Sans Mono",
+    // the Noto Sans Mono CJK families, "Noto Color Emoji", "Noto Sans Symbols", "monospace",
+    // "sans-serif".
     static QStringList defaultFallbackFamilies();
 
     // Weight 700 when bold, else 400; the style's size, line height and families.
