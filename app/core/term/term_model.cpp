@@ -2,6 +2,7 @@
 
 #include "common/async_task.h"
 #include "common/error_route.h"
+#include "common/timer_source.h"
 #include "core/common/instance_registry.h"
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/term/directory_tracking.h"
@@ -24,6 +25,13 @@ TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
       forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()) {}
 
 TermModel::~TermModel() = default;
+
+QString TermModel::toString() const {
+    return QStringLiteral("TermModel{id: %1, status: %2, host: %3}")
+        .arg(id)
+        .arg(int64_t(status.get()))
+        .arg(host->toString());
+}
 
 QCoro::Task<> TermModel::reConnect(TermOutputEvents& events) {
     if (_closed) {

@@ -10,6 +10,11 @@
 
 #include "core/common/observable.h"
 #include "core/model/host_model.h"
+#include "core/model/supervisory_models/cpu_report.h"
+#include "core/model/supervisory_models/file_system_data.h"
+#include "core/model/supervisory_models/memory_model.h"
+#include "core/model/supervisory_models/network_stat_model.h"
+#include "core/model/supervisory_models/top_processes.h"
 #include "core/term/file_item.h"
 
 #include <QCoroTask>
@@ -25,6 +30,7 @@ class SftpClient;
 class SshClient;
 class SshShell;
 class TermOutputEvents;
+class Timer;
 
 namespace vantle {
 class Terminal;
@@ -73,6 +79,8 @@ public:
     void trackDirectory(QString argument);
     // No cd of an Enter is still being worked out.
     bool isTrackingIdle() const { return !_tracking; }
+    // For console lines: the id, the status and the host's text form, never a password.
+    QString toString() const;
 
     const QString id;
     Observable<TermStatus> status{TermStatus::Connected};
@@ -83,6 +91,14 @@ public:
     std::shared_ptr<SshShell> sshSession;
     std::shared_ptr<SftpClient> sftpClient;
     const std::shared_ptr<HostModel> host;
+    // The session's one-second probe timer; none until the probes start it.
+    std::unique_ptr<Timer> infoTimer;
+    // The server's figures as the probes last read them; empty (memory all 0) until then.
+    Observable<CpuReport> cpuReport;
+    Observable<TopProcesses> topProcesses;
+    Observable<FileSystemData> fileSystemData;
+    Observable<MemoryModel> memoryModel{MemoryModel{0, 0, 0, 0, 0, 0, 0, {}}};
+    Observable<NetworkStatModel> networkStatModel;
     // The shell's current remote directory.
     Observable<QString> currentPath{QStringLiteral("/")};
     // The SFTP panel's listing of this tab and the text of its path field, the folder the
