@@ -44,10 +44,15 @@ struct UpdateOffer {
 };
 
 struct LoginPrompt {
-    QString title;        // what is being logged into, such as "user@host"
+    // A password login's dialog has one answer, which takes the field as typed; a
+    // keyboard-interactive prompt's can be cancelled.
+    enum class Method { Password, KeyboardInteractive };
+
+    QString title;        // the dialog's title, or what is being logged into ("user@host")
     QString instruction;  // the server's instruction text, may be empty
     QString prompt;       // the prompt text itself
     bool echo = false;    // false: mask what is typed
+    Method method = Method::Password;
 };
 
 class UiFeedback {

@@ -49,7 +49,7 @@ SshConnectOptions optionsFor(const HostModel& host, SshLogin::Method method) {
 // so leaving it counts as an empty password.
 QCoro::Task<QString> askPassword() {
     const LoginPrompt prompt{QStringLiteral("要求密码"), QString(), QStringLiteral("Password"),
-                             false};
+                             false, LoginPrompt::Method::Password};
     QCoro::Task<std::optional<QString>> asking = UiFeedback::current().askSecret(prompt);
     const std::optional<QString> typed = co_await std::move(asking);
     co_return typed.value_or(QString());

@@ -25,14 +25,22 @@ QCoro::Task<QStringList> KeyboardInteractiveAnswerer::answer(KeyboardInteractive
         printLine(QStringLiteral("Prompt: ") + prompt.text + QStringLiteral(", echo: ") +
                   (prompt.echo ? QStringLiteral("true") : QStringLiteral("false")));
         if (!prompt.text.contains(QStringLiteral("Password"))) {
-            const QString typed = co_await ask(request, prompt);
+            // Named before the co_await: g++ 12 destroys a temporary argument of an awaited
+            // coroutine call twice.
+            const LoginPrompt question{_title, request.instruction, prompt.text, prompt.echo,
+                                       LoginPrompt::Method::KeyboardInteractive};
+            const QString typed = co_await ask(question);
             answers.append(typed);
             continue;
         }
         if (_password.isEmpty() && _typedPassword) {
             answers.append(*_typedPassword);
         } else if (_password.isEmpty()) {
-            const QString typed = co_await ask(request, prompt);
+            // The same dialog as a password login's, which can be cancelled here.
+            const LoginPrompt question{QStringLiteral("要求密码"), QString(),
+                                       QStringLiteral("Password"), false,
+                                       LoginPrompt::Method::KeyboardInteractive};
+            const QString typed = co_await ask(question);
             if (!typed.isEmpty()) {
                 _typedPassword = typed;
             }
@@ -44,11 +52,7 @@ QCoro::Task<QStringList> KeyboardInteractiveAnswerer::answer(KeyboardInteractive
     co_return answers;
 }
 
-QCoro::Task<QString> KeyboardInteractiveAnswerer::ask(const KeyboardInteractiveRequest& request,
-                                                      const KeyboardInteractivePrompt& prompt) {
-    // Built before the co_await: g++ 12 destroys a temporary argument of an awaited
-    // coroutine call twice.
-    const LoginPrompt question{_title, request.instruction, prompt.text, prompt.echo};
+QCoro::Task<QString> KeyboardInteractiveAnswerer::ask(LoginPrompt question) {
     QCoro::Task<std::optional<QString>> asking = UiFeedback::current().askSecret(question);
     const std::optional<QString> answer = co_await std::move(asking);
     co_return answer.value_or(QString());

@@ -6,6 +6,8 @@
 // prompt (a one-time code, say) is asked through the user-feedback seam, masked unless the
 // server asks for echo. A cancelled question answers with the empty text.
 
+#include "common/ui_feedback.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -35,8 +37,7 @@ public:
     std::optional<QString> typedPassword() const { return _typedPassword; }
 
 private:
-    QCoro::Task<QString> ask(const KeyboardInteractiveRequest& request,
-                             const KeyboardInteractivePrompt& prompt);
+    QCoro::Task<QString> ask(LoginPrompt question);
 
     QString _password;
     QString _title;

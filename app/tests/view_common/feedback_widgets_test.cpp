@@ -203,15 +203,71 @@ TEST_F(FeedbackWidgets, SyncPasswordAsksWithTwoMaskedFieldsAfterTheNotice) {
     EXPECT_FALSE(runTask(std::move(cancelled)).has_value());
 }
 
-TEST_F(FeedbackWidgets, SecretsAndHostKeysAreAskedInTheWindow) {
-    auto secret = UiFeedback::current().askSecret({"root@127.0.0.1", "", "Password:", false});
-    QLineEdit* field = overlayIn(&window)->findChild<QLineEdit*>();
+TEST_F(FeedbackWidgets, APasswordLoginAsksWithOnlyConfirmAndAClickBesideItDoesNotCloseIt) {
+    auto secret = UiFeedback::current().askSecret(
+        {"要求密码", "", "Password", false, LoginPrompt::Method::Password});
+    QWidget* dialog = overlayIn(&window);
+    ASSERT_NE(dialog, nullptr);
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts.append(label->text());
+    }
+    EXPECT_TRUE(texts.contains("要求密码") && texts.contains("Password"))
+        << texts.join('|').toStdString();
+    auto* field = dialog->findChild<PasswordField*>();
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
-    QTest::keyClicks(field, "hunter2");
-    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->edit()->placeholderText(), "请输入密码");
+    EXPECT_EQ(field->edit()->echoMode(), QLineEdit::Password);
+    EXPECT_NE(button(dialog, "确定"), nullptr);
+    EXPECT_EQ(button(dialog, "取消"), nullptr);
+
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(overlayIn(&window), dialog) << "only its button closes it";
+
+    QTest::keyClicks(field->edit(), "hunter2");
+    // The eye at the end of the field shows the text and hides it again.
+    auto* eye = field->edit()->findChild<QToolButton*>();
+    ASSERT_NE(eye, nullptr);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    EXPECT_EQ(field->edit()->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    EXPECT_EQ(field->edit()->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(button(dialog, "确定"), Qt::LeftButton);
     EXPECT_EQ(runTask(std::move(secret)), std::optional<QString>("hunter2"));
 
+    // Confirming an empty field gives the empty password, not a refusal.
+    auto empty = UiFeedback::current().askSecret(
+        {"要求密码", "", "Password", false, LoginPrompt::Method::Password});
+    QTest::keyClick(overlayIn(&window)->findChild<PasswordField*>()->edit(), Qt::Key_Return);
+    EXPECT_EQ(runTask(std::move(empty)), std::optional<QString>(""));
+}
+
+TEST_F(FeedbackWidgets, AKeyboardInteractivePromptCanBeCancelledAndShowsWhatTheServerSays) {
+    auto cancelled = UiFeedback::current().askSecret(
+        {"要求密码", "", "Password", false, LoginPrompt::Method::KeyboardInteractive});
+    QTest::keyClicks(overlayIn(&window)->findChild<PasswordField*>()->edit(), "typed");
+    QTest::mouseClick(button(overlayIn(&window), "取消"), Qt::LeftButton);
+    EXPECT_EQ(runTask(std::move(cancelled)), std::nullopt);
+
+    auto code = UiFeedback::current().askSecret({"root@127.0.0.1", "Enter the code from your phone",
+                                                 "Verification code:", true,
+                                                 LoginPrompt::Method::KeyboardInteractive});
+    QWidget* dialog = overlayIn(&window);
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts.append(label->text());
+    }
+    EXPECT_TRUE(texts.contains("Enter the code from your phone") &&
+                texts.contains("Verification code:"))
+        << texts.join('|').toStdString();
+    QLineEdit* field = dialog->findChild<PasswordField*>()->edit();
+    EXPECT_EQ(field->echoMode(), QLineEdit::Normal) << "the server asked for echo";
+    QTest::keyClicks(field, "123456");
+    QTest::mouseClick(button(dialog, "确定"), Qt::LeftButton);
+    EXPECT_EQ(runTask(std::move(code)), std::optional<QString>("123456"));
+}
+
+TEST_F(FeedbackWidgets, HostKeysAreAskedInTheWindow) {
     auto trust =
         UiFeedback::current().askTrustHostKey({"example.org", 2222, "ssh-ed25519", "SHA256:abc"});
     const QString shown = overlayIn(&window)->findChildren<QLabel*>().last()->text();

@@ -17,11 +17,15 @@ PasswordField::PasswordField(const QString& label, const QString& hint, QWidget*
     captionPalette.setColor(QPalette::WindowText, currentAppTheme().textField.labelColor);
     caption->setPalette(captionPalette);
     layout->addWidget(caption);
+    _edit->setObjectName(QStringLiteral("passwordFieldEdit"));
     _edit->setPlaceholderText(hint);
     _edit->setEchoMode(QLineEdit::Password);
     _edit->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    _eye = _edit->addAction(coloredIcon(AppIcon::VisibilityOff, currentAppTheme().iconColor),
+    // The eye says what a press does: an open eye shows the hidden text, a crossed-out eye
+    // hides it again.
+    _eye = _edit->addAction(coloredIcon(AppIcon::Visibility, currentAppTheme().iconColor),
                             QLineEdit::TrailingPosition);
+    _eye->setObjectName(QStringLiteral("passwordEye"));
     connect(_eye, &QAction::triggered, this, &PasswordField::toggleShown);
     layout->addWidget(_edit);
 }
@@ -29,6 +33,6 @@ PasswordField::PasswordField(const QString& label, const QString& hint, QWidget*
 void PasswordField::toggleShown() {
     const bool show = !isShown();
     _edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
-    _eye->setIcon(coloredIcon(show ? AppIcon::Visibility : AppIcon::VisibilityOff,
+    _eye->setIcon(coloredIcon(show ? AppIcon::VisibilityOff : AppIcon::Visibility,
                               currentAppTheme().iconColor));
 }

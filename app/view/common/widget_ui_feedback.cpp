@@ -147,20 +147,27 @@ QCoro::Task<std::optional<QString>> WidgetUiFeedback::askSecret(LoginPrompt prom
     if (!prompt.instruction.isEmpty()) {
         column->addWidget(textBody(prompt.instruction));
     }
-    auto* field = new QLineEdit(body);
-    field->setPlaceholderText(prompt.prompt);
-    field->setEchoMode(prompt.echo ? QLineEdit::Normal : QLineEdit::Password);
-    column->addWidget(textBody(prompt.prompt));
+    auto* field = new PasswordField(prompt.prompt, QStringLiteral("请输入密码"), body);
+    field->setObjectName(QStringLiteral("loginPromptField"));
+    if (prompt.echo) {
+        field->toggleShown();
+    }
     column->addWidget(field);
-    ModalOverlay* overlay =
-        openDialogCard(dialogContent(prompt.title, body, kCancelOrConfirm, false));
+    // A password login takes the field as typed, also empty: its dialog has no other way
+    // out, not even a click beside it.
+    const bool password = prompt.method == LoginPrompt::Method::Password;
+    const QStringList buttons = password ? QStringList(QStringLiteral("确定")) : kCancelOrConfirm;
+    const int accept = int(buttons.size()) - 1;
+    ModalOverlay* overlay = openDialogCard(dialogContent(prompt.title, body, buttons, false));
     if (overlay == nullptr) {
         co_return std::nullopt;
     }
-    QObject::connect(field, &QLineEdit::returnPressed, overlay, [overlay] { overlay->finish(1); });
-    field->setFocus();
+    QObject::connect(field->edit(), &QLineEdit::returnPressed, overlay,
+                     [overlay, accept] { overlay->finish(accept); });
+    field->edit()->setFocus();
     const int answer = co_await qCoro(overlay, &ModalOverlay::finished);
-    if (answer != 1) {
+    // The field lives until the overlay is deleted, after this resumes.
+    if (answer != accept) {
         co_return std::nullopt;
     }
     co_return field->text();
