@@ -6,12 +6,17 @@
 // "update <version> <notes>" offers a release on the update card ("\n" in the notes breaks
 // the line).
 //
-// For the terminal pane: "term <address> <port> <user> <password>" stores a password host,
-// opens a tab for it and shows the left pane in the terminal page's place ("probePane");
-// "type <text>" types a line into that tab; "screen-has <text>" answers "yes" or "no" for
-// the tab's buffer; "area <objectName>" answers "rect x y w h", the screen rectangle of
-// that widget; "area-in <objectName> <text>" the part that shows of the button with that
-// text inside it, or "none".
+// For the terminal page: "term <address> <port> <user> <password>" stores a password host,
+// opens a tab for it in the left pane and shows the terminal page; "split" opens the left
+// pane's current host again in the right pane; "type <text>" types a line into the left
+// pane's current tab ("type-right <text>" the right one's); "screen-has <text>" answers
+// "yes" or "no" for that tab's buffer ("screen-has-right" the right one's); "cells <pane>"
+// answers "cells x y w h columns rows <masks>", where the screen's first cell lies on the
+// screen, the cell size and a mark per cell of each row (rows joined by "|", see
+// cell_dump.h); "area <objectName>" answers "rect x y w h", the screen rectangle of that
+// widget; "area-in <objectName> <text>" the part that shows of the button with that text
+// inside it, or "none"; "area-tool <objectName>" the first tool button inside that widget.
+// "ask-password" opens the password dialog of a login.
 //
 // For the local file editor: "edit <path>" opens it on the file through the feedback seam.
 // For the hosts page: "group <id> <colour> <name>" and
@@ -36,13 +41,16 @@
 #include "view/desktop/my_app.h"
 #include "view/desktop/start_up.h"
 #include "view/desktop/term/term_actions.h"
+#include "view/desktop/term/term_widget.h"
+
+#include "cell_dump.h"
 
 #include "vantle/terminal.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -133,24 +141,60 @@ QCoro::Task<> connectHost(std::shared_ptr<HostModel> host) {
                                                                   PaneSide::Left);
 }
 
-void openTerm(QWidget* window, const QStringList& words) {
+void openTerm(const QStringList& words) {
     auto host = std::make_shared<HostModel>(
         QStringLiteral("probe"), words.value(1), words.value(2).toLongLong(),
         QStringLiteral("default"), words.value(3), words.value(4), QStringLiteral("probe"),
         std::nullopt, LoginKind::Password, QStringLiteral("utf-8"));
     runDetached(connectHost(host));
     InstanceRegistry::findOrPut<IndexLogic>()->navigate(QStringLiteral("/term"));
-    QWidget* page = window->findChild<QWidget*>(QStringLiteral("term_page"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new TermActions(0, page);
-    pane->setObjectName(QStringLiteral("probePane"));
-    layout->addWidget(pane);
     answer(QStringLiteral("ok"));
 }
 
-std::shared_ptr<TermModel> leftTab() {
-    return InstanceRegistry::findOrPut<TermLogic>()->state->currentTab(0);
+std::shared_ptr<TermModel> tabOf(int pane) {
+    return InstanceRegistry::findOrPut<TermLogic>()->state->currentTab(pane);
+}
+
+void areaOfTool(QWidget* window, const QString& name) {
+    QWidget* holder = window->findChild<QWidget*>(name);
+    QToolButton* tool = holder ? holder->findChild<QToolButton*>() : nullptr;
+    if (tool == nullptr || !tool->isVisible()) {
+        answer(QStringLiteral("none"));
+        return;
+    }
+    answerRect(tool, tool->rect());
+}
+
+void cells(QWidget* window, int pane) {
+    auto* actions = window->findChild<TermActions*>(QStringLiteral("termBody:%1").arg(pane));
+    const std::shared_ptr<TermModel> tab = tabOf(pane);
+    if (actions == nullptr || actions->termWidget()->view() == nullptr || !tab) {
+        answer(QStringLiteral("none"));
+        return;
+    }
+    const vantle::TerminalView& view = *actions->termWidget()->view();
+    const auto dump = vantle::screen_check::dumpCells(view, *tab->terminal);
+    const QPointF origin = dump.origin + QPointF(view.window()->mapToGlobal(QPoint()));
+    QStringList masks;
+    for (const std::string& mask : dump.masks) {
+        masks.append(QString::fromStdString(mask));
+    }
+    answer(QStringLiteral("cells %1 %2 %3 %4 %5 %6 %7")
+               .arg(origin.x(), 0, 'f', 4)
+               .arg(origin.y(), 0, 'f', 4)
+               .arg(dump.cell.width(), 0, 'f', 4)
+               .arg(dump.cell.height(), 0, 'f', 4)
+               .arg(dump.columns)
+               .arg(dump.rows)
+               .arg(masks.join('|')));
+}
+
+QCoro::Task<> askPassword() {
+    const LoginPrompt prompt{QStringLiteral("要求密码"), QString(), QStringLiteral("Password"),
+                             false, LoginPrompt::Method::Password};
+    QCoro::Task<std::optional<QString>> asking = UiFeedback::current().askSecret(prompt);
+    const std::optional<QString> typed = co_await std::move(asking);
+    printLine(QStringLiteral("password: ") + typed.value_or(QString()));
 }
 
 }  // namespace
@@ -175,17 +219,35 @@ int main(int argc, char** argv) {
             mainThemeModel().set(line.section(' ', 1).toInt());
             answer(QStringLiteral("ok"));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("term "))) {
-            openTerm(startUp.root()->homePage(), line.split(' '));
+            openTerm(line.split(' '));
+        } else if (line == QStringLiteral("split")) {
+            if (const auto tab = tabOf(0)) {
+                InstanceRegistry::findOrPut<TermLogic>()->splitTerm(tab->id);
+            }
+            answer(QStringLiteral("ok"));
         } else if (line.startsWith(QStringLiteral("type "))) {
-            if (const auto tab = leftTab()) {
+            if (const auto tab = tabOf(0)) {
                 tab->terminal->textInput(toTerminalText(line.section(' ', 1) + '\r'));
             }
             answer(QStringLiteral("ok"));
-        } else if (line.startsWith(QStringLiteral("screen-has "))) {
-            const auto tab = leftTab();
+        } else if (line.startsWith(QStringLiteral("type-right "))) {
+            if (const auto tab = tabOf(1)) {
+                tab->terminal->textInput(toTerminalText(line.section(' ', 1) + '\r'));
+            }
+            answer(QStringLiteral("ok"));
+        } else if (line.startsWith(QStringLiteral("screen-has"))) {
+            const auto tab = tabOf(line.startsWith(QStringLiteral("screen-has-right ")) ? 1 : 0);
             const bool has =
-                tab && fromTerminalText(tab->terminal->buffer().getText()).contains(line.mid(11));
+                tab &&
+                fromTerminalText(tab->terminal->buffer().getText()).contains(line.section(' ', 1));
             answer(has ? QStringLiteral("yes") : QStringLiteral("no"));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("cells "))) {
+            cells(startUp.root()->homePage(), line.section(' ', 1).toInt());
+        } else if (line == QStringLiteral("ask-password")) {
+            runDetached(askPassword());
+            answer(QStringLiteral("ok"));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area-tool "))) {
+            areaOfTool(startUp.root()->homePage(), line.section(' ', 1));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area "))) {
             area(startUp.root()->homePage(), line.section(' ', 1));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("area-in "))) {

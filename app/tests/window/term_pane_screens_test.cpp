@@ -89,7 +89,7 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
         QThread::msleep(200);
     }
     ASSERT_EQ(probe.command("screen-has $ "), std::optional<QString>("yes"));
-    const std::optional<QRect> pane = probe.rect("area probePane");
+    const std::optional<QRect> pane = probe.rect("area termBody:0");
     ASSERT_TRUE(pane.has_value());
 
     // Eight full blocks (U+2588, written in octal so that the command line stays ASCII)

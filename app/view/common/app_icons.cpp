@@ -33,6 +33,19 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::Download, "download"},
         {AppIcon::Flash, "flash"},
         {AppIcon::MoreVert, "more_vert"},
+        {AppIcon::ChevronLeft, "chevron_left"},
+        {AppIcon::Menu, "menu"},
+        {AppIcon::Computer, "computer"},
+        {AppIcon::Send, "send"},
+        {AppIcon::SwapHoriz, "swap_horiz"},
+        {AppIcon::Keyboard, "keyboard"},
+        {AppIcon::Monitor, "monitor"},
+        {AppIcon::Memory, "memory"},
+        {AppIcon::Folder, "folder"},
+        {AppIcon::ArrowUpward, "arrow_upward"},
+        {AppIcon::ArrowDownward, "arrow_downward"},
+        {AppIcon::ArrowForward, "arrow_forward"},
+        {AppIcon::EditLocation, "edit_location"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

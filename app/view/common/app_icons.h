@@ -30,6 +30,19 @@ enum class AppIcon {
     Download,
     Flash,
     MoreVert,
+    ChevronLeft,
+    Menu,
+    Computer,
+    Send,
+    SwapHoriz,
+    Keyboard,
+    Monitor,
+    Memory,
+    Folder,
+    ArrowUpward,
+    ArrowDownward,
+    ArrowForward,
+    EditLocation,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

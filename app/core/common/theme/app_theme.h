@@ -66,6 +66,13 @@ struct TextFieldTheme {
     double errorBorderWidth = 2;
 };
 
+// Choice chips (the terminal page's tabs): the chip at rest and the chosen one.
+struct ChipTheme {
+    QColor background;
+    QColor selected;
+    QColor label;
+};
+
 struct AppTheme {
     Brightness brightness = Brightness::Light;
     QColor primaryColor;
@@ -79,6 +86,7 @@ struct AppTheme {
     ButtonColors raisedButton;
     QColor textButton;
     TextFieldTheme textField;
+    ChipTheme chip;
     // Touch feedback: no ink splash and a transparent highlight in both themes.
     bool inkSplash = false;
     QColor pressHighlight = Qt::transparent;

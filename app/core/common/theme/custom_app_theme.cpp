@@ -52,6 +52,9 @@ AppTheme CustomAppTheme::lightTheme() {
     theme.textField.enabledBorderWidth = 0;
     theme.textField.defaultBorderWidth = 0.5;
     theme.textField.focusedBorderColor = theme.textField.borderColor;
+    theme.chip = {QColor(0, 0, 0, 0x1F),
+                  QColor(kPrimary.red(), kPrimary.green(), kPrimary.blue(), 0x3D),
+                  QColor(0, 0, 0, 222)};
     return theme;
 }
 
@@ -76,6 +79,8 @@ AppTheme CustomAppTheme::darkTheme() {
     theme.textField.enabledBorderWidth = 0;
     theme.textField.defaultBorderWidth = 1;
     theme.textField.focusedBorderColor = adjustColorBrightness(kDarkBackground, 1.8);
+    theme.chip = {QColor(255, 255, 255, 0x1F),
+                  QColor(kPrimary.red(), kPrimary.green(), kPrimary.blue(), 0x66), Qt::white};
     return theme;
 }
 

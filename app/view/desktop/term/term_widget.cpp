@@ -11,6 +11,7 @@
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/common/surface_colors.h"
+#include "view/common/tinted_menu.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/term/term_pane_actions.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 const QMarginsF kPadding(20, 10, 8, 10);
 constexpr double kLineHeight = 1.2;
-constexpr int kMenuItemHeight = 48;
-constexpr double kMenuOpacity = 0.8;
 // Where the completion list opens: right of the cursor, below it, or above it for a
 // cursor low in the window.
 constexpr int kDropdownRight = 30;
@@ -414,18 +413,7 @@ QCoro::Task<> TermWidget::_showTermClickMenu(QPoint globalPosition,
 
 void TermWidget::_popUpMenu(QPoint globalPosition, const QString& text,
                             std::shared_ptr<TermModel> tab) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("termClickMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
-    const QColor tint = currentAppTheme().scaffoldBackground;
-    menu->setStyleSheet(QStringLiteral("QMenu { background: rgba(%1, %2, %3, %4); border: none; }"
-                                       "QMenu::item { min-height: %5px; padding: 0 24px; }")
-                            .arg(tint.red())
-                            .arg(tint.green())
-                            .arg(tint.blue())
-                            .arg(kMenuOpacity)
-                            .arg(kMenuItemHeight));
+    QMenu* menu = createTintedMenu(this, QStringLiteral("termClickMenu"));
     for (const MenuEntry& entry : kMenuEntries) {
         const auto choose = entry.choose;
         menu->addAction(QString::fromUtf16(entry.label), this,

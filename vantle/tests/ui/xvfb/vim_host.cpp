@@ -6,6 +6,7 @@
 //
 // Usage: vim_host <program> [arguments...]
 
+#include "../cell_dump.h"
 #include "../paint_support.h"
 
 #include "vantle/terminal.h"
@@ -113,45 +114,14 @@ private:
     std::u32string _text;
 };
 
-// One cell of the dump: '#' shows a glyph, '.' is blank, '-' is left out of the
-// comparison (the cursor cell, an underlined blank, the right half of a wide character).
-char cellMark(const Buffer& buffer, const BufferLine& line, int lineIndex, int column) {
-    if (lineIndex == buffer.absoluteCursorY() && column == buffer.cursorX()) {
-        return '-';
-    }
-    if (column >= line.length()) {
-        return '.';
-    }
-    if (line.isPlaceholder(column)) {
-        return '-';
-    }
-    const char32_t codePoint = line.codePoint(column);
-    if (codePoint == 0 || codePoint == U' ') {
-        return line.flags(column) & kFlagUnderline ? '-' : '.';
-    }
-    return line.width(column) == 2 ? 'W' : '#';
-}
-
 void printDump(int sequence, const TerminalView& view, const Terminal& terminal) {
-    const TerminalRenderer& renderer = view.renderTerminal();
-    const QSizeF cell = renderer.cellSize();
-    const Buffer& buffer = terminal.buffer();
-    // The top-left of the screen's first row, in the window.
-    const QPointF origin = QPointF(renderer.mapTo(view.window(), QPoint(0, 0))) +
-                           QPointF(0, buffer.scrollBack() * cell.height() +
-                                          renderer.padding().top() - renderer.scrollOffset());
+    const screen_check::CellDump dump = screen_check::dumpCells(view, terminal);
     std::printf("DUMP %d\n", sequence);
-    std::printf("GRID %.4f %.4f %.4f %.4f %d %d\n", origin.x(), origin.y(), cell.width(),
-                cell.height(), terminal.viewWidth(), terminal.viewHeight());
-    for (int row = 0; row < terminal.viewHeight(); ++row) {
-        const int index = buffer.scrollBack() + row;
-        const BufferLine& line = buffer.lines()[index];
-        std::string mask;
-        for (int column = 0; column < terminal.viewWidth(); ++column) {
-            mask.push_back(cellMark(buffer, line, index, column));
-        }
-        std::printf("MASK %d %s\n", row, mask.c_str());
-        std::printf("TEXT %d %s\n", row, line.toString().c_str());
+    std::printf("GRID %.4f %.4f %.4f %.4f %d %d\n", dump.origin.x(), dump.origin.y(),
+                dump.cell.width(), dump.cell.height(), dump.columns, dump.rows);
+    for (int row = 0; row < dump.rows; ++row) {
+        std::printf("MASK %d %s\n", row, dump.masks[row].c_str());
+        std::printf("TEXT %d %s\n", row, dump.texts[row].c_str());
     }
     std::printf("END\n");
     std::fflush(stdout);

@@ -1,0 +1,226 @@
+// The terminal page of the real program under a private X server with a window manager,
+// with a live tab of the loopback sshd in each pane, checked by the pixels of screenshots:
+// the divider bar, the selected chips, the status row's icons and every cell of both
+// terminals; then the password dialog of a login, whose masked field shows its text once
+// the eye is clicked.
+
+#include "frame_probe_run.h"
+#include "screen_check.h"
+
+#include "testing/peer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using testing_support::XvfbDisplay;
+using vantle::screen_check::CellGrid;
+using vantle::screen_check::showsGlyph;
+
+std::optional<QRect> rectOf(const std::optional<QString>& answer) {
+    if (!answer || !answer->startsWith("rect ")) {
+        return std::nullopt;
+    }
+    const QStringList parts = answer->split(' ');
+    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
+}
+
+bool waitForAnswer(FrameProbeRun& probe, const QString& command, const QString& expected,
+                   int limitMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < limitMs) {
+        if (probe.command(command) == std::optional<QString>(expected)) {
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// A screenshot taken once two in a row agree: the X server has shown the last frame.
+QImage steadyScreenshot(const XvfbDisplay& x) {
+    QImage last = x.screenshot();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QThread::msleep(150);
+        QImage next = x.screenshot();
+        if (!next.isNull() && next == last) {
+            return next;
+        }
+        last = next;
+    }
+    return last;
+}
+
+// Compares the cells the probe says hold a glyph with the cells that show ink; answers how
+// many glyph cells there were.
+int expectCellsMatch(const QString& answer, const QImage& screen, const char* pane) {
+    const QStringList parts = answer.split(' ');
+    if (parts.size() != 8 || parts[0] != "cells") {
+        ADD_FAILURE() << pane << ": " << answer.toStdString();
+        return 0;
+    }
+    const CellGrid grid{QPointF(parts[1].toDouble(), parts[2].toDouble()),
+                        QSizeF(parts[3].toDouble(), parts[4].toDouble())};
+    const int columns = parts[5].toInt();
+    const QStringList masks = parts[7].split('|');
+    int glyphs = 0;
+    for (int row = 0; row < masks.size(); ++row) {
+        const QString& mask = masks[row];
+        QString seen;
+        for (int column = 0; column < columns; ++column) {
+            const QChar mark = column < mask.size() ? mask[column] : QChar('.');
+            if (mark == '-') {
+                seen += '-';
+                continue;
+            }
+            const bool ink = showsGlyph(screen, grid, column, row, mark == 'W' ? 2 : 1);
+            seen += mark == 'W' ? (ink ? 'W' : '.') : (ink ? '#' : '.');
+            glyphs += mark != '.';
+        }
+        EXPECT_EQ(seen.toStdString(), mask.toStdString()) << pane << " row " << row;
+    }
+    return glyphs;
+}
+
+bool isDark(const QColor& c) {
+    return c.lightness() < 150;
+}
+
+// The widths of the runs of columns that hold dark pixels, left to right.
+QList<int> inkRuns(const QImage& screen, const QRect& area) {
+    QList<int> runs;
+    int run = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool ink = false;
+        for (int y = area.top(); y <= area.bottom() && !ink; ++y) {
+            ink = isDark(screen.pixelColor(x, y));
+        }
+        if (ink) {
+            ++run;
+        } else if (run > 0) {
+            runs.append(run);
+            run = 0;
+        }
+    }
+    if (run > 0) {
+        runs.append(run);
+    }
+    return runs;
+}
+
+TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsItsTextOnTheEye) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    XvfbDisplay x({1600, 1000, true});
+    if (!x.isRunning()) {
+        GTEST_SKIP() << x.error().toStdString();
+    }
+    QDir().mkpath("Korvane");
+    QFile::copy(QString::fromStdString(sshd.get("DIR") + "/known_hosts"), "Korvane/known_hosts");
+    FrameProbeRun probe(x);
+    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
+    // The light theme, whose page is white: the divider is that white at 90 %.
+    ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));
+
+    ASSERT_EQ(probe.command(QString("term %1 %2 %3 %4")
+                                .arg(QString::fromStdString(sshd.get("HOST")))
+                                .arg(sshd.getInt("PORT"))
+                                .arg(QString::fromStdString(sshd.get("USER")))
+                                .arg(QString::fromStdString(sshd.get("PASSWORD")))),
+              std::optional<QString>("ok"));
+    ASSERT_TRUE(waitForAnswer(probe, "screen-has $ ", "yes"));
+    ASSERT_EQ(probe.command("split"), std::optional<QString>("ok"));
+    ASSERT_TRUE(waitForAnswer(probe, "screen-has-right $ ", "yes"));
+    ASSERT_EQ(probe.command("type echo LEFT_$((6*7)) [left pane]"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe.command("type-right printf '%s\\n' right-side {1..3}"),
+              std::optional<QString>("ok"));
+    ASSERT_TRUE(waitForAnswer(probe, "screen-has LEFT_42", "yes"));
+    ASSERT_TRUE(waitForAnswer(probe, "screen-has-right right-side", "yes"));
+    // The side panel and the menu column have finished moving.
+    QThread::msleep(800);
+    const QImage screen = steadyScreenshot(x);
+    ASSERT_FALSE(screen.isNull());
+
+    const std::optional<QRect> divider = rectOf(probe.command("area paneDivider"));
+    ASSERT_TRUE(divider.has_value());
+    EXPECT_EQ(divider->width(), 10);
+    EXPECT_GT(pixelsNear(screen, *divider, QColor(230, 230, 230), 3),
+              divider->width() * divider->height() * 9 / 10)
+        << "the divider bar";
+
+    // Each strip holds one chip, its pane's current tab, in a tint of the primary blue.
+    for (const char* strip : {"termTab:0", "termTab:1"}) {
+        const std::optional<QRect> area = rectOf(probe.command(QString("area ") + strip));
+        ASSERT_TRUE(area.has_value()) << strip;
+        int tinted = 0;
+        for (int y = area->top(); y <= area->bottom(); ++y) {
+            for (int px = area->left(); px <= area->right(); ++px) {
+                const QColor c = screen.pixelColor(px, y);
+                tinted += c.blue() > 240 && c.blue() - c.red() > 30 && c.red() > 150;
+            }
+        }
+        EXPECT_GT(tinted, 400) << strip << ": the selected chip";
+    }
+
+    // The status row's buttons show their icons.
+    for (const char* item : {"statusEditedFiles", "statusForward", "statusHighlight",
+                             "statusQuickCommand", "statusShortcuts", "statusReconnect",
+                             "statusCpuMemory", "statusDiskArea", "sendAllBox"}) {
+        const std::optional<QRect> area = rectOf(probe.command(QString("area ") + item));
+        ASSERT_TRUE(area.has_value()) << item;
+        int ink = 0;
+        for (int y = area->top(); y <= area->bottom(); ++y) {
+            for (int px = area->left(); px <= area->right(); ++px) {
+                ink += isDark(screen.pixelColor(px, y));
+            }
+        }
+        EXPECT_GT(ink, 15) << item;
+    }
+
+    // Every cell of both terminals shows ink exactly where its buffer holds a glyph.
+    const std::optional<QString> left = probe.command("cells 0");
+    const std::optional<QString> right = probe.command("cells 1");
+    ASSERT_TRUE(left && right);
+    EXPECT_GT(expectCellsMatch(*left, screen, "left"), 20);
+    EXPECT_GT(expectCellsMatch(*right, screen, "right"), 20);
+
+    // The password dialog: what is typed shows as dots until the eye is clicked.
+    ASSERT_EQ(probe.command("ask-password"), std::optional<QString>("ok"));
+    std::optional<QRect> edit;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(edit = rectOf(probe.command("area passwordFieldEdit"))) && clock.elapsed() < 10000) {
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(edit.has_value());
+    ASSERT_TRUE(x.xdotool({"type", "--delay", "50", "M i M"}));
+    const std::optional<QRect> eye = rectOf(probe.command("area-tool passwordFieldEdit"));
+    ASSERT_TRUE(eye.has_value());
+    // The text, left of the eye, without the field's edges.
+    const QRect text(edit->left() + 4, edit->top() + 4, eye->left() - edit->left() - 8,
+                     edit->height() - 8);
+    const QList<int> masked = inkRuns(
+        probe.screenWhen([&](const QImage& s) { return inkRuns(s, text).size() == 5; }), text);
+    ASSERT_EQ(masked.size(), 5) << "a dot per character, blanks included";
+    EXPECT_LE(*std::max_element(masked.begin(), masked.end()) -
+                  *std::min_element(masked.begin(), masked.end()),
+              1);
+    const QPoint click = eye->center();
+    ASSERT_TRUE(x.xdotool(
+        {"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
+    const QList<int> plain = inkRuns(
+        probe.screenWhen([&](const QImage& s) { return inkRuns(s, text).size() == 3; }), text);
+    ASSERT_EQ(plain.size(), 3) << "M, i and M";
+    EXPECT_LT(plain[1] * 2, plain[0]);
+    // The two Ms alike, give or take a column of their anti-aliased edges.
+    EXPECT_LE(std::abs(plain[0] - plain[2]), 1);
+    ASSERT_TRUE(x.xdotool({"key", "Return"}));
+    EXPECT_TRUE(waitForAnswer(probe, "area passwordFieldEdit", "none", 10000));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "view/desktop/term/fast_connect_overlay.h"
+
+#include "view/common/blurred_panel.h"
+#include "view/common/overlay_host.h"
+#include "view/common/show_new_dialog.h"
+#include "view/desktop/term/fast_connection.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal kCornerRadius = 20;
+
+}  // namespace
+
+void showFastConnectWidget() {
+    if (QWidget* window = overlayHost()) {
+        auto* overlay = new FastConnectOverlay(window);
+        overlay->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+FastConnectOverlay::FastConnectOverlay(QWidget* window)
+    : QWidget(window),
+      _window(window),
+      _glass(new BlurredPanel(this, newDialogTint(), kCornerRadius)) {
+    setObjectName(QStringLiteral("fastConnectOverlay"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A click in the panel that no control takes gives it the focus again.
+    setFocusPolicy(Qt::ClickFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_glass);
+    auto* content = new QVBoxLayout(_glass);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(new FastConnection(_glass));
+    _place();
+    _glass->setBackdrop(_window, snapshotBeneath(_window, this));
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { _onFocusChanged(now); });
+    // A click on something that takes no focus moves no focus: presses are watched too.
+    qApp->installEventFilter(this);
+    _window->installEventFilter(this);
+    raise();
+    show();
+}
+
+void FastConnectOverlay::_place() {
+    const double width = _window->width();
+    const double height = _window->height();
+    const double boxHeight = kHeightShare * height;
+    // The bottom edge lies (height - box height) / 2 above the window's bottom.
+    const double top = height - (height - boxHeight) / 2 - boxHeight;
+    setGeometry(int(std::lround((width - kCentredWidth) / 2)), int(std::lround(top)), kPanelWidth,
+                int(std::lround(boxHeight)));
+}
+
+bool FastConnectOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && event->type() == QEvent::Resize) {
+        _place();
+        _glass->setBackdrop(_window, snapshotBeneath(_window, this));
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        // A press that no child takes travels up to the window: where it happened decides,
+        // not which widget sees it.
+        auto* target = qobject_cast<QWidget*>(watched);
+        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (target != nullptr && target->window() == _window &&
+            !rect().contains(mapFromGlobal(at).toPoint())) {
+            close();
+        }
+    }
+    return false;
+}
+
+void FastConnectOverlay::_onFocusChanged(QWidget* now) {
+    // No focus widget at all means the window went inactive; the focus comes back with it.
+    if (now != nullptr && now != this && !isAncestorOf(now)) {
+        close();
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The quick-connect list floating over the window, opened by a tab strip's add button: a
+// frosted panel 500 wide and half the window's height, centred in height, its left edge
+// where a 380-wide box would be centred. It holds the keyboard focus from its opening; a
+// click inside takes it back, and once the focus goes elsewhere (a click beside the panel,
+// another control taking the keyboard) the panel is removed. Choosing a host does not
+// remove it; each press of the add button opens another one, which takes the focus from
+// the one before.
+
+#include <QWidget>
+
+class BlurredPanel;
+
+void showFastConnectWidget();
+
+class FastConnectOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 500;
+    static constexpr int kCentredWidth = 380;
+    static constexpr double kHeightShare = 0.5;
+
+    explicit FastConnectOverlay(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _place();
+    void _onFocusChanged(QWidget* now);
+
+    QWidget* _window;
+    BlurredPanel* _glass;
+};
