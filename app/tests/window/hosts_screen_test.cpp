@@ -57,14 +57,6 @@ protected:
     }
     void TearDown() override { qputenv("PATH", _path.toUtf8()); }
 
-    static std::optional<QRect> rectOf(const std::optional<QString>& answer) {
-        if (!answer || !answer->startsWith("rect ")) {
-            return std::nullopt;
-        }
-        const QStringList parts = answer->split(' ');
-        return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
-    }
-
     std::optional<FakePing> ping;
 
 private:
@@ -94,10 +86,10 @@ TEST_F(HostsScreen, ThirtyHostsShowTheHeaderGroupDotsPingColoursAndShades) {
     }
     // The rows wholly on the screen.
     QList<int> rows;
-    std::optional<QRect> table = rectOf(probe.command("area hostsTableViewport"));
+    std::optional<QRect> table = probe.rect("area hostsTableViewport");
     ASSERT_TRUE(table.has_value());
     for (int row = 0; row < 30; ++row) {
-        const auto cell = rectOf(probe.command(QStringLiteral("cell %1 0").arg(row)));
+        const auto cell = probe.rect(QStringLiteral("cell %1 0").arg(row));
         if (cell && table->contains(*cell)) {
             rows.append(row);
         }
@@ -115,16 +107,16 @@ TEST_F(HostsScreen, ThirtyHostsShowTheHeaderGroupDotsPingColoursAndShades) {
         check(pixelsNear(screen, header, Qt::white, 60) > 200, "the header's titles");
         for (const int row : rows) {
             const QColor background = row % 2 == 1 ? kShadedRow : kPage;
-            const QRect group = *rectOf(probe.command(QStringLiteral("cell %1 5").arg(row)));
+            const QRect group = *probe.rect(QStringLiteral("cell %1 5").arg(row));
             const QPoint dot(group.left() + 12 + 5, group.center().y() + 1);
             const QColor expectedDot = over(kGroups[row % 4].color, background);
             check(channelDistance(screen.pixelColor(dot), expectedDot) <= 4,
                   QString("row %1 group dot").arg(row));
-            const QRect pingCell = *rectOf(probe.command(QStringLiteral("cell %1 4").arg(row)));
+            const QRect pingCell = *probe.rect(QStringLiteral("cell %1 4").arg(row));
             const QColor pingColor = QList<QColor>{kGreen, kOrange, kRed}[row % 3];
             check(pixelsNear(screen, pingCell, pingColor, 40) > 15,
                   QString("row %1 ping text").arg(row));
-            const QRect remark = *rectOf(probe.command(QStringLiteral("cell %1 2").arg(row)));
+            const QRect remark = *probe.rect(QStringLiteral("cell %1 2").arg(row));
             const QRect empty(remark.center().x(), remark.top() + 4, remark.width() / 2 - 4,
                               remark.height() - 8);
             check(pixelsNear(screen, empty, background, 1) == empty.width() * empty.height(),
@@ -148,8 +140,8 @@ TEST_F(HostsScreen, WithNoHostTheAnimationPlaysAboveItsText) {
     std::optional<QRect> animation;
     std::optional<QRect> text;
     for (int attempt = 0; attempt < 50 && !(animation && text); ++attempt) {
-        animation = rectOf(probe.command("area notHostAnimation"));
-        text = rectOf(probe.command("area noHostText"));
+        animation = probe.rect("area notHostAnimation");
+        text = probe.rect("area noHostText");
         QThread::msleep(100);
     }
     ASSERT_TRUE(animation && text);

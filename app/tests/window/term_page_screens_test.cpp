@@ -22,14 +22,6 @@ using testing_support::XvfbDisplay;
 using vantle::screen_check::CellGrid;
 using vantle::screen_check::showsGlyph;
 
-std::optional<QRect> rectOf(const std::optional<QString>& answer) {
-    if (!answer || !answer->startsWith("rect ")) {
-        return std::nullopt;
-    }
-    const QStringList parts = answer->split(' ');
-    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
-}
-
 bool waitForAnswer(FrameProbeRun& probe, const QString& command, const QString& expected,
                    int limitMs = 30000) {
     QElapsedTimer clock;
@@ -146,7 +138,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     const QImage screen = steadyScreenshot(x);
     ASSERT_FALSE(screen.isNull());
 
-    const std::optional<QRect> divider = rectOf(probe.command("area paneDivider"));
+    const std::optional<QRect> divider = probe.rect("area paneDivider");
     ASSERT_TRUE(divider.has_value());
     EXPECT_EQ(divider->width(), 10);
     EXPECT_GT(pixelsNear(screen, *divider, QColor(230, 230, 230), 3),
@@ -155,7 +147,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
 
     // Each strip holds one chip, its pane's current tab, in a tint of the primary blue.
     for (const char* strip : {"termTab:0", "termTab:1"}) {
-        const std::optional<QRect> area = rectOf(probe.command(QString("area ") + strip));
+        const std::optional<QRect> area = probe.rect(QString("area ") + strip);
         ASSERT_TRUE(area.has_value()) << strip;
         int tinted = 0;
         for (int y = area->top(); y <= area->bottom(); ++y) {
@@ -171,7 +163,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     for (const char* item : {"statusEditedFiles", "statusForward", "statusHighlight",
                              "statusQuickCommand", "statusShortcuts", "statusReconnect",
                              "statusCpuMemory", "statusDiskArea", "sendAllBox"}) {
-        const std::optional<QRect> area = rectOf(probe.command(QString("area ") + item));
+        const std::optional<QRect> area = probe.rect(QString("area ") + item);
         ASSERT_TRUE(area.has_value()) << item;
         int ink = 0;
         for (int y = area->top(); y <= area->bottom(); ++y) {
@@ -194,12 +186,12 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     std::optional<QRect> edit;
     QElapsedTimer clock;
     clock.start();
-    while (!(edit = rectOf(probe.command("area passwordFieldEdit"))) && clock.elapsed() < 10000) {
+    while (!(edit = probe.rect("area passwordFieldEdit")) && clock.elapsed() < 10000) {
         QThread::msleep(100);
     }
     ASSERT_TRUE(edit.has_value());
     ASSERT_TRUE(x.xdotool({"type", "--delay", "50", "M i M"}));
-    const std::optional<QRect> eye = rectOf(probe.command("area-tool passwordFieldEdit"));
+    const std::optional<QRect> eye = probe.rect("area-tool passwordFieldEdit");
     ASSERT_TRUE(eye.has_value());
     // The text, left of the eye, without the field's edges.
     const QRect text(edit->left() + 4, edit->top() + 4, eye->left() - edit->left() - 8,
