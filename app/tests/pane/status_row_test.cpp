@@ -275,13 +275,16 @@ TEST_F(StatusRow, ReconnectAfterTheServerDroppedTheSessionBringsAPromptBack) {
     const auto tab = open(passwordHost("reconnect"));
     ASSERT_TRUE(waitForPrompt(*tab));
     showPage();
+    // Output the old session surely showed: the echo of the kill below may die with it.
+    ASSERT_TRUE(runShows(*tab, QStringLiteral("echo BEFORE_$((1+1))"), QStringLiteral("BEFORE_2")));
     // The shell's parent is the server's process of this one connection.
     typeLine(*tab, QStringLiteral("kill -KILL $PPID"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !tab->sshClient || !tab->sshClient->isConnected(); }, 30000));
     QTest::mouseClick(page()->statusRow()->findChild<QToolButton*>("statusReconnect"),
                       Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen(*tab).contains("kill -KILL"); }, 30000))
+    // The old prompt stays on the screen until the new shell is joined to it, which clears it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen(*tab).contains("BEFORE_2"); }, 30000))
         << "the screen starts again";
     ASSERT_TRUE(waitForPrompt(*tab)) << screen(*tab).toStdString();
     EXPECT_TRUE(runShows(*tab, QStringLiteral("echo BACK_$((40+2))"), QStringLiteral("BACK_42")))
