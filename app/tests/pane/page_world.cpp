@@ -11,12 +11,6 @@
 #include <QPointer>
 #include <QTest>
 
-namespace {
-
-constexpr int kRefusedPort = 1;
-
-}  // namespace
-
 void PageWorld::TearDown() {
     InstanceRegistry::findOrPut<IndexLogic>()->state->navigatorKey = nullptr;
     navigator = nullptr;

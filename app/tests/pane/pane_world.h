@@ -17,7 +17,11 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class TermActions;
+
+// The menu open on the screen, if any.
+QMenu* shownMenu();
 
 class PaneWorld : public SshdTermWorld {
 protected:

@@ -53,15 +53,6 @@ NetworkStat interfaceStat(std::optional<QString> name, QList<NetworkRate> histor
     return stat;
 }
 
-QMenu* shownMenu() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) {
-            return menu;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<std::string> linesOf(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;

@@ -51,15 +51,6 @@ int settledPanelWidth(const TermPage& page) {
     return panel->width();
 }
 
-QMenu* shownMenu() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) {
-            return menu;
-        }
-    }
-    return nullptr;
-}
-
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions()) {

@@ -22,15 +22,6 @@ namespace {
 
 using TermPane = PaneWorld;
 
-QMenu* shownMenu() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) {
-            return menu;
-        }
-    }
-    return nullptr;
-}
-
 TEST_F(TermPane, RightClickPastesWhenSetToPasteAndShowsTheMenuOtherwise) {
     const auto tab = open(passwordHost("right"));
     ASSERT_TRUE(waitForPrompt(*tab));

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kRefusedPort = 1;
-
 class SendToAll : public TermWorld {
 protected:
     std::shared_ptr<TermModel> refusedTab(PaneSide pane) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Nothing listens on port 1 of the loopback, so a connect there is refused at once.
-constexpr int kRefusedPort = 1;
-
 class TermPanes : public TermWorld {
 protected:
     std::shared_ptr<TermModel> refusedTab(PaneSide pane = PaneSide::Left) {

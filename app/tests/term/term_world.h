@@ -23,6 +23,8 @@ class CertificateServiceLogic;
 
 // The end of the test user's shell prompt.
 inline const QString kPrompt = QStringLiteral("$ ");
+// Nothing listens on port 1 of the loopback, so a connect there is refused at once.
+inline constexpr int kRefusedPort = 1;
 
 class TermWorld : public StoreWorld {
 protected:

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr qreal kPanelRadius = 20;
 constexpr int kPanelPadding = 16;
 
 }  // namespace
@@ -27,7 +26,7 @@ void showNewDialog(QWidget* content, double width) {
         return;
     }
     const QPixmap snapshot = host->grab();
-    auto* panel = new BlurredPanel(nullptr, newDialogTint(), kPanelRadius);
+    auto* panel = new BlurredPanel(nullptr, newDialogTint(), kNewDialogRadius);
     panel->setFixedWidth(static_cast<int>(std::lround(width)));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);

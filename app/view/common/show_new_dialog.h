@@ -10,3 +10,6 @@ void showNewDialog(QWidget* content, double width);
 // The tint of the dialog's panel in the current theme: the page background a little darker
 // at 65 % under the light theme, a little lighter at 50 % under the dark theme.
 QColor newDialogTint();
+
+// The corner radius of the dialog's panel, and of the floating panels drawn like it.
+constexpr qreal kNewDialogRadius = 20;

@@ -11,12 +11,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr qreal kCornerRadius = 20;
-
-}  // namespace
-
 void showFastConnectWidget() {
     if (QWidget* window = overlayHost()) {
         auto* overlay = new FastConnectOverlay(window);
@@ -27,7 +21,7 @@ void showFastConnectWidget() {
 FastConnectOverlay::FastConnectOverlay(QWidget* window)
     : QWidget(window),
       _window(window),
-      _glass(new BlurredPanel(this, newDialogTint(), kCornerRadius)) {
+      _glass(new BlurredPanel(this, newDialogTint(), kNewDialogRadius)) {
     setObjectName(QStringLiteral("fastConnectOverlay"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A click in the panel that no control takes gives it the focus again.

@@ -10,14 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr qreal kCornerRadius = 20;
-
-}  // namespace
-
 QuickConnectPlaceholder::QuickConnectPlaceholder(QWidget* parent)
-    : QWidget(parent), _panel(new BlurredPanel(this, newDialogTint(), kCornerRadius)) {
+    : QWidget(parent), _panel(new BlurredPanel(this, newDialogTint(), kNewDialogRadius)) {
     setObjectName(QStringLiteral("quickConnectPlaceholder"));
     _panel->setObjectName(QStringLiteral("quickConnectPanel"));
     auto* content = new QVBoxLayout(_panel);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr qreal kCornerRadius = 20;
 constexpr int kOverlayCloseIconSize = 20;
 constexpr int kCloseMargin = 8;
 
@@ -66,7 +65,7 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window, std::shared_ptr<TermLogic> log
     : QWidget(window),
       _window(window),
       _state(logic->state),
-      _glass(new BlurredPanel(this, newDialogTint(), kCornerRadius)),
+      _glass(new BlurredPanel(this, newDialogTint(), kNewDialogRadius)),
       _grid(new ShortcutWidget(_glass)) {
     setObjectName(QStringLiteral("shortcutOverlay"));
     // A click anywhere in the panel that no control takes gives the panel the focus.
