@@ -89,6 +89,19 @@ QImage XvfbDisplay::screenshot() const {
     return QImage::fromData(process.readAllStandardOutput(), "PNG");
 }
 
+QImage XvfbDisplay::steadyScreenshot() const {
+    QImage last = screenshot();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QThread::msleep(150);
+        QImage next = screenshot();
+        if (!next.isNull() && next == last) {
+            return next;
+        }
+        last = next;
+    }
+    return last;
+}
+
 std::optional<QRect> XvfbDisplay::waitForWindow(const QString& name, int timeoutMs) const {
     QElapsedTimer clock;
     clock.start();

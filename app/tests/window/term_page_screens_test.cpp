@@ -35,20 +35,6 @@ bool waitForAnswer(FrameProbeRun& probe, const QString& command, const QString& 
     return false;
 }
 
-// A screenshot taken once two in a row agree: the X server has shown the last frame.
-QImage steadyScreenshot(const XvfbDisplay& x) {
-    QImage last = x.screenshot();
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QThread::msleep(150);
-        QImage next = x.screenshot();
-        if (!next.isNull() && next == last) {
-            return next;
-        }
-        last = next;
-    }
-    return last;
-}
-
 // Compares the cells the probe says hold a glyph with the cells that show ink; answers how
 // many glyph cells there were.
 int expectCellsMatch(const QString& answer, const QImage& screen, const char* pane) {
@@ -133,9 +119,8 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
               std::optional<QString>("ok"));
     ASSERT_TRUE(waitForAnswer(probe, "screen-has LEFT_42", "yes"));
     ASSERT_TRUE(waitForAnswer(probe, "screen-has-right right-side", "yes"));
-    // The side panel and the menu column have finished moving.
-    QThread::msleep(800);
-    const QImage screen = steadyScreenshot(x);
+    // Two screenshots in a row agree once the side panel and the menu column stand still.
+    const QImage screen = x.steadyScreenshot();
     ASSERT_FALSE(screen.isNull());
 
     const std::optional<QRect> divider = probe.rect("area paneDivider");

@@ -34,6 +34,8 @@ public:
     QProcessEnvironment environment() const;
 
     QImage screenshot() const;
+    // A screenshot taken once two in a row agree: the X server has shown the last frame.
+    QImage steadyScreenshot() const;
 
     // Waits for a visible window whose name matches and returns its geometry on the screen.
     std::optional<QRect> waitForWindow(const QString& name, int timeoutMs) const;

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -102,20 +101,6 @@ private:
     Dump _dump;
 };
 
-// A screenshot taken once two in a row agree: the X server has shown the last frame.
-QImage steadyScreenshot(const XvfbDisplay& display) {
-    QImage last = display.screenshot();
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QThread::msleep(150);
-        QImage next = display.screenshot();
-        if (!next.isNull() && next == last) {
-            return next;
-        }
-        last = next;
-    }
-    return last;
-}
-
 void expectCellsMatch(const Dump& dump, const QImage& screen, QPoint window) {
     ASSERT_FALSE(screen.isNull());
     ASSERT_EQ(static_cast<int>(dump.masks.size()), dump.rows);
@@ -173,7 +158,7 @@ TEST(VimInView, TheCellsVimFillsAreTheCellsPainted) {
     ASSERT_TRUE(opened.has_value()) << "vim did not show the file: " << host.errors().toStdString();
     const auto window = display.waitForWindow("^vantle-vim$", 10000);
     ASSERT_TRUE(window.has_value());
-    expectCellsMatch(*opened, steadyScreenshot(display), window->topLeft());
+    expectCellsMatch(*opened, display.steadyScreenshot(), window->topLeft());
 
     // Keys typed on the X server: vim numbers its lines.
     ASSERT_TRUE(display.xdotool({"type", "--delay", "20", ":set number"}));
@@ -184,7 +169,7 @@ TEST(VimInView, TheCellsVimFillsAreTheCellsPainted) {
         },
         20000);
     ASSERT_TRUE(numbered.has_value()) << "the typed command did not reach vim";
-    expectCellsMatch(*numbered, steadyScreenshot(display), window->topLeft());
+    expectCellsMatch(*numbered, display.steadyScreenshot(), window->topLeft());
 }
 
 }  // namespace
