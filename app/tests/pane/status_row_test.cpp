@@ -9,6 +9,7 @@
 #include "core/logic/forward/forward_service_logic.h"
 #include "platform/ssh/ssh_client.h"
 #include "view/common/breathing_icon.h"
+#include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_page.h"
@@ -173,6 +174,23 @@ TEST_F(StatusRow, TheButtonsCarryTheirTooltipsAndOpenThePanelsTheyName) {
     QTest::mouseClick(row->findChild<QToolButton*>("statusQuickCommand"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return logic->state->rightPanelType.get() == PanelKind::QuickCommand; }, 5000));
+
+    // The light bulb opens the highlight rules' editor in a dialog 500 wide.
+    const auto shownEditor = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* editor = qobject_cast<HighlightSettingsPage*>(widget);
+                editor != nullptr && editor->isVisible()) {
+                return editor;
+            }
+        }
+        return static_cast<HighlightSettingsPage*>(nullptr);
+    };
+    EXPECT_EQ(shownEditor(), nullptr);
+    QTest::mouseClick(row->findChild<QToolButton*>("statusHighlight"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownEditor() != nullptr; }, 5000));
+    EXPECT_EQ(shownEditor()->parentWidget()->width(), 500) << "the dialog's panel";
+    shownEditor()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownEditor() == nullptr; }, 5000));
 }
 
 TEST_F(StatusRow, TheForwardIconBreathesWhileTheHostHasASavedRule) {

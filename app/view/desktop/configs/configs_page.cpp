@@ -35,7 +35,6 @@ const QString kHiddenGroup = QStringLiteral("杂项");
 const QString kThemeSetting = QStringLiteral("theme_model");
 const QString kFontSetting = QStringLiteral("font_family");
 const QString kTermFontSetting = QStringLiteral("font_family_term");
-constexpr int kHighlightEditorWidth = 500;
 
 QLabel* pageLabel(const QString& text, const QString& name, int pixelSize = 0, bool bold = false) {
     auto* shown = new QLabel(text);
@@ -321,7 +320,7 @@ QCoro::Task<> ConfigsPage::_loadFontChoice(QString name, Observable<QString>* fa
 QWidget* ConfigsPage::_highlightSection() {
     QToolButton* edit = tileEditButton(QStringLiteral("highlightEdit"));
     connect(edit, &QToolButton::clicked, this,
-            [] { showNewDialog(new HighlightSettingsPage, kHighlightEditorWidth); });
+            [] { showNewDialog(new HighlightSettingsPage, HighlightSettingsPage::kDialogWidth); });
     QLabel* subtitle =
         pageLabel(QStringLiteral("用于设置终端的高亮"), QStringLiteral("tileSubtitle"));
     return new SectionCard(

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kIconSize = 16;
+constexpr int kBoxIconSize = 16;
 constexpr int kFieldTextSize = 14;
 constexpr qreal kFoldedRadius = 25;
 constexpr qreal kExpandedRadius = 10;
@@ -34,7 +34,7 @@ QToolButton* iconButton(QWidget* parent, const QString& name) {
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setIconSize(QSize(kBoxIconSize, kBoxIconSize));
     return button;
 }
 
@@ -60,8 +60,8 @@ ExpandableInputBox::ExpandableInputBox(QWidget* parent)
     _field->installEventFilter(this);
     const auto paintIcons = [this] {
         const QColor color = currentAppTheme().iconColor;
-        _icon->setIcon(coloredIcon(AppIcon::Computer, color, kIconSize));
-        _send->setIcon(coloredIcon(AppIcon::Send, color, kIconSize));
+        _icon->setIcon(coloredIcon(AppIcon::Computer, color, kBoxIconSize));
+        _send->setIcon(coloredIcon(AppIcon::Send, color, kBoxIconSize));
         update();
     };
     paintIcons();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kEdge = 10;
+constexpr int kListMargin = 10;
 constexpr int kCardSpacing = 5;
 constexpr int kBadgeSize = 36;
 constexpr int kArrowIconSize = 18;
@@ -133,7 +133,7 @@ FastConnection::FastConnection(QWidget* parent)
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     auto* listColumn = new QVBoxLayout(list);
-    listColumn->setContentsMargins(kEdge, kEdge, kEdge, kEdge);
+    listColumn->setContentsMargins(kListMargin, kListMargin, kListMargin, kListMargin);
     _cards->setSpacing(kCardSpacing);
     listColumn->addLayout(_cards);
     listColumn->addStretch();

@@ -13,6 +13,7 @@
 #include "view/common/breathing_icon.h"
 #include "view/common/show_new_dialog.h"
 #include "view/common/tinted_menu.h"
+#include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/shortcut_overlay.h"
 
@@ -87,7 +88,7 @@ QToolButton* statusButton(QWidget* parent, const QString& name, AppIcon icon,
     return button;
 }
 
-QLabel* figure(QWidget* parent, const QString& name) {
+QLabel* figureLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     QFont font = label->font();
@@ -115,8 +116,7 @@ BreathingIcon* breathingIcon(QWidget* parent, AppIcon icon) {
     return breathing;
 }
 
-// Until the dialogs of their own land, the port forwards and the highlight rules open a
-// dialog that names them.
+// Until its dialog lands, the port forwards open a dialog that names them.
 void showPlaceholderDialog(const QString& title) {
     auto* label = new QLabel(title);
     label->setAlignment(Qt::AlignCenter);
@@ -169,9 +169,9 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
 
     const std::shared_ptr<TermLogic> logic = _logic;
     const std::shared_ptr<TermModel> shown = this->tab;
-    row->addWidget(statusButton(this, QStringLiteral("statusHighlight"), AppIcon::LightBulb,
-                                QStringLiteral("自定义高亮"),
-                                [] { showPlaceholderDialog(QStringLiteral("自定义高亮")); }));
+    row->addWidget(statusButton(
+        this, QStringLiteral("statusHighlight"), AppIcon::LightBulb, QStringLiteral("自定义高亮"),
+        [] { showNewDialog(new HighlightSettingsPage, HighlightSettingsPage::kDialogWidth); }));
     row->addWidget(statusButton(this, QStringLiteral("statusQuickCommand"), AppIcon::Code,
                                 QStringLiteral("快捷命令"),
                                 [logic] { logic->openRight(PanelKind::QuickCommand); }));
@@ -188,7 +188,7 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
     cpuRow->setContentsMargins(0, 0, 0, 0);
     cpuRow->setSpacing(4);
     cpuRow->addWidget(iconLabel(cpuPart, AppIcon::Monitor, statusColor()));
-    _cpu = figure(cpuPart, QStringLiteral("statusCpu"));
+    _cpu = figureLabel(cpuPart, QStringLiteral("statusCpu"));
     _cpu->setMinimumWidth(kCpuMinimumWidth);
     cpuRow->addWidget(_cpu);
     auto* memoryPart = new QWidget(cpuMemory);
@@ -197,7 +197,7 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
     memoryRow->setContentsMargins(0, 0, 0, 0);
     memoryRow->setSpacing(4);
     memoryRow->addWidget(iconLabel(memoryPart, AppIcon::Memory, statusColor()));
-    _memory = figure(memoryPart, QStringLiteral("statusMemory"));
+    _memory = figureLabel(memoryPart, QStringLiteral("statusMemory"));
     memoryRow->addWidget(_memory);
     cpuMemory->row()->setSpacing(kItemSpacing / 2);
     cpuMemory->row()->addWidget(cpuPart);
@@ -208,7 +208,7 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
     auto* disk = new StatusTapArea(QStringLiteral("statusDiskArea"), this);
     disk->setToolTip(QStringLiteral("文件管理"));
     disk->row()->addWidget(iconLabel(disk, AppIcon::Folder, statusColor()));
-    _disk = figure(disk, QStringLiteral("statusDisk"));
+    _disk = figureLabel(disk, QStringLiteral("statusDisk"));
     disk->row()->addWidget(_disk);
     disk->onTap = [logic] { logic->openRight(PanelKind::Sftp); };
     row->addWidget(disk);
@@ -217,10 +217,10 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
     auto* rates = new QHBoxLayout;
     rates->setSpacing(4);
     rates->addWidget(iconLabel(this, AppIcon::ArrowUpward, primary));
-    _upload = figure(this, QStringLiteral("statusUpload"));
+    _upload = figureLabel(this, QStringLiteral("statusUpload"));
     rates->addWidget(_upload);
     rates->addWidget(iconLabel(this, AppIcon::ArrowDownward, primary));
-    _download = figure(this, QStringLiteral("statusDownload"));
+    _download = figureLabel(this, QStringLiteral("statusDownload"));
     rates->addWidget(_download);
     for (QLabel* rate : {_upload, _download}) {
         rate->setMinimumWidth(kRateMinimumWidth);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kEdge = 5;
+constexpr int kStripMargin = 5;
 // Room at the right for the window's caption buttons while nothing else lies there.
 constexpr int kRightRoomAlone = 100;
 constexpr int kRightRoom = 20;
@@ -80,7 +80,7 @@ TermTab::TermTab(int pane, QWidget* parent)
     }
     _row->addWidget(_addButton, 0, Qt::AlignTop);
     connect(_addButton, &QToolButton::clicked, this, [] { showFastConnectWidget(); });
-    _row->addSpacing(kEdge);
+    _row->addSpacing(kStripMargin);
     _chipArea->setFrameShape(QFrame::NoFrame);
     _chipArea->setWidgetResizable(true);
     _chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -113,7 +113,8 @@ QStringList TermTab::menuLabels() const {
 void TermTab::_rebuild() {
     const AppTheme theme = currentAppTheme();
     const bool roomForCaption = _state->rightTabs.isEmpty() && _state->rightPanelWidth.get() == 0;
-    _row->setContentsMargins(kEdge, kEdge, roomForCaption ? kRightRoomAlone : kRightRoom, kEdge);
+    _row->setContentsMargins(kStripMargin, kStripMargin,
+                             roomForCaption ? kRightRoomAlone : kRightRoom, kStripMargin);
     if (_menuButton != nullptr) {
         _menuButton->setIcon(
             coloredIcon(_index->menuWidth.get() > 0 ? AppIcon::ChevronLeft : AppIcon::Menu,

@@ -18,6 +18,8 @@ class HighlightSettingsPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDotSize = 20;
+    // The width of the dialog it opens in.
+    static constexpr int kDialogWidth = 500;
     // The dot of a colour text that does not parse.
     static inline const QColor kNoColor = QColor(0x9E, 0x9E, 0x9E);
 
