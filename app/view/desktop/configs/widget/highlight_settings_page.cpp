@@ -9,6 +9,7 @@
 #include "core/model/date_time_text.h"
 #include "core/model/record_id.h"
 #include "view/common/app_icons.h"
+#include "view/common/color_dot.h"
 #include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
 
@@ -26,29 +27,6 @@ namespace {
 
 constexpr int kAddButtonSize = 48;
 constexpr int kAddButtonMargin = 16;
-
-// The rule's colour as a filled circle, grey when its text does not parse.
-class HighlightDot : public QWidget {
-public:
-    HighlightDot(const QString& colorText, QWidget* parent)
-        : QWidget(parent),
-          _color(parseColorText(colorText).value_or(HighlightSettingsPage::kNoColor)) {
-        setObjectName(QStringLiteral("highlightDot"));
-        setFixedSize(HighlightSettingsPage::kDotSize, HighlightSettingsPage::kDotSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(_color);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor _color;
-};
 
 struct HighlightFields {
     QLineEdit* name;
@@ -187,7 +165,9 @@ QWidget* HighlightSettingsPage::_row(const std::shared_ptr<HighlightModel>& rule
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 6, 4, 6);
     layout->setSpacing(16);
-    layout->addWidget(new HighlightDot(rule->color, row));
+    layout->addWidget(
+        new ColorDot(parseColorText(rule->color).value_or(HighlightSettingsPage::kNoColor),
+                     HighlightSettingsPage::kDotSize, QStringLiteral("highlightDot"), row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new QLabel(rule->name, row);

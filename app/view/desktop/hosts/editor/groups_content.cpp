@@ -5,6 +5,7 @@
 #include "core/common/instance_registry.h"
 #include "core/common/util/color_util.h"
 #include "core/logic/group/group_service_logic.h"
+#include "view/common/color_dot.h"
 #include "view/common/color_picker.h"
 #include "view/common/named_colors.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"
@@ -25,27 +26,6 @@ constexpr int kGroupCircleSize = 30;
 QColor storedGroupColor(const QString& text) {
     return parseArgbText(text).value_or(NamedColors::grey);
 }
-
-// The group's colour as a filled circle, its alpha included.
-class GroupDot : public QWidget {
-public:
-    GroupDot(const QColor& color, QWidget* parent) : QWidget(parent), _color(color) {
-        setObjectName(QStringLiteral("groupDot"));
-        setFixedSize(kGroupCircleSize, kGroupCircleSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(_color);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor _color;
-};
 
 // The body of both dialogs: the name field over the picker.
 QWidget* groupDialogBody(const QString& name, ColorPicker* picker, QLineEdit** nameField) {
@@ -87,7 +67,8 @@ void GroupsContent::buildRows() {
     for (const auto& group : _groupServiceLogic->state().groups.get()) {
         RecordRow row = recordRow(QStringLiteral("groupRow"), group->id, group->name, QString(),
                                   _rows->parentWidget());
-        row.layout->insertWidget(0, new GroupDot(storedGroupColor(group->color), row.widget));
+        row.layout->insertWidget(0, new ColorDot(storedGroupColor(group->color), kGroupCircleSize,
+                                                 QStringLiteral("groupDot"), row.widget));
         connect(row.edit, &QToolButton::clicked, this,
                 [this, group] { _showEditGroupDialog(group); });
         connect(row.remove, &QToolButton::clicked, this,
