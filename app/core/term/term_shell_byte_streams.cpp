@@ -31,22 +31,37 @@ struct ShellOutputStream::Reading {
     }
 };
 
+// Pausing the reader pauses the channel too, so that what waits here is only what was
+// already on its way.
 class ShellOutputStream::Subscription final : public vantle::ByteSubscription {
 public:
-    explicit Subscription(std::shared_ptr<Reading> reading) : _reading(std::move(reading)) {}
+    Subscription(std::shared_ptr<Reading> reading, std::weak_ptr<SshShell> shell)
+        : _reading(std::move(reading)), _shell(std::move(shell)) {}
     ~Subscription() override { cancel(); }
-    void pause() override { _reading->paused = true; }
+    void pause() override {
+        _reading->paused = true;
+        if (const auto shell = _shell.lock()) {
+            shell->pause();
+        }
+    }
     void resume() override {
         _reading->paused = false;
+        if (const auto shell = _shell.lock()) {
+            shell->resume();
+        }
         _reading->deliver();
     }
     void cancel() override {
         _reading->context.reset();
         _reading->waiting.clear();
+        if (const auto shell = _shell.lock(); shell && _reading->paused) {
+            shell->resume();
+        }
     }
 
 private:
     std::shared_ptr<Reading> _reading;
+    std::weak_ptr<SshShell> _shell;
 };
 
 ShellOutputStream::ShellOutputStream(std::shared_ptr<SshShell> shell) : _shell(shell) {}
@@ -76,7 +91,7 @@ std::unique_ptr<vantle::ByteSubscription> ShellOutputStream::listen(vantle::Byte
         reading->ended = true;
     }
     _reading = reading;
-    return std::make_unique<Subscription>(reading);
+    return std::make_unique<Subscription>(reading, _shell);
 }
 
 ShellInputSink::ShellInputSink(std::shared_ptr<SshShell> shell)

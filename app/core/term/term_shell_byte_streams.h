@@ -1,8 +1,8 @@
 #pragma once
 // A pty shell in the shape the ZMODEM multiplexer reads and writes: the shell's output as a
 // stream its one reader may pause, the shell's input as a sink that says when enough is
-// queued (the time comes from the TimerSource). Output that arrives while the reader is paused
-// waits here, in order, until it resumes.
+// queued (the time comes from the TimerSource). Pausing the reader pauses the shell's channel;
+// output already on its way waits here, in order, until it resumes.
 
 #include "vantle/zmodem/byte_stream.h"
 

@@ -44,6 +44,16 @@ void SshChannel::close() {
     });
 }
 
+void SshChannel::pause() {
+    _counters->paused = true;
+}
+
+void SshChannel::resume() {
+    if (_counters->paused.exchange(false)) {
+        _mailbox->wake();
+    }
+}
+
 void SshChannel::deliver(const QByteArray& chunk, bool isError) {
     if (isError) {
         emit receivedError(chunk);

@@ -2,9 +2,9 @@
 // One channel of an SSH connection as the UI thread sees it: a shell, or a forwarded TCP
 // stream. Output arrives chunk by chunk as signals, in arrival order, each chunk as libssh
 // read it; nothing is coalesced. The worker stops reading a channel while a megabyte of its
-// output still waits for the UI thread, so a flood of output cannot pile up in memory (the
-// channel window holds the server back). Writes are queued and sent as the channel window
-// allows; bytesWritten reports what was handed on.
+// output still waits for the UI thread, or while the reader has paused it, so a flood of
+// output cannot pile up in memory (the channel window holds the server back). Writes are
+// queued and sent as the channel window allows; bytesWritten reports what was handed on.
 
 #include <QByteArray>
 #include <QObject>
@@ -23,6 +23,7 @@ public:
     struct Counters {
         std::atomic<qint64> undelivered{0};     // output posted to the UI, not yet emitted
         std::atomic<qint64> queuedForWrite{0};  // written here, not yet handed to libssh
+        std::atomic<bool> paused{false};        // the reader wants no output for now
     };
 
     ~SshChannel() override;  // closes the channel
@@ -31,6 +32,10 @@ public:
     // No more writes: the server sees the end of input once the queued data has gone.
     void sendEof();
     void close();
+    // No more output until resume(), apart from what is already on its way; once the server
+    // has closed the channel, what it sent before still arrives.
+    void pause();
+    void resume();
 
     qint64 bytesToWrite() const { return _counters->queuedForWrite; }
     bool isOpen() const { return !_closed; }

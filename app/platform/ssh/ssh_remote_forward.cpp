@@ -38,6 +38,7 @@ void SshRemoteForward::cancel() {
 
 void SshRemoteForward::deliverChannel(int channelId) {
     std::shared_ptr<SshChannel> channel(new SshChannel(_mailbox, channelId));
+    channel->_counters->paused = true;
     _mailbox->send([channelId, ui = QPointer<SshChannel>(channel.get()),
                     counters = channel->_counters](SshWorker& worker) {
         if (WorkerChannel* accepted = worker.findChannel(channelId)) {

@@ -1,7 +1,8 @@
 #pragma once
 // A port the server listens on for us (a remote forward), as the UI thread sees it: each
-// connection made to it arrives as a channel, in order. The forward ends when cancelled,
-// destroyed, or when its connection ends.
+// connection made to it arrives as a channel, in order. A channel arrives paused, so that
+// none of its output is missed before its reader listens: nothing of it is read until
+// resume(). The forward ends when cancelled, destroyed, or when its connection ends.
 
 #include "platform/ssh/ssh_channel.h"
 

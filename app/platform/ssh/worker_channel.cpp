@@ -58,8 +58,11 @@ bool WorkerChannel::service() {
     }
     ssh_channel channel = _channel.get();
     const bool remoteClosed = !_closeRequested && ssh_channel_is_closed(channel);
+    // Not attached to the UI yet, or paused by its reader: what the server sends waits in
+    // libssh, and a channel the server closed meanwhile stays until it has been read.
+    const bool held = !_counters || _counters->paused;
     bool did = false;
-    if (_counters) {
+    if (!held) {
         // Once the server has closed, what it sent before is read whatever the UI's backlog.
         did |= readStream(false, remoteClosed);
         did |= readStream(true, remoteClosed);
@@ -70,8 +73,10 @@ bool WorkerChannel::service() {
         _eofSent = true;
         did = true;
     }
-    if (_counters && !_eofReported && ssh_channel_is_eof(channel) &&
-        ssh_channel_poll(channel, 0) <= 0 && ssh_channel_poll(channel, 1) <= 0) {
+    const auto unread = [channel] {
+        return ssh_channel_poll(channel, 0) > 0 || ssh_channel_poll(channel, 1) > 0;
+    };
+    if (!held && !_eofReported && ssh_channel_is_eof(channel) && !unread()) {
         _eofReported = true;
         postToUiThread([ui = _ui] {
             if (ui) {
@@ -80,7 +85,7 @@ bool WorkerChannel::service() {
         });
         did = true;
     }
-    if (_closeRequested || remoteClosed) {
+    if (_closeRequested || (remoteClosed && !(held && unread()))) {
         if (ssh_channel_is_open(channel)) {
             ssh_channel_close(channel);
         }
@@ -110,7 +115,7 @@ void WorkerChannel::reportClosed() {
 bool WorkerChannel::readStream(bool isError, bool ignoreLimit) {
     bool did = false;
     QByteArray buffer(kChannelReadSize, Qt::Uninitialized);
-    while (ignoreLimit || _counters->undelivered < kUndeliveredLimit) {
+    while (ignoreLimit || (_counters->undelivered < kUndeliveredLimit && !_counters->paused)) {
         const int n = ssh_channel_read_nonblocking(_channel.get(), buffer.data(), kChannelReadSize,
                                                    isError ? 1 : 0);
         if (n <= 0) {

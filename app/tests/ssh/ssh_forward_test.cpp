@@ -79,10 +79,12 @@ TEST(SshForward, RemoteForwardHandsOverEachConnectionUntilCancelled) {
         QTcpSocket visitor;
         SocketReader reader(visitor);
         visitor.connectToHost(QHostAddress::LocalHost, quint16(forward->boundPort()));
+        // Written before anyone listens: the channel arrives paused and keeps it.
+        visitor.write(word);
         auto channel = await(forward->nextChannel());
         ASSERT_TRUE(channel);
         Collector collector(*channel);
-        visitor.write(word);
+        channel->resume();
         EXPECT_TRUE(collector.waitFor(word));
         channel->write("re:" + word);
         EXPECT_TRUE(waitUntil([&] { return reader.received == "re:" + word; }));
