@@ -3,7 +3,7 @@
 
 #include "support/backend_fixture.h"
 #include "support/child_process.h"
-#include "support/small_tmpfs.h"
+#include "testing/small_tmpfs.h"
 #include "vesk/binary/binary_writer.h"
 #include "vesk/vesk_error.h"
 
@@ -28,7 +28,7 @@ std::vector<uint8_t> encode(const TypeRegistryImpl& registry, const std::vector<
 }
 
 TEST_F(BackendDurabilityTest, AnAppendThatFillsTheDiskLeavesNoPartOfItsFrames) {
-    test::SmallTmpfs disk(folder, 64 * 1024);
+    testing_support::SmallTmpfs disk(folder, 64 * 1024);
     if (!disk.mounted()) {
         GTEST_SKIP() << disk.refusal();
     }

@@ -4,7 +4,7 @@
 
 #include "box/keystore.h"
 #include "support/database_fixture.h"
-#include "support/small_tmpfs.h"
+#include "testing/small_tmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 class BoxDiskFullTest : public test::DatabaseFixture {
 protected:
     // Mounted over the box folder before any box is opened.
-    test::SmallTmpfs disk{folder, 64 * 1024};
+    testing_support::SmallTmpfs disk{folder, 64 * 1024};
 
     // A box of 20 KB whose next put of "small" makes its 61st obsolete frame and compacts it.
     std::shared_ptr<Box<Value>> boxAboutToCompact() {

@@ -5,7 +5,7 @@
 
 #include "support/database_fixture.h"
 #include "support/hex.h"
-#include "support/small_tmpfs.h"
+#include "testing/small_tmpfs.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -24,7 +24,7 @@ class DamageSweepTest : public test::DatabaseFixture {
 protected:
     // Thousands of opens run much faster in memory; where mounting is refused they run in
     // the plain folder.
-    test::SmallTmpfs memory{folder, 4 * 1024 * 1024};
+    testing_support::SmallTmpfs memory{folder, 4 * 1024 * 1024};
 
     // The frames of the fixture in file order: where each ends, and what it leaves under its
     // key (the value's encoding, or none for a deletion).

@@ -7,6 +7,7 @@
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/term/directory_tracking.h"
 #include "core/term/term_connect.h"
+#include "core/term/term_forwards.h"
 #include "core/term/term_output_events.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
@@ -22,7 +23,10 @@ TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
       terminal(std::move(terminal)),
       terminalController(std::move(terminalController)),
       host(std::move(host)),
-      forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()) {}
+      forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()),
+      _forwards(std::make_unique<TermForwards>([this] { return sshClient; })) {
+    connect(this, &TermModel::sessionStarted, this, &TermModel::startForwards);
+}
 
 TermModel::~TermModel() = default;
 
@@ -45,7 +49,9 @@ QCoro::Task<> TermModel::reConnect(TermOutputEvents& events) {
     const std::shared_ptr<TermModel> self = shared_from_this();
     QCoro::Task<TermConnect::End> connecting =
         TermConnect::run(self, TermConnect::Road::Reconnect, QPointer<TermOutputEvents>(&events));
-    co_await std::move(connecting);
+    if (co_await std::move(connecting) == TermConnect::End::Connected) {
+        _forwards->renewRemote();
+    }
 }
 
 void TermModel::_dropSession() {
@@ -57,6 +63,7 @@ void TermModel::_dropSession() {
 
 void TermModel::close() {
     _closed = true;
+    _forwards->closeAll();
     _wiring.reset();
     if (_connecting) {
         _connecting->close();
@@ -130,4 +137,12 @@ QCoro::Task<> TermModel::_followCd(QString argument) {
     if (co_await checkServerPathExist(target) && !_closed) {
         currentPath.set(target);
     }
+}
+
+void TermModel::startForwards() {
+    _forwards->startSaved(forwardService->getForwardsByHostUUID(host->id));
+}
+
+QCoro::Task<> TermModel::startForward(std::shared_ptr<ForwardModel> rule) {
+    return _forwards->start(std::move(rule));
 }

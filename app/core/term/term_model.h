@@ -25,10 +25,12 @@
 #include <cstdint>
 #include <memory>
 
+class ForwardModel;
 class ForwardServiceLogic;
 class SftpClient;
 class SshClient;
 class SshShell;
+class TermForwards;
 class TermOutputEvents;
 class Timer;
 
@@ -61,8 +63,16 @@ public:
     QCoro::Task<> reConnect(TermOutputEvents& events);
 
     // Marks the tab closed and ends a connect still running on it, which then writes
-    // nothing more; the established connection is closed by whoever closes the tab.
+    // nothing more, and ends the tab's port forwards; the established connection is closed
+    // by whoever closes the tab.
     void close();
+
+    // Starts the saved port-forward rules of the host without waiting (the number of them
+    // goes to the console).
+    void startForwards();
+    // Starts one rule on this tab; completes once it runs, or with ForwardError when it
+    // cannot. It runs until the tab closes.
+    QCoro::Task<> startForward(std::shared_ptr<ForwardModel> rule);
     bool isClosed() const { return _closed; }
 
     // Whether `path` names a directory the login user sees on the server: a command run on
@@ -128,6 +138,7 @@ private:
     std::shared_ptr<SshClient> _connecting;
     // The listeners on the current shell's streams; replacing it detaches the previous ones.
     std::unique_ptr<QObject> _wiring;
+    const std::unique_ptr<TermForwards> _forwards;
     bool _closed = false;
     // The cd arguments of Enters not worked out yet, oldest first.
     QStringList _pendingCds;

@@ -1,4 +1,4 @@
-#include "support/small_tmpfs.h"
+#include "testing/small_tmpfs.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace vesk::test {
+namespace testing_support {
 namespace {
 
 // A mount made in a mount namespace of our own disappears with the process, even when the
@@ -40,6 +40,11 @@ SmallTmpfs::~SmallTmpfs() {
     }
 }
 
+bool SmallTmpfs::makeReadOnly() const {
+    return _mounted &&
+           mount(nullptr, _folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 int64_t SmallTmpfs::fill(const std::string& fileName) const {
     const std::string path = _folder + "/" + fileName;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -59,4 +64,4 @@ int64_t SmallTmpfs::fill(const std::string& fileName) const {
     return written;
 }
 
-}  // namespace vesk::test
+}  // namespace testing_support

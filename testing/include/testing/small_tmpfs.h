@@ -1,11 +1,12 @@
 #pragma once
-// A tmpfs of a few kilobytes mounted for one test, so that a disk really fills up. The
-// mount lives in a private mount namespace of the test process where that is allowed.
+// A tmpfs of a few kilobytes mounted for one test, so that a disk really fills up or a folder
+// really refuses writes (also to root). The mount lives in a private mount namespace of the
+// test process's main thread where that is allowed.
 
 #include <cstdint>
 #include <string>
 
-namespace vesk::test {
+namespace testing_support {
 
 class SmallTmpfs {
 public:
@@ -20,6 +21,8 @@ public:
 
     // Fills every free byte with a file of that name; returns the bytes written.
     int64_t fill(const std::string& fileName) const;
+    // From now on nothing in it can be written; false when the remount was refused.
+    bool makeReadOnly() const;
 
 private:
     std::string _folder;
@@ -27,4 +30,4 @@ private:
     std::string _refusal;
 };
 
-}  // namespace vesk::test
+}  // namespace testing_support

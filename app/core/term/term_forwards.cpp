@@ -1,0 +1,74 @@
+#include "core/term/term_forwards.h"
+
+#include "common/async_task.h"
+#include "common/console.h"
+#include "core/model/forward_model.h"
+#include "core/term/forward_error.h"
+#include "core/term/local_forward.h"
+#include "core/term/remote_forward.h"
+
+#include <QPointer>
+
+TermForwards::TermForwards(ClientSource client) : _client(std::move(client)) {}
+
+TermForwards::~TermForwards() = default;
+
+QCoro::Task<> TermForwards::start(std::shared_ptr<ForwardModel> rule) {
+    if (rule->type == ForwardModel::kLocalForward) {
+        auto local = std::make_unique<LocalForward>(_client, nullptr);
+        local->listen(*rule);
+        local.release()->setParent(this);
+        co_return;
+    }
+    // Closing the tab while the server answers deletes the rule, which ends the request.
+    const QPointer<RemoteForward> remote = new RemoteForward(*rule, _client, this);
+    try {
+        co_await remote->request();
+    } catch (const ForwardError&) {
+        delete remote.data();
+        throw;
+    }
+}
+
+void TermForwards::startSaved(const QList<std::shared_ptr<ForwardModel>>& rules) {
+    printLine(QString::number(rules.size()));
+    for (const auto& rule : rules) {
+        runDetached(_startSaved(this, rule));
+    }
+}
+
+QCoro::Task<> TermForwards::_startSaved(QPointer<TermForwards> self,
+                                        std::shared_ptr<ForwardModel> rule) {
+    if (!self) {
+        co_return;
+    }
+    try {
+        co_await self->start(rule);
+    } catch (const ForwardError& error) {
+        if (error.kind() == ForwardError::Kind::Failed) {
+            throw;
+        }
+        printLine(error.message());
+    }
+}
+
+void TermForwards::renewRemote() {
+    for (RemoteForward* rule : findChildren<RemoteForward*>(Qt::FindDirectChildrenOnly)) {
+        runDetached(_renew(rule));
+    }
+}
+
+QCoro::Task<> TermForwards::_renew(QPointer<RemoteForward> rule) {
+    if (!rule) {
+        co_return;
+    }
+    try {
+        co_await rule->request();
+    } catch (const ForwardError& error) {
+        printLine(error.message());
+    }
+}
+
+void TermForwards::closeAll() {
+    qDeleteAll(children());
+}

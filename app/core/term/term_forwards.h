@@ -1,0 +1,44 @@
+#pragma once
+// The port-forward rules a tab runs, each from its start until the tab closes: a local rule's
+// listener carries each new connection through the tab's SSH client of that moment, so it
+// survives a reconnect; a remote rule lives on the connection it was asked on, so a
+// reconnect asks the new one again. Closing ends every listener and remote forward, which
+// frees their ports.
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class ForwardModel;
+class RemoteForward;
+class SshClient;
+
+class TermForwards : public QObject {
+    Q_OBJECT
+public:
+    using ClientSource = std::function<std::shared_ptr<SshClient>()>;
+
+    explicit TermForwards(ClientSource client);
+    ~TermForwards() override;
+
+    // Completes once the rule runs (bound here, or granted by the server); ForwardError when
+    // it cannot start, and then nothing of it stays.
+    QCoro::Task<> start(std::shared_ptr<ForwardModel> rule);
+    // A session's saved rules: prints their number and starts each without waiting. A bad
+    // rule and the server's refusal print a line; a rule that cannot be bound goes to the
+    // uncaught-error route.
+    void startSaved(const QList<std::shared_ptr<ForwardModel>>& rules);
+    // The tab's client was replaced: the remote rules ask the new one.
+    void renewRemote();
+    void closeAll();
+
+private:
+    static QCoro::Task<> _startSaved(QPointer<TermForwards> self,
+                                     std::shared_ptr<ForwardModel> rule);
+    static QCoro::Task<> _renew(QPointer<RemoteForward> rule);
+
+    const ClientSource _client;
+};
