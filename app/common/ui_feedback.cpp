@@ -27,6 +27,8 @@ public:
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion) override { co_return false; }
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt) override { co_return std::nullopt; }
     void offerUpdate(const UpdateOffer& offer) override { printUpdateOffer(offer); }
+    QCoro::Task<std::optional<QString>> askFolder() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> askFile() override { co_return std::nullopt; }
 };
 
 std::shared_ptr<UiFeedback>& installedFeedback() {

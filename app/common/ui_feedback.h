@@ -1,6 +1,6 @@
 #pragma once
 // The one seam through which logic tells the user something or asks a question: toasts,
-// snack bars and the dialogs of sync, host keys and logins. Logic calls
+// snack bars, the dialogs of sync, host keys and logins, and the file pickers. Logic calls
 // UiFeedback::current() and awaits the answer; the window installs the widget
 // implementation, tests install one that answers from a script. Logic never builds a
 // dialog itself.
@@ -86,6 +86,11 @@ public:
     // Offers the downloaded release to the user, who may start, skip or postpone it; returns
     // at once.
     virtual void offerUpdate(const UpdateOffer& offer) = 0;
+
+    // The system's pickers: the path of a folder, or of one existing file, that the user
+    // chose; nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> askFolder() = 0;
+    virtual QCoro::Task<std::optional<QString>> askFile() = 0;
 
     // The implementation in use: the one installed last, or one that only prints and
     // declines every question when none is installed.

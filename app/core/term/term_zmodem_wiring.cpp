@@ -1,6 +1,7 @@
 #include "core/term/term_zmodem_wiring.h"
 
 #include "core/term/term_output_events.h"
+#include "core/term/term_zmodem_transfers.h"
 #include "platform/ssh/ssh_channel.h"
 
 #include "vantle/terminal.h"
@@ -24,6 +25,7 @@ TermZmodemWiring::TermZmodemWiring(const std::shared_ptr<vantle::Terminal>& term
                 terminal->write(text);
             }
         };
+    TermZmodemTransfers::install(*_multiplexer, terminal);
 }
 
 TermZmodemWiring::~TermZmodemWiring() = default;

@@ -4,7 +4,7 @@
 // runs instead of filling the screen with protocol bytes. Outside a transfer the output
 // reaches the terminal as UTF-8 and typed text goes to the shell; during one, typed text
 // is dropped. Every output chunk raises an empty output event once the multiplexer has it.
-// Files the shell offers are skipped and none is sent while the tab sets no handlers.
+// The tab's transfer handlers (TermZmodemTransfers) store offered files and send chosen ones.
 
 #include "common/timer_source.h"
 #include "core/term/term_shell_byte_streams.h"

@@ -14,9 +14,11 @@ T ScriptedUiFeedback::next(std::deque<T>& queue, const char* what, T fallback) {
         ADD_FAILURE() << "unscripted question: " << what;
         return fallback;
     }
-    T answer = std::move(queue.front());
+    // Swapped out, not moved into a new variable: g++ 12 then takes a moved-from optional
+    // text for an uninitialised one.
+    std::swap(fallback, queue.front());
     queue.pop_front();
-    return answer;
+    return fallback;
 }
 
 QList<RecordedFeedback> ScriptedUiFeedback::recorded(const QString& kind) const {
@@ -81,4 +83,14 @@ void ScriptedUiFeedback::offerUpdate(const UpdateOffer& offer) {
     item.text = offer.installerPath;
     item.update = offer;
     _recorded.append(item);
+}
+
+QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFolder() {
+    _recorded.append({"folder", {}, {}, ToastKind::Info, 0, {}, {}});
+    co_return next(_folders, "folder", std::optional<QString>());
+}
+
+QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFile() {
+    _recorded.append({"file", {}, {}, ToastKind::Info, 0, {}, {}});
+    co_return next(_files, "file", std::optional<QString>());
 }

@@ -14,7 +14,7 @@
 
 struct RecordedFeedback {
     // "toast", "snackbar", "termEditor", "confirm", "syncPassword", "hostKey", "secret",
-    // "update"
+    // "update", "folder", "file"
     QString kind;
     QString title;
     QString text;
@@ -37,6 +37,8 @@ public:
     }
     void answerHostKey(bool trust) { _hostKeys.push_back(trust); }
     void answerSecret(std::optional<QString> secret) { _secrets.push_back(secret); }
+    void answerFolder(std::optional<QString> path) { _folders.push_back(path); }
+    void answerFile(std::optional<QString> path) { _files.push_back(path); }
 
     const QList<RecordedFeedback>& recorded() const { return _recorded; }
     QList<RecordedFeedback> recorded(const QString& kind) const;
@@ -55,6 +57,8 @@ public:
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
     void offerUpdate(const UpdateOffer& offer) override;
+    QCoro::Task<std::optional<QString>> askFolder() override;
+    QCoro::Task<std::optional<QString>> askFile() override;
 
 private:
     template <class T>
@@ -65,4 +69,6 @@ private:
     std::deque<std::optional<SyncPasswordEntry>> _syncPasswords;
     std::deque<bool> _hostKeys;
     std::deque<std::optional<QString>> _secrets;
+    std::deque<std::optional<QString>> _folders;
+    std::deque<std::optional<QString>> _files;
 };

@@ -91,8 +91,9 @@ TEST_F(TermStreams, ZmodemStartsOnTheUtf8PathAndNowhereElse) {
     // The ZRQINIT header that sz starts with, as text.
     const QString header = QStringLiteral("B00000000000000");
 
-    // No tab handler takes the file, so the multiplexer skips it and sz ends on its own.
+    // The folder picker is cancelled, so the file is skipped and sz ends on its own.
     const auto multiplexed = openAtPrompt(QStringLiteral("zm"), QStringLiteral("utf-8"));
+    feedback->answerFolder(std::nullopt);
     typeLine(*multiplexed, send);
     EXPECT_TRUE(ssh_test::waitUntil([&] {
         return screen(*multiplexed).count(kPrompt) >= 2 && screen(*multiplexed).endsWith(kPrompt);

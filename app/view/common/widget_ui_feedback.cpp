@@ -12,6 +12,7 @@
 #include "view/common/toast_flat.h"
 
 #include <QCoroSignal>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -51,6 +52,31 @@ DialogContent dialogContent(const QString& title, QWidget* body, const QStringLi
     content.buttons = buttons;
     content.dismissible = dismissible;
     return content;
+}
+
+// The system's file dialog, opened without a nested event loop; the chosen path, or
+// nothing when it was cancelled or there is no window to open it over.
+QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode) {
+    QWidget* host = overlayHost();
+    if (host == nullptr) {
+        co_return std::nullopt;
+    }
+    const QPointer<QFileDialog> dialog = new QFileDialog(host);
+    dialog->setFileMode(mode);
+    if (mode == QFileDialog::Directory) {
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    }
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog) {
+        co_return std::nullopt;
+    }
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return chosen.first();
 }
 
 constexpr double kTermEditorWidthShare = 0.8;
@@ -182,4 +208,12 @@ void WidgetUiFeedback::offerUpdate(const UpdateOffer& offer) {
         return;
     }
     OverlayService::showOverlay(host, _updateCard(offer));
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFolder() {
+    return pickPath(QFileDialog::Directory);
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFile() {
+    return pickPath(QFileDialog::ExistingFile);
 }

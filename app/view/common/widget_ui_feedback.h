@@ -1,8 +1,8 @@
 #pragma once
 // The window's side of the user-feedback seam: toasts, snack bars and dialogs drawn inside
-// the main window. Without a window to draw in, a notice is printed and a question is
-// declined. The update card is the program's own: whoever installs the feedback hands in
-// how to build it; without that the offer is printed.
+// the main window, and the system's file dialogs over it. Without a window to draw in, a
+// notice is printed and a question is declined. The update card is the program's own:
+// whoever installs the feedback hands in how to build it; without that the offer is printed.
 
 #include "common/ui_feedback.h"
 
@@ -27,6 +27,8 @@ public:
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
+    QCoro::Task<std::optional<QString>> askFolder() override;
+    QCoro::Task<std::optional<QString>> askFile() override;
     // The card on the window's full-screen overlay, above every dialog.
     void offerUpdate(const UpdateOffer& offer) override;
 

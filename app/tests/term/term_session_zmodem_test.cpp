@@ -1,0 +1,266 @@
+// ZMODEM transfers in a live tab, end to end against the loopback sshd with lrzsz on the
+// server: sz downloads and rz uploads of empty, small, large and oddly named files, the
+// server refusing or resuming an upload, cancelled pickers, and downloads that cannot be
+// written.
+
+#include "ssh_test_support.h"
+#include "support/test_files.h"
+#include "term_world.h"
+
+#include "testing/small_tmpfs.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vantle::testing::sha256Of;
+using vantle::testing::writeRandomFile;
+
+const QString kPrompt = QStringLiteral("$ ");
+constexpr uint64_t kMebibyte = 1024 * 1024;
+
+QString shellQuoted(const std::string& path) {
+    return QLatin1Char('\'') + QString::fromStdString(path) + QLatin1Char('\'');
+}
+
+class TermZmodem : public SshdTermWorld {
+protected:
+    void TearDown() override {
+        for (const fs::path& file : _remoteFiles) {
+            fs::remove(file);
+        }
+        SshdTermWorld::TearDown();
+    }
+
+    std::shared_ptr<TermModel> openAtPrompt(const QString& id) {
+        auto tab = open(passwordHost(id));
+        EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
+        return tab;
+    }
+
+    // A file in the test user's home, removed after the test; readable and writable by the
+    // user, as a file of its own would be.
+    fs::path serverFile(const std::string& name) {
+        const fs::path path = sshd("HOME_DIR") + "/" + name;
+        _remoteFiles.push_back(path);
+        return path;
+    }
+    fs::path randomServerFile(const std::string& name, uint64_t size, uint32_t seed) {
+        const fs::path path = serverFile(name);
+        writeRandomFile(path, size, seed);
+        ssh_test::run("chown " + sshd("USER") + " '" + path.string() + "'");
+        return path;
+    }
+
+    static QString localFolder(const QString& name) {
+        const QString folder = workFolder() + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // Runs the command and waits until the shell prompts again after it.
+    static bool runToPrompt(TermModel& tab, const QString& command) {
+        const qsizetype prompts = screen(tab).count(kPrompt);
+        typeLine(tab, command);
+        return ssh_test::waitUntil(
+            [&] {
+                const QString text = screen(tab);
+                return text.count(kPrompt) > prompts && text.endsWith(kPrompt);
+            },
+            180000);
+    }
+
+    static std::string unique(const std::string& name) {
+        return name + "-" + std::to_string(getpid());
+    }
+
+private:
+    std::vector<fs::path> _remoteFiles;
+};
+
+struct TransferCase {
+    const char* name;
+    const char* fileName;
+    uint64_t size;
+};
+
+void PrintTo(const TransferCase& transfer, std::ostream* out) {
+    *out << transfer.name;
+}
+
+class TermZmodemFiles : public TermZmodem, public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P(TermZmodemFiles, SzStoresTheFileInTheChosenFolderWithItsProgress) {
+    const TransferCase& transfer = GetParam();
+    const std::string name = unique(transfer.fileName);
+    const fs::path remote = randomServerFile(name, transfer.size, 1);
+    const QString folder = localFolder(QStringLiteral("down"));
+    const auto tab = openAtPrompt(QStringLiteral("sz"));
+
+    feedback->answerFolder(folder);
+    vantle::testing::resetPeakResident();
+    const uint64_t before = vantle::testing::residentBytes();
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
+        << screen(*tab).toStdString();
+    EXPECT_LT(vantle::testing::peakResidentBytes() - before, 64 * kMebibyte)
+        << "the file went to disk as it came";
+
+    const fs::path local = QDir(folder).filePath(QString::fromStdString(name)).toStdString();
+    EXPECT_EQ(sha256Of(local), sha256Of(remote));
+    const QString shown = QString::fromStdString(name);
+    const QString text = screen(*tab);
+    EXPECT_TRUE(text.contains(QStringLiteral("Received ") + shown)) << text.toStdString();
+    if (transfer.size == 0) {
+        EXPECT_FALSE(text.contains(shown + QStringLiteral(": "))) << "no progress line";
+    } else {
+        EXPECT_TRUE(text.contains(shown + QStringLiteral(": 100.0%\nReceived ") + shown))
+            << text.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList(shown)) << "no temporary file left";
+}
+
+TEST_P(TermZmodemFiles, RzReceivesTheChosenFileWithItsProgress) {
+    const TransferCase& transfer = GetParam();
+    const std::string name = unique(std::string("up ") + transfer.fileName);
+    const QString local =
+        QDir(localFolder(QStringLiteral("up"))).filePath(QString::fromStdString(name));
+    writeRandomFile(local.toStdString(), transfer.size, 2);
+    const fs::path remote = serverFile(name);
+    const auto tab = openAtPrompt(QStringLiteral("rz"));
+
+    feedback->answerFile(local);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("rz"))) << screen(*tab).toStdString();
+    EXPECT_TRUE(ssh_test::waitUntil([&] { return fs::exists(remote); }));
+    EXPECT_EQ(sha256Of(remote), sha256Of(local.toStdString()));
+    if (transfer.size > 0) {
+        EXPECT_TRUE(
+            screen(*tab).contains(QString::fromStdString(name) + QStringLiteral(": 100.0%")))
+            << screen(*tab).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Term, TermZmodemFiles,
+    ::testing::Values(TransferCase{"Empty", "empty.bin", 0},
+                      TransferCase{"OneMebibyte", "one.bin", kMebibyte},
+                      TransferCase{"HundredMebibytes", "hundred.bin", 100 * kMebibyte},
+                      TransferCase{"BlanksAndCjk", "报告 final 版.bin", 300 * 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TermZmodem, RzRefusesAFileThatExistsOnTheServer) {
+    const std::string name = unique("exists.bin");
+    const QString local =
+        QDir(localFolder(QStringLiteral("up"))).filePath(QString::fromStdString(name));
+    writeRandomFile(local.toStdString(), 10000, 3);
+    const fs::path remote = randomServerFile(name, 500, 4);
+    const std::string kept = sha256Of(remote);
+    const auto tab = openAtPrompt(QStringLiteral("exists"));
+
+    feedback->answerFile(local);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("rz"))) << screen(*tab).toStdString();
+    EXPECT_TRUE(screen(*tab).contains(QStringLiteral("Rejected ") + QString::fromStdString(name)))
+        << screen(*tab).toStdString();
+    EXPECT_EQ(sha256Of(remote), kept);
+}
+
+TEST_F(TermZmodem, RzResumingAPartialFileGetsTheRestFromItsOffset) {
+    const std::string name = unique("partial.bin");
+    const QString local =
+        QDir(localFolder(QStringLiteral("up"))).filePath(QString::fromStdString(name));
+    writeRandomFile(local.toStdString(), kMebibyte, 5);
+    const fs::path remote = serverFile(name);
+    fs::copy_file(local.toStdString(), remote);
+    fs::resize_file(remote, 300000);
+    ssh_test::run("chown " + sshd("USER") + " '" + remote.string() + "'");
+    const auto tab = openAtPrompt(QStringLiteral("resume"));
+
+    feedback->answerFile(local);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("rz -r"))) << screen(*tab).toStdString();
+    EXPECT_EQ(sha256Of(remote), sha256Of(local.toStdString()));
+    // The count starts at the offset the server asked for, so the last line stays short of
+    // the whole.
+    const QRegularExpression progress(QRegularExpression::escape(QString::fromStdString(name)) +
+                                      QStringLiteral(": (\\d+\\.\\d)%"));
+    double last = -1;
+    for (auto match = progress.globalMatch(screen(*tab)); match.hasNext();) {
+        last = match.next().captured(1).toDouble();
+    }
+    EXPECT_GT(last, 0.0) << screen(*tab).toStdString();
+    EXPECT_LT(last, 100.0);
+}
+
+TEST_F(TermZmodem, ACancelledFilePickerSendsNothingAndThePromptWorksAfter) {
+    const auto tab = openAtPrompt(QStringLiteral("cancel"));
+    feedback->answerFile(std::nullopt);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("rz"))) << screen(*tab).toStdString();
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
+    EXPECT_EQ(feedback->recorded(QStringLiteral("file")).size(), 1);
+}
+
+struct UnwritableCase {
+    const char* name;
+    int64_t diskSize;
+    bool readOnly;
+    const char* error;  // a pattern of the reason shown after the name
+};
+
+void PrintTo(const UnwritableCase& unwritable, std::ostream* out) {
+    *out << unwritable.name;
+}
+
+class TermZmodemUnwritable : public TermZmodem,
+                             public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(TermZmodemUnwritable, ADownloadThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+    const UnwritableCase& unwritable = GetParam();
+    const std::string name = unique("kept.bin");
+    const QString folder = workFolder() + QStringLiteral("/small");
+    testing_support::SmallTmpfs disk(folder.toStdString(), unwritable.diskSize);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.refusal();
+    }
+    const std::string existing = folder.toStdString() + "/" + name;
+    writeRandomFile(existing, 4096, 6);
+    const std::string kept = sha256Of(existing);
+    if (unwritable.readOnly) {
+        ASSERT_TRUE(disk.makeReadOnly());
+    }
+    // Plain letters: what was on its way when the transfer was cancelled reaches the screen
+    // as text, and nothing in it can move the cursor or clear the lines read below.
+    const fs::path remote = serverFile(name);
+    std::ofstream(remote) << std::string(192 * 1024, 'a');
+    const auto tab = openAtPrompt(QStringLiteral("unwritable"));
+
+    feedback->answerFolder(folder);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
+        << screen(*tab).toStdString();
+    const QString text = screen(*tab);
+    const QRegularExpression failure(QStringLiteral("(^|\\n)") +
+                                     QRegularExpression::escape(QString::fromStdString(name)) +
+                                     QStringLiteral(": (?!\\d+\\.\\d%)[^\\n]*(") +
+                                     QString::fromUtf8(unwritable.error) + QStringLiteral(")"));
+    EXPECT_TRUE(failure.match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Received "))) << text.toStdString();
+    EXPECT_EQ(sha256Of(existing), kept);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList(QString::fromStdString(name)))
+        << "no partial file";
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Term, TermZmodemUnwritable,
+                         ::testing::Values(UnwritableCase{"ReadOnlyFolder", 1024 * 1024, true,
+                                                          "not writable|Read-only file system"},
+                                           UnwritableCase{"FullDisk", 128 * 1024, false,
+                                                          "No space left on device"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
