@@ -23,6 +23,9 @@
 // "host <id> <group id> [<user>@]<address>[:<port>] <name>" store a host group or a host (as
 // the host editor would) and answer "ok" once stored; "cell <row> <column>" answers
 // "rect x y w h" for that cell of the hosts table.
+//
+// For the port-forward dialog: "tunnel" stores a local and a remote rule of a host and opens
+// the dialog of a tab of it.
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -32,6 +35,7 @@
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/index/index_logic.h"
+#include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/term/term_logic.h"
@@ -42,6 +46,7 @@
 #include "view/desktop/start_up.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"
+#include "view/desktop/term/tunnel_widget.h"
 
 #include "cell_dump.h"
 
@@ -197,6 +202,26 @@ QCoro::Task<> askPassword() {
     printLine(QStringLiteral("password: ") + typed.value_or(QString()));
 }
 
+QCoro::Task<> openTunnelDialog() {
+    auto host = std::make_shared<HostModel>(
+        QStringLiteral("probe-host"), QStringLiteral("127.0.0.1"), 22, QStringLiteral("default"),
+        QStringLiteral("probe"), std::nullopt, QStringLiteral("probe"), std::nullopt,
+        LoginKind::Password, QStringLiteral("utf-8"));
+    const auto forwards = InstanceRegistry::findOrPut<ForwardServiceLogic>();
+    co_await forwards->addForward(std::make_shared<ForwardModel>(
+        QStringLiteral("probe-local"), QStringLiteral("db"), host->id, ForwardModel::kLocalForward,
+        QStringLiteral("127.0.0.1"), QStringLiteral("3307"), QStringLiteral("127.0.0.1"),
+        QStringLiteral("3306")));
+    co_await forwards->addForward(std::make_shared<ForwardModel>(
+        QStringLiteral("probe-remote"), QString(), host->id, ForwardModel::kRemoteForward,
+        QStringLiteral("127.0.0.1"), QStringLiteral("8080"), QStringLiteral("0.0.0.0"),
+        QStringLiteral("9090")));
+    showTunnelDialog(
+        std::make_shared<TermModel>(std::make_shared<vantle::Terminal>(TermModel::kMaxLines), host,
+                                    QStringLiteral("probe-tab")));
+    answer(QStringLiteral("ok"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +292,8 @@ int main(int argc, char** argv) {
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("cell "))) {
             cell(startUp.root()->homePage(), line.section(' ', 1, 1).toInt(),
                  line.section(' ', 2, 2).toInt());
+        } else if (line == QStringLiteral("tunnel")) {
+            runDetached(openTunnelDialog());
         } else if (line.startsWith(QStringLiteral("locate "))) {
             if (startUp.root() == nullptr) {
                 answer(QStringLiteral("none"));

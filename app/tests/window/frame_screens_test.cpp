@@ -1,6 +1,7 @@
 // The started frame under a private X server: screenshots in the dark and the light theme
 // checked at known places (caption buttons, side menu, hosts page), dragging the strip with
-// and without a window manager, and the close path through the caption's close button.
+// and without a window manager, the close path through the caption's close button, and the
+// port-forward dialog over the window.
 
 #include "frame_probe_run.h"
 #include "page_colours.h"
@@ -172,6 +173,29 @@ TEST(FrameScreens, TheCaptionsCloseButtonAsksAndConfirmingEndsWithExitCodeZero) 
     ASSERT_TRUE(probe.waitForExit(10000));
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe.exitCode(), 0);
+}
+
+TEST(FrameScreens, ThePortForwardDialogShowsItsRulesOverTheWindow) {
+    XvfbDisplay x({1600, 1000, false});
+    if (!x.isRunning()) {
+        GTEST_SKIP() << x.error().toStdString();
+    }
+    FrameProbeRun probe(x);
+    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
+    const QRect window = *probe.window;
+    expectFrame(probe, window, kDark);
+    ASSERT_EQ(probe.command("tunnel"), std::optional<QString>("ok"));
+
+    // 500 wide in the middle of the window; each of the two cards has a red delete button.
+    const QRect dialog(window.center() - QPoint(250, 350), QSize(500, 700));
+    const QColor deleteRed(0xF4, 0x43, 0x36);
+    const auto drawn = [&](const QImage& s) { return pixelsNear(s, dialog, deleteRed, 40) > 90; };
+    const QImage screen = probe.screenWhen(drawn);
+    EXPECT_TRUE(drawn(screen)) << "the delete buttons of both cards";
+    EXPECT_GT(pixelsNear(screen, dialog, kDark.ink, 80), 1000) << "the dialog's texts";
+    // The hosts page's title, white before, lies under the barrier now.
+    const QRect title(window.topLeft() + QPoint(250 + 24, 60), QSize(120, 30));
+    EXPECT_EQ(pixelsNear(screen, title, kDark.ink, 80), 0) << "the window behind is dimmed";
 }
 
 }  // namespace
