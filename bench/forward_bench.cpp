@@ -1,0 +1,370 @@
+// Port-forward throughput on the loopback sshd: a local rule of ours against OpenSSH's
+// `ssh -N -L` to the same server in the same run, each carrying 1 GiB from a client of this
+// machine to a sink behind the server and 1 GiB back from a source there. The server allows
+// one cipher only, so both clients use it; it is printed. For ours the longest gap between two
+// turns of the event loop during the transfer is reported too. Starts its own sshd with the
+// test fixture (needs root). Reports only; the numbers depend on the machine and its load.
+
+#include "core/model/forward_model.h"
+#include "core/term/local_forward.h"
+#include "platform/ssh/ssh_client.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kBytes = uint64_t(1) << 30;
+const std::string kCipher = "aes128-gcm@openssh.com";
+
+std::map<std::string, std::string>& peer() {
+    static std::map<std::string, std::string> values;
+    return values;
+}
+
+const fs::path& workDir() {
+    static const fs::path dir =
+        fs::temp_directory_path() / ("korvane-forward-bench-" + std::to_string(getpid()));
+    return dir;
+}
+
+fs::path script() {
+    return fs::path(KORVANE_SOURCE_DIR) / "scripts/fixtures/sshd";
+}
+
+int linesHolding(const fs::path& file, const std::string& text) {
+    std::ifstream in(file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The fixture's server, then told to allow only the one cipher: the fixture names none, so
+// the added line is the only one, and sshd reads its configuration again on a hangup.
+bool startPeer() {
+    fs::create_directories(workDir());
+    const fs::path dir = workDir() / "sshd";
+    if (std::system((script().string() + " start " + dir.string() + " >/dev/null").c_str()) != 0) {
+        return false;
+    }
+    std::ifstream env(dir / "env");
+    std::string line;
+    while (std::getline(env, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) {
+            peer()[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    if (peer().count("UNAVAILABLE") || !peer().count("PORT")) {
+        return false;
+    }
+    std::ofstream(dir / "sshd_config", std::ios::app) << "Ciphers " << kCipher << "\n";
+    const fs::path log = peer()["LOG"];
+    const int listening = linesHolding(log, "Server listening");
+    kill(pid_t(std::stoi(peer()["PID"])), SIGHUP);
+    for (int attempt = 0; attempt < 100 && linesHolding(log, "Server listening") <= listening;
+         ++attempt) {
+        usleep(100000);
+    }
+    return linesHolding(log, "Server listening") > listening;
+}
+
+void stopPeer() {
+    std::system((script().string() + " stop " + (workDir() / "sshd").string()).c_str());
+    fs::remove_all(workDir());
+}
+
+sockaddr_in loopback(uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+uint16_t freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+int connectTo(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(port);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void sendAll(int fd, uint64_t bytes) {
+    static const std::vector<char> block(256 * 1024, 'k');
+    while (bytes > 0) {
+        const ssize_t n =
+            send(fd, block.data(), std::min<uint64_t>(bytes, block.size()), MSG_NOSIGNAL);
+        if (n <= 0) {
+            return;
+        }
+        bytes -= uint64_t(n);
+    }
+}
+
+// Reads to the end; the count.
+uint64_t readAll(int fd) {
+    std::vector<char> block(256 * 1024);
+    uint64_t total = 0;
+    ssize_t n = 0;
+    while ((n = recv(fd, block.data(), block.size(), 0)) > 0) {
+        total += uint64_t(n);
+    }
+    return total;
+}
+
+// The far end behind the server: each connection is either sunk (the client sends) or fed
+// (the server side sends), one after another; `done` counts the bytes of the last one.
+class FarEnd {
+public:
+    explicit FarEnd(bool feeds) : _feeds(feeds) {
+        _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopback(0);
+        bind(_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        listen(_listener, 16);
+        socklen_t length = sizeof address;
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        _thread = std::thread([this] {
+            while (true) {
+                const int fd = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0) {
+                    return;
+                }
+                if (_feeds) {
+                    sendAll(fd, kBytes);
+                    shutdown(fd, SHUT_WR);
+                    readAll(fd);
+                } else {
+                    received = readAll(fd);
+                }
+                close(fd);
+            }
+        });
+    }
+    ~FarEnd() {
+        shutdown(_listener, SHUT_RDWR);
+        close(_listener);
+        _thread.join();
+    }
+
+    uint16_t port = 0;
+    std::atomic<uint64_t> received{0};
+
+private:
+    bool _feeds;
+    int _listener = -1;
+    std::thread _thread;
+};
+
+// One transfer through the forward listening on `port`, on a thread of its own while the
+// event loop runs; the seconds it took.
+double transfer(uint16_t port, bool upload, FarEnd& far) {
+    std::atomic<bool> done{false};
+    uint64_t moved = 0;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread client([&] {
+        const int fd = connectTo(port);
+        if (fd >= 0) {
+            if (upload) {
+                sendAll(fd, kBytes);
+                shutdown(fd, SHUT_WR);
+                readAll(fd);
+            } else {
+                moved = readAll(fd);
+            }
+            close(fd);
+        }
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    client.join();
+    if (upload) {
+        // The sink has the last byte once the far side of the forward closed it.
+        while (far.received.load() < kBytes && clock.elapsed() < 600000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        moved = far.received.exchange(0);
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (moved != kBytes) {
+        std::fprintf(stderr, "forward_bench: moved %llu of %llu bytes\n",
+                     static_cast<unsigned long long>(moved),
+                     static_cast<unsigned long long>(kBytes));
+    }
+    return seconds;
+}
+
+// MiB/s of each client and direction, and our longest event-loop gap, for the summary.
+struct Figures {
+    double korvane = 0;
+    double openSsh = 0;
+    qint64 longestGapMs = 0;
+};
+std::map<std::string, Figures>& figures() {
+    static std::map<std::string, Figures> values;
+    return values;
+}
+
+double mebibytesPerSecond(double seconds) {
+    return double(kBytes) / double(1 << 20) / seconds;
+}
+
+void Korvane(benchmark::State& state, bool upload) {
+    SshConnectOptions options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = std::stoi(peer()["PORT"]);
+    options.user = QString::fromStdString(peer()["USER"]);
+    options.knownHostsPath = QString::fromStdString(peer()["DIR"] + "/known_hosts");
+    options.login.password = QString::fromStdString(peer()["PASSWORD"]);
+    auto client = std::make_shared<SshClient>(options);
+    bool connected = false;
+    [](std::shared_ptr<SshClient> c, bool& up) -> QCoro::Task<> {
+        co_await c->connectToHost();
+        up = true;
+    }(client, connected);
+    while (!connected) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    FarEnd far(!upload);
+    const uint16_t port = freePort();
+    LocalForward forward([client] { return client; }, nullptr);
+    forward.listen(ForwardModel(QStringLiteral("bench"), QString(), QString(),
+                                ForwardModel::kLocalForward, QStringLiteral("127.0.0.1"),
+                                QString::number(port), QStringLiteral("127.0.0.1"),
+                                QString::number(far.port)));
+    // The longest wait between two turns of the event loop while the data flows.
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart()); });
+    Figures& entry = figures()[upload ? "upload" : "download"];
+    for (auto _ : state) {
+        sinceTick.start();
+        tick.start(1);
+        const double seconds = transfer(port, upload, far);
+        tick.stop();
+        state.SetIterationTime(seconds);
+        entry.korvane = mebibytesPerSecond(seconds);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
+    entry.longestGapMs = longest;
+    client->close();
+}
+
+void OpenSsh(benchmark::State& state, bool upload) {
+    FarEnd far(!upload);
+    const uint16_t port = freePort();
+    const pid_t ssh = fork();
+    if (ssh == 0) {
+        const std::string forward = std::to_string(port) + ":127.0.0.1:" + std::to_string(far.port);
+        const std::string knownHosts = "UserKnownHostsFile=" + peer()["DIR"] + "/known_hosts";
+        const std::string key = peer()["DIR"] + "/id_nopass";
+        const std::string target = peer()["USER"] + "@127.0.0.1";
+        execlp("ssh", "ssh", "-N", "-c", kCipher.c_str(), "-o", "BatchMode=yes", "-o",
+               knownHosts.c_str(), "-o", "GlobalKnownHostsFile=/dev/null", "-o",
+               "ExitOnForwardFailure=yes", "-i", key.c_str(), "-p", peer()["PORT"].c_str(), "-L",
+               forward.c_str(), target.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Ready once its listener answers; the probe's empty connection reaches the far end too.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int fd = connectTo(port);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        usleep(50000);
+    }
+    for (auto _ : state) {
+        const double seconds = transfer(port, upload, far);
+        state.SetIterationTime(seconds);
+        figures()[upload ? "upload" : "download"].openSsh = mebibytesPerSecond(seconds);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
+    kill(ssh, SIGTERM);
+    waitpid(ssh, nullptr, 0);
+}
+
+void KorvaneUpload(benchmark::State& state) {
+    Korvane(state, true);
+}
+void OpenSshUpload(benchmark::State& state) {
+    OpenSsh(state, true);
+}
+void KorvaneDownload(benchmark::State& state) {
+    Korvane(state, false);
+}
+void OpenSshDownload(benchmark::State& state) {
+    OpenSsh(state, false);
+}
+
+BENCHMARK(KorvaneUpload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(OpenSshUpload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(KorvaneDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(OpenSshDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!startPeer()) {
+        std::fprintf(stderr, "forward_bench: the loopback sshd cannot run here (it needs root)\n");
+        stopPeer();
+        return 1;
+    }
+    std::printf("cipher %s, MAC implicit (AEAD): the only one the server allows\n",
+                kCipher.c_str());
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [direction, entry] : figures()) {
+        std::printf(
+            "%-8s ours %7.1f MiB/s, ssh -L %7.1f MiB/s, ratio %5.1f %%, longest "
+            "event-loop gap %lld ms\n",
+            direction.c_str(), entry.korvane, entry.openSsh,
+            entry.openSsh > 0 ? 100.0 * entry.korvane / entry.openSsh : 0.0,
+            static_cast<long long>(entry.longestGapMs));
+    }
+    stopPeer();
+    return 0;
+}
