@@ -9,14 +9,16 @@
 #include "core/term/local_forward.h"
 #include "platform/ssh/ssh_client.h"
 
+#include "bench_sshd.h"
+
+#include "testing/tcp_peers.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -39,21 +41,6 @@ namespace fs = std::filesystem;
 constexpr uint64_t kBytes = uint64_t(1) << 30;
 const std::string kCipher = "aes128-gcm@openssh.com";
 
-std::map<std::string, std::string>& peer() {
-    static std::map<std::string, std::string> values;
-    return values;
-}
-
-const fs::path& workDir() {
-    static const fs::path dir =
-        fs::temp_directory_path() / ("korvane-forward-bench-" + std::to_string(getpid()));
-    return dir;
-}
-
-fs::path script() {
-    return fs::path(KORVANE_SOURCE_DIR) / "scripts/fixtures/sshd";
-}
-
 int linesHolding(const fs::path& file, const std::string& text) {
     std::ifstream in(file);
     int count = 0;
@@ -66,64 +53,19 @@ int linesHolding(const fs::path& file, const std::string& text) {
 // The fixture's server, then told to allow only the one cipher: the fixture names none, so
 // the added line is the only one, and sshd reads its configuration again on a hangup.
 bool startPeer() {
-    fs::create_directories(workDir());
-    const fs::path dir = workDir() / "sshd";
-    if (std::system((script().string() + " start " + dir.string() + " >/dev/null").c_str()) != 0) {
+    if (!bench::startSshd("forward-bench")) {
         return false;
     }
-    std::ifstream env(dir / "env");
-    std::string line;
-    while (std::getline(env, line)) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos) {
-            peer()[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    if (peer().count("UNAVAILABLE") || !peer().count("PORT")) {
-        return false;
-    }
-    std::ofstream(dir / "sshd_config", std::ios::app) << "Ciphers " << kCipher << "\n";
-    const fs::path log = peer()["LOG"];
+    std::ofstream(fs::path(bench::sshd("DIR")) / "sshd_config", std::ios::app)
+        << "Ciphers " << kCipher << "\n";
+    const fs::path log = bench::sshd("LOG");
     const int listening = linesHolding(log, "Server listening");
-    kill(pid_t(std::stoi(peer()["PID"])), SIGHUP);
+    kill(pid_t(std::stoi(bench::sshd("PID"))), SIGHUP);
     for (int attempt = 0; attempt < 100 && linesHolding(log, "Server listening") <= listening;
          ++attempt) {
         usleep(100000);
     }
     return linesHolding(log, "Server listening") > listening;
-}
-
-void stopPeer() {
-    std::system((script().string() + " stop " + (workDir() / "sshd").string()).c_str());
-    fs::remove_all(workDir());
-}
-
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-uint16_t freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-int connectTo(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 void sendAll(int fd, uint64_t bytes) {
@@ -153,14 +95,7 @@ uint64_t readAll(int fd) {
 // (the server side sends), one after another; `done` counts the bytes of the last one.
 class FarEnd {
 public:
-    explicit FarEnd(bool feeds) : _feeds(feeds) {
-        _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
-        bind(_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        listen(_listener, 16);
-        socklen_t length = sizeof address;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+    explicit FarEnd(bool feeds) : _feeds(feeds), _listener(testing_support::listenOn(0, port)) {
         _thread = std::thread([this] {
             while (true) {
                 const int fd = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -188,8 +123,8 @@ public:
     std::atomic<uint64_t> received{0};
 
 private:
-    bool _feeds;
-    int _listener = -1;
+    const bool _feeds;
+    const int _listener;
     std::thread _thread;
 };
 
@@ -201,7 +136,7 @@ double transfer(uint16_t port, bool upload, FarEnd& far) {
     QElapsedTimer clock;
     clock.start();
     std::thread client([&] {
-        const int fd = connectTo(port);
+        const int fd = testing_support::connectTo(port);
         if (fd >= 0) {
             if (upload) {
                 sendAll(fd, kBytes);
@@ -252,10 +187,10 @@ double mebibytesPerSecond(double seconds) {
 void Korvane(benchmark::State& state, bool upload) {
     SshConnectOptions options;
     options.host = QStringLiteral("127.0.0.1");
-    options.port = std::stoi(peer()["PORT"]);
-    options.user = QString::fromStdString(peer()["USER"]);
-    options.knownHostsPath = QString::fromStdString(peer()["DIR"] + "/known_hosts");
-    options.login.password = QString::fromStdString(peer()["PASSWORD"]);
+    options.port = std::stoi(bench::sshd("PORT"));
+    options.user = QString::fromStdString(bench::sshd("USER"));
+    options.knownHostsPath = QString::fromStdString(bench::sshd("DIR") + "/known_hosts");
+    options.login.password = QString::fromStdString(bench::sshd("PASSWORD"));
     auto client = std::make_shared<SshClient>(options);
     bool connected = false;
     [](std::shared_ptr<SshClient> c, bool& up) -> QCoro::Task<> {
@@ -266,7 +201,7 @@ void Korvane(benchmark::State& state, bool upload) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     FarEnd far(!upload);
-    const uint16_t port = freePort();
+    const uint16_t port = testing_support::freePort();
     LocalForward forward([client] { return client; }, nullptr);
     forward.listen(ForwardModel(QStringLiteral("bench"), QString(), QString(),
                                 ForwardModel::kLocalForward, QStringLiteral("127.0.0.1"),
@@ -294,22 +229,22 @@ void Korvane(benchmark::State& state, bool upload) {
 
 void OpenSsh(benchmark::State& state, bool upload) {
     FarEnd far(!upload);
-    const uint16_t port = freePort();
+    const uint16_t port = testing_support::freePort();
     const pid_t ssh = fork();
     if (ssh == 0) {
         const std::string forward = std::to_string(port) + ":127.0.0.1:" + std::to_string(far.port);
-        const std::string knownHosts = "UserKnownHostsFile=" + peer()["DIR"] + "/known_hosts";
-        const std::string key = peer()["DIR"] + "/id_nopass";
-        const std::string target = peer()["USER"] + "@127.0.0.1";
+        const std::string knownHosts = "UserKnownHostsFile=" + bench::sshd("DIR") + "/known_hosts";
+        const std::string key = bench::sshd("DIR") + "/id_nopass";
+        const std::string target = bench::sshd("USER") + "@127.0.0.1";
         execlp("ssh", "ssh", "-N", "-c", kCipher.c_str(), "-o", "BatchMode=yes", "-o",
                knownHosts.c_str(), "-o", "GlobalKnownHostsFile=/dev/null", "-o",
-               "ExitOnForwardFailure=yes", "-i", key.c_str(), "-p", peer()["PORT"].c_str(), "-L",
-               forward.c_str(), target.c_str(), static_cast<char*>(nullptr));
+               "ExitOnForwardFailure=yes", "-i", key.c_str(), "-p", bench::sshd("PORT").c_str(),
+               "-L", forward.c_str(), target.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Ready once its listener answers; the probe's empty connection reaches the far end too.
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const int fd = connectTo(port);
+        const int fd = testing_support::connectTo(port);
         if (fd >= 0) {
             close(fd);
             break;
@@ -351,7 +286,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!startPeer()) {
         std::fprintf(stderr, "forward_bench: the loopback sshd cannot run here (it needs root)\n");
-        stopPeer();
+        bench::stopSshd();
         return 1;
     }
     std::printf("cipher %s, MAC implicit (AEAD): the only one the server allows\n",
@@ -365,6 +300,6 @@ int main(int argc, char** argv) {
             entry.openSsh > 0 ? 100.0 * entry.korvane / entry.openSsh : 0.0,
             static_cast<long long>(entry.longestGapMs));
     }
-    stopPeer();
+    bench::stopSshd();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 
+#include "bench_sshd.h"
+
 #include <QCoreApplication>
 #include <QCoroTask>
 
@@ -15,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -25,43 +26,12 @@ namespace fs = std::filesystem;
 
 constexpr qint64 kFileSize = 64 * 1024 * 1024;
 
-std::map<std::string, std::string>& peer() {
-    static std::map<std::string, std::string> values;
-    return values;
-}
-
 const fs::path& workDir() {
-    static const fs::path dir =
-        fs::temp_directory_path() / ("korvane-sftp-bench-" + std::to_string(getpid()));
-    return dir;
-}
-
-bool startPeer() {
-    fs::create_directories(workDir());
-    const fs::path script = fs::path(KORVANE_SOURCE_DIR) / "scripts/fixtures/sshd";
-    if (std::system((script.string() + " start " + (workDir() / "sshd").string() + " >/dev/null")
-                        .c_str()) != 0) {
-        return false;
-    }
-    std::ifstream env(workDir() / "sshd/env");
-    std::string line;
-    while (std::getline(env, line)) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos) {
-            peer()[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    return !peer().count("UNAVAILABLE") && peer().count("PORT");
-}
-
-void stopPeer() {
-    const fs::path script = fs::path(KORVANE_SOURCE_DIR) / "scripts/fixtures/sshd";
-    std::system((script.string() + " stop " + (workDir() / "sshd").string()).c_str());
-    fs::remove_all(workDir());
+    return bench::benchFolder();
 }
 
 std::string remoteFile() {
-    return peer()["HOME_DIR"] + "/bench-" + std::to_string(getpid());
+    return bench::sshd("HOME_DIR") + "/bench-" + std::to_string(getpid());
 }
 
 template <class T>
@@ -92,10 +62,10 @@ struct Session {
 Session openSession() {
     SshConnectOptions options;
     options.host = QStringLiteral("127.0.0.1");
-    options.port = std::stoi(peer()["PORT"]);
-    options.user = QString::fromStdString(peer()["USER"]);
-    options.knownHostsPath = QString::fromStdString(peer()["DIR"] + "/known_hosts");
-    options.login.password = QString::fromStdString(peer()["PASSWORD"]);
+    options.port = std::stoi(bench::sshd("PORT"));
+    options.user = QString::fromStdString(bench::sshd("USER"));
+    options.knownHostsPath = QString::fromStdString(bench::sshd("DIR") + "/known_hosts");
+    options.login.password = QString::fromStdString(bench::sshd("PASSWORD"));
     Session session{std::make_unique<SshClient>(options), nullptr};
     run(session.client->connectToHost());
     session.sftp = run(session.client->openSftp());
@@ -106,8 +76,9 @@ std::string openSshSftp(const std::string& batch) {
     const fs::path file = workDir() / "batch";
     std::ofstream(file) << batch;
     return "sftp -q -b '" + file.string() + "' -o BatchMode=yes -o UserKnownHostsFile='" +
-           peer()["DIR"] + "/known_hosts' -o GlobalKnownHostsFile=/dev/null -i '" + peer()["DIR"] +
-           "/id_nopass' -P " + peer()["PORT"] + " " + peer()["USER"] + "@127.0.0.1 >/dev/null";
+           bench::sshd("DIR") + "/known_hosts' -o GlobalKnownHostsFile=/dev/null -i '" +
+           bench::sshd("DIR") + "/id_nopass' -P " + bench::sshd("PORT") + " " +
+           bench::sshd("USER") + "@127.0.0.1 >/dev/null";
 }
 
 const std::string& localFile() {
@@ -181,13 +152,13 @@ BENCHMARK(OpenSshLoginOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!startPeer()) {
+    if (!bench::startSshd("sftp-bench")) {
         std::fprintf(stderr, "sftp_bench: the loopback sshd cannot run here (it needs root)\n");
-        stopPeer();
+        bench::stopSshd();
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     std::filesystem::remove(remoteFile());
-    stopPeer();
+    bench::stopSshd();
     return 0;
 }

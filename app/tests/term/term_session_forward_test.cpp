@@ -5,8 +5,9 @@
 
 #include "console_capture.h"
 #include "event_loop.h"
-#include "tcp_peers.h"
 #include "term_world.h"
+
+#include "testing/tcp_peers.h"
 
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-using tcp_peers::Echoed;
-using tcp_peers::EchoServer;
-using tcp_peers::freePort;
+using testing_support::Echoed;
+using testing_support::EchoServer;
+using testing_support::freePort;
 
 constexpr uint64_t kMebibyte = 1024 * 1024;
 
@@ -100,7 +101,7 @@ protected:
         return offLoop([port] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < until) {
-                const Echoed echoed = tcp_peers::echo(port, 16, 7);
+                const Echoed echoed = testing_support::echo(port, 16, 7);
                 if (echoed.received == 16 && echoed.receivedSha256 == echoed.sentSha256) {
                     return true;
                 }
@@ -124,7 +125,7 @@ TEST_F(TermForwardRules, ALocalRuleCarriesTwentyClientsAtOnceByteExactBothWays) 
         std::vector<std::future<Echoed>> clients;
         for (uint32_t seed = 1; seed <= 20; ++seed) {
             clients.push_back(std::async(std::launch::async, [port, seed] {
-                return tcp_peers::echo(port, kMebibyte, seed);
+                return testing_support::echo(port, kMebibyte, seed);
             }));
         }
         std::vector<Echoed> echoed;
@@ -148,7 +149,7 @@ TEST_F(TermForwardRules, AHundredMebibytesPassALocalRuleUnchanged) {
     passwordHost(QStringLiteral("big"));
     storeLocal(QStringLiteral("big"), port, target.port());
     const auto tab = openConnected(QStringLiteral("big"));
-    expectEchoed(offLoop([port] { return tcp_peers::echo(port, 100 * kMebibyte, 42); }),
+    expectEchoed(offLoop([port] { return testing_support::echo(port, 100 * kMebibyte, 42); }),
                  100 * kMebibyte);
 }
 
@@ -193,11 +194,11 @@ TEST_F(TermForwardRules, ARefusedTargetClosesOnlyThatClientAndTheListenerGoesOn)
     const auto tab = openConnected(QStringLiteral("refused"));
 
     ConsoleCapture console;
-    EXPECT_TRUE(offLoop([port] { return tcp_peers::closedByTheOtherSide(port); }));
+    EXPECT_TRUE(offLoop([port] { return testing_support::closedByTheOtherSide(port); }));
     EXPECT_TRUE(console.waitFor("Port forward to 127.0.0.1:" + std::to_string(targetPort)));
 
     EchoServer target(targetPort);
-    expectEchoed(offLoop([port] { return tcp_peers::echo(port, 64 * 1024, 3); }), 64 * 1024);
+    expectEchoed(offLoop([port] { return testing_support::echo(port, 64 * 1024, 3); }), 64 * 1024);
 }
 
 TEST_F(TermForwardRules, ARemoteRuleCarriesConnectionsMadeOnTheServerToThisMachine) {
@@ -207,8 +208,9 @@ TEST_F(TermForwardRules, ARemoteRuleCarriesConnectionsMadeOnTheServerToThisMachi
     storeRemote(QStringLiteral("remote"), serverPort, here.port());
     const auto tab = openConnected(QStringLiteral("remote"));
     ASSERT_TRUE(eventuallyEchoes(serverPort));
-    expectEchoed(offLoop([serverPort] { return tcp_peers::echo(serverPort, 4 * kMebibyte, 5); }),
-                 4 * kMebibyte);
+    expectEchoed(
+        offLoop([serverPort] { return testing_support::echo(serverPort, 4 * kMebibyte, 5); }),
+        4 * kMebibyte);
 }
 
 TEST_F(TermForwardRules, ARemotePortTheServerCannotBindWritesFailedToForwardRemotePort) {
@@ -254,7 +256,7 @@ TEST_F(TermForwardRules, ATabOwnsItsListenersAndBadRulesAreSkipped) {
     const auto second = openConnected(QStringLiteral("owner"));
     EXPECT_TRUE(console.waitFor("Cannot listen on 127.0.0.1:" + std::to_string(port)))
         << console.text();
-    expectEchoed(offLoop([port] { return tcp_peers::echo(port, kMebibyte, 9); }), kMebibyte);
+    expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 9); }), kMebibyte);
 
     logic->closeTerm(first->id);
     {
@@ -263,7 +265,7 @@ TEST_F(TermForwardRules, ATabOwnsItsListenersAndBadRulesAreSkipped) {
     }
     logic->closeTerm(second->id);
     const auto again = openConnected(QStringLiteral("owner"));
-    expectEchoed(offLoop([port] { return tcp_peers::echo(port, kMebibyte, 10); }), kMebibyte);
+    expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 10); }), kMebibyte);
 }
 
 TEST_F(TermForwardRules, AReconnectKeepsLocalListenersAndAsksTheNewConnectionForRemoteOnes) {
@@ -281,7 +283,7 @@ TEST_F(TermForwardRules, AReconnectKeepsLocalListenersAndAsksTheNewConnectionFor
     ASSERT_EQ(tab->status.get(), TermStatus::Connected);
     ASSERT_NE(tab->sshClient, old);
     EXPECT_FALSE(old->isConnected());
-    expectEchoed(offLoop([localPort] { return tcp_peers::echo(localPort, kMebibyte, 11); }),
+    expectEchoed(offLoop([localPort] { return testing_support::echo(localPort, kMebibyte, 11); }),
                  kMebibyte);
     EXPECT_TRUE(eventuallyEchoes(serverPort));
 }

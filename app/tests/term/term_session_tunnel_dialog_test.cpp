@@ -5,6 +5,8 @@
 #include "event_loop.h"
 #include "term_world.h"
 
+#include "testing/tcp_peers.h"
+
 #include "core/logic/forward/forward_service_logic.h"
 #include "view/common/overlay_host.h"
 #include "view/desktop/term/tunnel_widget.h"
@@ -25,12 +27,7 @@ namespace {
 const QString kLocalTip = QStringLiteral("将本地端口: 3307 上的连接转发至服务器的: 3306 端口");
 const QString kRemoteTip = QStringLiteral("将服务器端口: 3306 上的连接转发至本地的: 3307 端口");
 
-// A port of 127.0.0.1 that was free a moment ago.
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using testing_support::freePort;
 
 class TunnelDialog : public SshdTermWorld {
 protected:

@@ -51,6 +51,7 @@
 #include "cell_dump.h"
 
 #include "vantle/terminal.h"
+#include "vantle/ui/terminal_controller.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -216,9 +217,9 @@ QCoro::Task<> openTunnelDialog() {
         QStringLiteral("probe-remote"), QString(), host->id, ForwardModel::kRemoteForward,
         QStringLiteral("127.0.0.1"), QStringLiteral("8080"), QStringLiteral("0.0.0.0"),
         QStringLiteral("9090")));
-    showTunnelDialog(
-        std::make_shared<TermModel>(std::make_shared<vantle::Terminal>(TermModel::kMaxLines), host,
-                                    QStringLiteral("probe-tab")));
+    showTunnelDialog(std::make_shared<TermModel>(
+        std::make_shared<vantle::Terminal>(TermModel::kMaxLines),
+        std::make_shared<vantle::TerminalController>(), host, QStringLiteral("probe-tab")));
     answer(QStringLiteral("ok"));
 }
 

@@ -1,4 +1,4 @@
-#include "tcp_peers.h"
+#include "testing/tcp_peers.h"
 
 #include <openssl/evp.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace tcp_peers {
+namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,16 +24,6 @@ sockaddr_in loopback(uint16_t port) {
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
-}
-
-int connectTo(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 class Sha256 {
@@ -60,6 +50,32 @@ private:
 
 }  // namespace
 
+int connectTo(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(port);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int listenOn(uint16_t port, uint16_t& bound) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address = loopback(port);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 64) != 0) {
+        close(fd);
+        return -1;
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    bound = ntohs(address.sin_port);
+    return fd;
+}
+
 uint16_t freePort() {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = loopback(0);
@@ -71,18 +87,10 @@ uint16_t freePort() {
 }
 
 EchoServer::EchoServer(uint16_t port) {
-    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address = loopback(port);
-    if (bind(_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(_listener, 64) != 0) {
-        close(_listener);
+    _listener = listenOn(port, _port);
+    if (_listener < 0) {
         throw std::runtime_error("the echo server cannot listen");
     }
-    socklen_t length = sizeof address;
-    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
     _acceptor = std::thread([this] { _serve(); });
 }
 
@@ -200,4 +208,4 @@ bool closedByTheOtherSide(uint16_t port) {
     return closed;
 }
 
-}  // namespace tcp_peers
+}  // namespace testing_support

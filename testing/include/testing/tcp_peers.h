@@ -1,8 +1,8 @@
 #pragma once
-// TCP peers of this machine for the port-forward tests, each in threads of its own so that
-// they never wait on the event loop that runs the forwards: an echo server, and a client
-// that sends a stream of seeded random bytes while it reads back what returns, hashing both
-// as they pass.
+// TCP peers of this machine for the port-forward tests and benchmarks, each in threads of
+// its own so that they never wait on the event loop that runs the forwards: an echo server,
+// and a client that sends a stream of seeded random bytes while it reads back what returns,
+// hashing both as they pass. Blocking calls; 127.0.0.1 only.
 
 #include <atomic>
 #include <cstdint>
@@ -11,10 +11,15 @@
 #include <thread>
 #include <vector>
 
-namespace tcp_peers {
+namespace testing_support {
 
 // A port of 127.0.0.1 that was free a moment ago.
 uint16_t freePort();
+// A connected socket to 127.0.0.1:`port`, or -1.
+int connectTo(uint16_t port);
+// A socket listening on 127.0.0.1:`port` (0: one the system picks) with the port it got in
+// `bound`, or -1.
+int listenOn(uint16_t port, uint16_t& bound);
 
 class EchoServer {
 public:
@@ -59,4 +64,4 @@ Echoed echo(uint16_t port, uint64_t size, uint32_t seed);
 // forward); false when it could not connect or nothing closed within the limit.
 bool closedByTheOtherSide(uint16_t port);
 
-}  // namespace tcp_peers
+}  // namespace testing_support
