@@ -1,13 +1,17 @@
 // ZMODEM transfers in a live tab, end to end against the loopback sshd with lrzsz on the
 // server: sz downloads and rz uploads of empty, small, large and oddly named files, the
-// server refusing or resuming an upload, cancelled pickers, and downloads that cannot be
-// written.
+// server refusing or resuming an upload, cancelled pickers, and downloads cut short or that
+// cannot be written.
 
 #include "ssh_test_support.h"
 #include "support/test_files.h"
 #include "term_world.h"
 
 #include "testing/small_tmpfs.h"
+
+#include "core/term/terminal_text.h"
+
+#include "vantle/terminal.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -204,6 +208,52 @@ TEST_F(TermZmodem, ACancelledFilePickerSendsNothingAndThePromptWorksAfter) {
     ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("rz"))) << screen(*tab).toStdString();
     EXPECT_TRUE(runShows(*tab, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
     EXPECT_EQ(feedback->recorded(QStringLiteral("file")).size(), 1);
+}
+
+TEST_F(TermZmodem, ACancelledFolderPickerSkipsTheFileAndThePromptWorksAfter) {
+    const fs::path remote = randomServerFile(unique("skipped.bin"), 50000, 7);
+    const auto tab = openAtPrompt(QStringLiteral("skip"));
+    feedback->answerFolder(std::nullopt);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
+        << screen(*tab).toStdString();
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("Received "))) << screen(*tab).toStdString();
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
+    EXPECT_EQ(feedback->recorded(QStringLiteral("folder")).size(), 1);
+}
+
+TEST_F(TermZmodem, ADownloadCutShortKeepsTheExistingFileAndLeavesNoHalfFile) {
+    const std::string name = unique("cut.bin");
+    // Plain letters, as what is on its way when the transfer ends reaches the screen as text.
+    const fs::path remote = serverFile(name);
+    std::ofstream(remote) << std::string(100 * kMebibyte, 'a');
+    const QString folder = localFolder(QStringLiteral("cut"));
+    const std::string existing = folder.toStdString() + "/" + name;
+    writeRandomFile(existing, 4096, 9);
+    const std::string kept = sha256Of(existing);
+    const auto tab = openAtPrompt(QStringLiteral("cut"));
+
+    feedback->answerFolder(folder);
+    // sz under a known pid: once our side has given up, the test ends it, as sz itself may
+    // take long to notice on a loaded machine.
+    const fs::path pidFile = serverFile(unique("cut.pid"));
+    typeLine(*tab, QStringLiteral("sh -c 'echo $$ > %1; exec sz %2'")
+                       .arg(QString::fromStdString(pidFile.string()),
+                            QString::fromStdString(remote.string())));
+    // Once data flows, Ctrl-C ends the transfer on our side.
+    ASSERT_TRUE(waitForScreen(*tab, QString::fromStdString(name) + QStringLiteral(": ")))
+        << screen(*tab).toStdString();
+    tab->terminal->textInput(toTerminalText(QStringLiteral("\x03")));
+    ASSERT_TRUE(waitForScreen(*tab, QStringLiteral("ZMODEM transfer cancelled")));
+    ssh_test::run("kill -KILL $(cat '" + pidFile.string() + "') 2>/dev/null");
+    // The flood of text that was on its way may push older prompts out of the scrollback:
+    // only the last line tells.
+    ASSERT_TRUE(ssh_test::waitUntil([&] { return screen(*tab).endsWith(kPrompt); }, 180000))
+        << screen(*tab).right(2000).toStdString();
+    EXPECT_TRUE(runShows(*tab, QStringLiteral("echo after-$((6*7))"), QStringLiteral("after-42")));
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("Received ")));
+    EXPECT_EQ(sha256Of(existing), kept);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList(QString::fromStdString(name)))
+        << "no half file";
 }
 
 struct UnwritableCase {
