@@ -5,6 +5,8 @@
 #include "platform/ssh/ssh_remote_forward.h"
 #include "ssh_test_support.h"
 
+#include "testing/tcp_peers.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -52,6 +54,30 @@ TEST(SshForward, DirectTcpipCarriesBytesBothWaysAndEndsWithTheFarSide) {
     EXPECT_TRUE(waitUntil([&] { return collector.remoteEof; }));
     channel->close();
     EXPECT_TRUE(waitUntil([&] { return collector.closed; }));
+}
+
+// The other channels' reads take packets off the socket for every channel of the connection.
+// A reply taken that way leaves nothing on the socket to wake the worker: many short
+// exchanges, each waiting for its answer, show it.
+TEST(SshForward, RepliesArriveWhileOtherChannelsOfTheConnectionAreRead) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    // An echo of its own thread answers at once, while the worker still serves the round.
+    testing_support::EchoServer echo;
+    auto client = connected(passwordOptions(sshd));
+    // Opened first, so that the worker reads it before the shells in each round.
+    auto channel = await(client->openDirectTcpip(QStringLiteral("127.0.0.1"), echo.port()));
+    Collector collector(*channel);
+    std::vector<std::shared_ptr<SshShell>> shells;
+    for (int i = 0; i < 6; ++i) {
+        shells.push_back(await(client->openShell(SshPtyRequest{})));
+    }
+
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray word = QByteArray::number(round) + ';';
+        channel->write(word);
+        ASSERT_TRUE(waitUntil([&] { return collector.output.endsWith(word); }))
+            << "round " << round;
+    }
 }
 
 TEST(SshForward, DirectTcpipToAPortNobodyListensOnIsRefused) {
