@@ -1,5 +1,6 @@
 #include "bench_sshd.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +26,15 @@ fs::path script() {
     return fs::path(KORVANE_SOURCE_DIR) / "scripts/fixtures/sshd";
 }
 
+int linesHolding(const fs::path& file, const std::string& text) {
+    std::ifstream in(file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool startSshd(const std::string& name) {
@@ -42,6 +52,21 @@ bool startSshd(const std::string& name) {
         }
     }
     return !values().count("UNAVAILABLE") && values().count("PORT");
+}
+
+// The fixture names no cipher, so the added line is the only one, and sshd reads its
+// configuration again on a hangup.
+bool allowOnlyCipher(const std::string& cipher) {
+    std::ofstream(fs::path(sshd("DIR")) / "sshd_config", std::ios::app)
+        << "Ciphers " << cipher << "\n";
+    const fs::path log = sshd("LOG");
+    const int listening = linesHolding(log, "Server listening");
+    kill(pid_t(std::stoi(sshd("PID"))), SIGHUP);
+    for (int attempt = 0; attempt < 100 && linesHolding(log, "Server listening") <= listening;
+         ++attempt) {
+        usleep(100000);
+    }
+    return linesHolding(log, "Server listening") > listening;
 }
 
 void stopSshd() {

@@ -9,6 +9,9 @@ namespace bench {
 
 // Starts the server in <temp>/korvane-<name>-<pid>; false when it cannot run here.
 bool startSshd(const std::string& name);
+// Then has the server allow `cipher` only, so that every client uses it; false when the
+// server did not take it.
+bool allowOnlyCipher(const std::string& cipher);
 // Stops it and removes the folder.
 void stopSshd();
 // A value of the fixture's env file (PORT, USER, PASSWORD, DIR, HOME_DIR, LOG, PID, ...).

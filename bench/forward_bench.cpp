@@ -26,9 +26,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -36,37 +33,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint64_t kBytes = uint64_t(1) << 30;
 const std::string kCipher = "aes128-gcm@openssh.com";
-
-int linesHolding(const fs::path& file, const std::string& text) {
-    std::ifstream in(file);
-    int count = 0;
-    for (std::string line; std::getline(in, line);) {
-        count += line.find(text) != std::string::npos ? 1 : 0;
-    }
-    return count;
-}
-
-// The fixture's server, then told to allow only the one cipher: the fixture names none, so
-// the added line is the only one, and sshd reads its configuration again on a hangup.
-bool startPeer() {
-    if (!bench::startSshd("forward-bench")) {
-        return false;
-    }
-    std::ofstream(fs::path(bench::sshd("DIR")) / "sshd_config", std::ios::app)
-        << "Ciphers " << kCipher << "\n";
-    const fs::path log = bench::sshd("LOG");
-    const int listening = linesHolding(log, "Server listening");
-    kill(pid_t(std::stoi(bench::sshd("PID"))), SIGHUP);
-    for (int attempt = 0; attempt < 100 && linesHolding(log, "Server listening") <= listening;
-         ++attempt) {
-        usleep(100000);
-    }
-    return linesHolding(log, "Server listening") > listening;
-}
 
 void sendAll(int fd, uint64_t bytes) {
     static const std::vector<char> block(256 * 1024, 'k');
@@ -284,7 +252,7 @@ BENCHMARK(OpenSshDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseMan
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!startPeer()) {
+    if (!bench::startSshd("forward-bench") || !bench::allowOnlyCipher(kCipher)) {
         std::fprintf(stderr, "forward_bench: the loopback sshd cannot run here (it needs root)\n");
         bench::stopSshd();
         return 1;
