@@ -58,6 +58,7 @@ void ForwardPipe::_channelToSocket(const QByteArray& chunk) {
         return;
     }
     _socket->write(chunk);
+    _socket->flush();
     if (!_channelPaused && _socket->bytesToWrite() > kSocketHighWater) {
         _channelPaused = true;
         _channel->pause();

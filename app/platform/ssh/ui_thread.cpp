@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -47,4 +48,50 @@ void postToUiThread(std::function<void()> work) {
     if (state.anchor != nullptr) {
         QMetaObject::invokeMethod(state.anchor, std::move(work), Qt::QueuedConnection);
     }
+}
+
+struct UiThreadQueue::State {
+    std::mutex mutex;
+    std::deque<std::function<void()>> work;
+    // An event that runs the queue is on its way or running.
+    bool posted = false;
+
+    // Runs what was there when it started; then, for what came meanwhile, posts itself again.
+    static void run(const std::shared_ptr<State>& state) {
+        size_t count = 0;
+        {
+            std::lock_guard lock(state->mutex);
+            count = state->work.size();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            std::function<void()> next;
+            {
+                std::lock_guard lock(state->mutex);
+                next = std::move(state->work.front());
+                state->work.pop_front();
+            }
+            next();
+        }
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->work.empty()) {
+                state->posted = false;
+                return;
+            }
+        }
+        postToUiThread([state] { run(state); });
+    }
+};
+
+UiThreadQueue::UiThreadQueue() : _state(std::make_shared<State>()) {}
+
+void UiThreadQueue::post(std::function<void()> work) {
+    {
+        std::lock_guard lock(_state->mutex);
+        _state->work.push_back(std::move(work));
+        if (std::exchange(_state->posted, true)) {
+            return;
+        }
+    }
+    postToUiThread([state = _state] { State::run(state); });
 }

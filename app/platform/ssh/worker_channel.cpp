@@ -8,7 +8,7 @@ namespace {
 
 // Output waiting for the UI thread beyond which the worker stops reading the channel.
 constexpr qint64 kUndeliveredLimit = 1 << 20;
-constexpr int kChannelReadSize = 32 * 1024;
+constexpr int kChannelReadSize = 256 * 1024;
 
 }  // namespace
 
@@ -78,7 +78,7 @@ bool WorkerChannel::service() {
     };
     if (!held && !_eofReported && ssh_channel_is_eof(channel) && !unread()) {
         _eofReported = true;
-        postToUiThread([ui = _ui] {
+        _toUi.post([ui = _ui] {
             if (ui) {
                 ui->deliverEof();
             }
@@ -105,7 +105,7 @@ void WorkerChannel::reportClosed() {
     if (status >= 0) {
         exitStatus = status;
     }
-    postToUiThread([ui = _ui, exitStatus] {
+    _toUi.post([ui = _ui, exitStatus] {
         if (ui) {
             ui->deliverClosed(exitStatus);
         }
@@ -129,7 +129,7 @@ bool WorkerChannel::readStream(bool isError, bool ignoreLimit) {
 
 void WorkerChannel::post(const QByteArray& chunk, bool isError) {
     _counters->undelivered += chunk.size();
-    postToUiThread([ui = _ui, counters = _counters, mailbox = _mailbox, chunk, isError] {
+    _toUi.post([ui = _ui, counters = _counters, mailbox = _mailbox, chunk, isError] {
         if (ui) {
             ui->deliver(chunk, isError);
         }
@@ -148,7 +148,7 @@ bool WorkerChannel::flushWrites() {
     if (_counters) {
         _counters->queuedForWrite -= handed;
     }
-    postToUiThread([ui = _ui, handed] {
+    _toUi.post([ui = _ui, handed] {
         if (ui) {
             ui->deliverWritten(handed);
         }

@@ -3,6 +3,7 @@
 // up, sends queued writes as the window allows, and reports end of input and closing.
 
 #include "platform/ssh/ssh_channel.h"
+#include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_service.h"
 
 #include <QByteArray>
@@ -49,6 +50,8 @@ private:
     QPointer<SshChannel> _ui;
     std::shared_ptr<SshChannel::Counters> _counters;
     std::shared_ptr<WorkerMailbox> _mailbox;
+    // Output, its end and the writes handed on, in order.
+    UiThreadQueue _toUi;
     std::deque<QByteArray> _writes;
     bool _eofRequested = false;
     bool _eofSent = false;
