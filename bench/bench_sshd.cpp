@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -35,9 +36,7 @@ int linesHolding(const fs::path& file, const std::string& text) {
     return count;
 }
 
-}  // namespace
-
-bool startSshd(const std::string& name) {
+bool start(const std::string& name) {
     folder() = fs::temp_directory_path() / ("korvane-" + name + "-" + std::to_string(getpid()));
     fs::create_directories(folder());
     const fs::path dir = folder() / "sshd";
@@ -69,6 +68,20 @@ bool allowOnlyCipher(const std::string& cipher) {
     return linesHolding(log, "Server listening") > listening;
 }
 
+}  // namespace
+
+bool startSshd(const std::string& name, const std::string& cipher) {
+    if (start(name) && (cipher.empty() || allowOnlyCipher(cipher))) {
+        if (!cipher.empty()) {
+            std::printf("cipher %s, the only one the server allows\n", cipher.c_str());
+        }
+        return true;
+    }
+    std::fprintf(stderr, "%s: the loopback sshd cannot run here (it needs root)\n", name.c_str());
+    stopSshd();
+    return false;
+}
+
 void stopSshd() {
     std::system((script().string() + " stop " + (folder() / "sshd").string()).c_str());
     fs::remove_all(folder());
@@ -76,6 +89,16 @@ void stopSshd() {
 
 const std::string& sshd(const std::string& key) {
     return values()[key];
+}
+
+SshConnectOptions passwordLogin() {
+    SshConnectOptions options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = std::stoi(sshd("PORT"));
+    options.user = QString::fromStdString(sshd("USER"));
+    options.knownHostsPath = QString::fromStdString(sshd("DIR") + "/known_hosts");
+    options.login.password = QString::fromStdString(sshd("PASSWORD"));
+    return options;
 }
 
 const fs::path& benchFolder() {

@@ -34,6 +34,7 @@
 namespace {
 
 constexpr uint64_t kBytes = uint64_t(1) << 30;
+// An AEAD cipher: no MAC is negotiated beside it.
 const std::string kCipher = "aes128-gcm@openssh.com";
 
 void sendAll(int fd, uint64_t bytes) {
@@ -153,13 +154,7 @@ double mebibytesPerSecond(double seconds) {
 }
 
 void Korvane(benchmark::State& state, bool upload) {
-    SshConnectOptions options;
-    options.host = QStringLiteral("127.0.0.1");
-    options.port = std::stoi(bench::sshd("PORT"));
-    options.user = QString::fromStdString(bench::sshd("USER"));
-    options.knownHostsPath = QString::fromStdString(bench::sshd("DIR") + "/known_hosts");
-    options.login.password = QString::fromStdString(bench::sshd("PASSWORD"));
-    auto client = std::make_shared<SshClient>(options);
+    auto client = std::make_shared<SshClient>(bench::passwordLogin());
     bool connected = false;
     [](std::shared_ptr<SshClient> c, bool& up) -> QCoro::Task<> {
         co_await c->connectToHost();
@@ -229,36 +224,31 @@ void OpenSsh(benchmark::State& state, bool upload) {
     waitpid(ssh, nullptr, 0);
 }
 
-void KorvaneUpload(benchmark::State& state) {
-    Korvane(state, true);
-}
-void OpenSshUpload(benchmark::State& state) {
-    OpenSsh(state, true);
-}
-void KorvaneDownload(benchmark::State& state) {
-    Korvane(state, false);
-}
-void OpenSshDownload(benchmark::State& state) {
-    OpenSsh(state, false);
-}
-
-BENCHMARK(KorvaneUpload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(OpenSshUpload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(KorvaneDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(OpenSshDownload)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(Korvane, upload, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(OpenSsh, upload, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(Korvane, download, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(OpenSsh, download, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!bench::startSshd("forward-bench") || !bench::allowOnlyCipher(kCipher)) {
-        std::fprintf(stderr, "forward_bench: the loopback sshd cannot run here (it needs root)\n");
-        bench::stopSshd();
+    if (!bench::startSshd("forward-bench", kCipher)) {
         return 1;
     }
-    std::printf("cipher %s, MAC implicit (AEAD): the only one the server allows\n",
-                kCipher.c_str());
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [direction, entry] : figures()) {
         std::printf(

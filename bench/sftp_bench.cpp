@@ -60,13 +60,7 @@ struct Session {
 };
 
 Session openSession() {
-    SshConnectOptions options;
-    options.host = QStringLiteral("127.0.0.1");
-    options.port = std::stoi(bench::sshd("PORT"));
-    options.user = QString::fromStdString(bench::sshd("USER"));
-    options.knownHostsPath = QString::fromStdString(bench::sshd("DIR") + "/known_hosts");
-    options.login.password = QString::fromStdString(bench::sshd("PASSWORD"));
-    Session session{std::make_unique<SshClient>(options), nullptr};
+    Session session{std::make_unique<SshClient>(bench::passwordLogin()), nullptr};
     run(session.client->connectToHost());
     session.sftp = run(session.client->openSftp());
     return session;
@@ -153,8 +147,6 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!bench::startSshd("sftp-bench")) {
-        std::fprintf(stderr, "sftp_bench: the loopback sshd cannot run here (it needs root)\n");
-        bench::stopSshd();
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

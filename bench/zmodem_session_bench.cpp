@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t kBytes = uint64_t(64) << 20;
 constexpr qint64 kGuardMs = 600000;
+// An AEAD cipher: no MAC is negotiated beside it.
 const std::string kCipher = "aes128-gcm@openssh.com";
 
 bool spinUntil(const std::function<bool()>& done) {
@@ -129,13 +130,7 @@ std::map<std::string, Figures>& figures() {
 class Tab {
 public:
     bool open() {
-        SshConnectOptions options;
-        options.host = QStringLiteral("127.0.0.1");
-        options.port = std::stoi(bench::sshd("PORT"));
-        options.user = QString::fromStdString(bench::sshd("USER"));
-        options.knownHostsPath = QString::fromStdString(bench::sshd("DIR") + "/known_hosts");
-        options.login.password = QString::fromStdString(bench::sshd("PASSWORD"));
-        _client = std::make_shared<SshClient>(options);
+        _client = std::make_shared<SshClient>(bench::passwordLogin());
         bool done = false;
         [](Tab& tab, bool& finished) -> QCoro::Task<> {
             try {
@@ -243,37 +238,31 @@ void Lrzsz(benchmark::State& state, bool upload) {
     run(ssh + " -O exit " + target + " 2>/dev/null");
 }
 
-void KorvaneDownload(benchmark::State& state) {
-    Korvane(state, false);
-}
-void LrzszDownload(benchmark::State& state) {
-    Lrzsz(state, false);
-}
-void KorvaneUpload(benchmark::State& state) {
-    Korvane(state, true);
-}
-void LrzszUpload(benchmark::State& state) {
-    Lrzsz(state, true);
-}
-
-BENCHMARK(KorvaneDownload)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(LrzszDownload)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(KorvaneUpload)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(LrzszUpload)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK_CAPTURE(Korvane, download, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(Lrzsz, download, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(Korvane, upload, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(Lrzsz, upload, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!bench::startSshd("zmodem-session-bench") || !bench::allowOnlyCipher(kCipher)) {
-        std::fprintf(stderr,
-                     "zmodem_session_bench: the loopback sshd cannot run here (it needs root)\n");
-        bench::stopSshd();
+    if (!bench::startSshd("zmodem-session-bench", kCipher)) {
         return 1;
     }
-    std::printf("cipher %s, MAC implicit (AEAD): the only one the server allows\n",
-                kCipher.c_str());
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [direction, entry] : figures()) {
         const double ours = entry.korvane.mebibytesPerSecond();
