@@ -57,12 +57,26 @@ void ForwardPipe::_channelToSocket(const QByteArray& chunk) {
     if (!_socket || _socket->state() != QAbstractSocket::ConnectedState) {
         return;
     }
-    _socket->write(chunk);
-    _socket->flush();
-    if (!_channelPaused && _socket->bytesToWrite() > kSocketHighWater) {
+    // Output comes in batches of chunks: one write to the socket after the batch costs one
+    // system call instead of one a chunk.
+    _gathered += chunk;
+    if (!std::exchange(_sendQueued, true)) {
+        QMetaObject::invokeMethod(this, &ForwardPipe::_sendGathered, Qt::QueuedConnection);
+    }
+    if (!_channelPaused && _socket->bytesToWrite() + _gathered.size() > kSocketHighWater) {
         _channelPaused = true;
         _channel->pause();
     }
+}
+
+void ForwardPipe::_sendGathered() {
+    _sendQueued = false;
+    if (_gathered.isEmpty() || !_socket || _socket->state() != QAbstractSocket::ConnectedState) {
+        _gathered.clear();
+        return;
+    }
+    _socket->write(std::exchange(_gathered, {}));
+    _socket->flush();
 }
 
 void ForwardPipe::_socketDrained() {
@@ -86,6 +100,7 @@ void ForwardPipe::_socketEnded() {
 }
 
 void ForwardPipe::_channelEnded() {
+    _sendGathered();
     // Sends what is still pending, then closes.
     if (!std::exchange(_channelEnd, true) && _socket &&
         _socket->state() != QAbstractSocket::UnconnectedState) {

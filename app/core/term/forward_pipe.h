@@ -24,6 +24,7 @@ public:
 private:
     void _socketToChannel();
     void _channelToSocket(const QByteArray& chunk);
+    void _sendGathered();
     void _socketDrained();
     void _socketEnded();
     void _channelEnded();
@@ -31,6 +32,9 @@ private:
 
     QPointer<QTcpSocket> _socket;
     const std::shared_ptr<SshChannel> _channel;
+    // The channel's output of this turn of the event loop, for one write to the socket.
+    QByteArray _gathered;
+    bool _sendQueued = false;
     bool _socketEnd = false;
     bool _eofSent = false;
     bool _channelEnd = false;
