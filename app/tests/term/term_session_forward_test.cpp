@@ -28,8 +28,6 @@ using testing_support::Echoed;
 using testing_support::EchoServer;
 using testing_support::freePort;
 
-constexpr uint64_t kMebibyte = 1024 * 1024;
-
 // Runs blocking peer work on a thread of its own while the event loop carries the forwards.
 template <class Work>
 auto offLoop(Work work) {

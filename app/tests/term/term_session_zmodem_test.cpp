@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 using vantle::testing::sha256Of;
 using vantle::testing::writeRandomFile;
 
-const QString kPrompt = QStringLiteral("$ ");
-constexpr uint64_t kMebibyte = 1024 * 1024;
-
 QString shellQuoted(const std::string& path) {
     return QLatin1Char('\'') + QString::fromStdString(path) + QLatin1Char('\'');
 }

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class CertificateServiceLogic;
 inline const QString kPrompt = QStringLiteral("$ ");
 // Nothing listens on port 1 of the loopback, so a connect there is refused at once.
 inline constexpr int kRefusedPort = 1;
+// File and stream sizes of the transfer tests.
+inline constexpr uint64_t kMebibyte = 1024 * 1024;
 
 class TermWorld : public StoreWorld {
 protected:
