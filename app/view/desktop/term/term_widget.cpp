@@ -36,11 +36,11 @@ constexpr int kDropdownBelow = 20;
 constexpr int kDropdownFlipTop = 600;
 
 // The menu's entries in order; each acts on the tab and the text of the click.
-struct MenuEntry {
+struct TermMenuEntry {
     const char16_t* label;
     void (*choose)(AiState& ai, TermModel& tab, const QString& text);
 };
-constexpr MenuEntry kMenuEntries[] = {
+constexpr TermMenuEntry kMenuEntries[] = {
     {u"复制", [](AiState&, TermModel& tab, const QString&) { copyTermText(tab); }},
     {u"粘贴", [](AiState&, TermModel& tab, const QString&) { pasteIntoTerm(tab); }},
     {u"全选", [](AiState&, TermModel& tab, const QString&) { selectTermScreen(tab); }},
@@ -414,7 +414,7 @@ QCoro::Task<> TermWidget::_showTermClickMenu(QPoint globalPosition,
 void TermWidget::_popUpMenu(QPoint globalPosition, const QString& text,
                             std::shared_ptr<TermModel> tab) {
     QMenu* menu = createTintedMenu(this, QStringLiteral("termClickMenu"));
-    for (const MenuEntry& entry : kMenuEntries) {
+    for (const TermMenuEntry& entry : kMenuEntries) {
         const auto choose = entry.choose;
         menu->addAction(QString::fromUtf16(entry.label), this,
                         [ai = _ai, tab, text, choose] { choose(*ai, *tab, text); });
