@@ -58,7 +58,7 @@ protected:
     fs::path randomServerFile(const std::string& name, uint64_t size, uint32_t seed) {
         const fs::path path = serverFile(name);
         writeRandomFile(path, size, seed);
-        ssh_test::run("chown " + sshd("USER") + " '" + path.string() + "'");
+        ssh_test::runShellCommand("chown " + sshd("USER") + " '" + path.string() + "'");
         return path;
     }
 
@@ -181,7 +181,7 @@ TEST_F(TermZmodem, RzResumingAPartialFileGetsTheRestFromItsOffset) {
     const fs::path remote = serverFile(name);
     fs::copy_file(local.toStdString(), remote);
     fs::resize_file(remote, 300000);
-    ssh_test::run("chown " + sshd("USER") + " '" + remote.string() + "'");
+    ssh_test::runShellCommand("chown " + sshd("USER") + " '" + remote.string() + "'");
     const auto tab = openAtPrompt(QStringLiteral("resume"));
 
     feedback->answerFile(local);
@@ -241,7 +241,7 @@ TEST_F(TermZmodem, ADownloadCutShortKeepsTheExistingFileAndLeavesNoHalfFile) {
         << screen(*tab).toStdString();
     tab->terminal->textInput(toTerminalText(QStringLiteral("\x03")));
     ASSERT_TRUE(waitForScreen(*tab, QStringLiteral("ZMODEM transfer cancelled")));
-    ssh_test::run("kill -KILL $(cat '" + pidFile.string() + "') 2>/dev/null");
+    ssh_test::runShellCommand("kill -KILL $(cat '" + pidFile.string() + "') 2>/dev/null");
     // The flood of text that was on its way may push older prompts out of the scrollback:
     // only the last line tells.
     ASSERT_TRUE(ssh_test::waitUntil([&] { return screen(*tab).endsWith(kPrompt); }, 180000))
