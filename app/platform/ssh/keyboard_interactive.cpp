@@ -1,17 +1,7 @@
 #include "platform/ssh/keyboard_interactive.h"
 
+#include "common/console.h"
 #include "common/ui_feedback.h"
-
-#include <cstdio>
-
-namespace {
-
-void printLine(const QString& line) {
-    std::fputs((line + '\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
 
 KeyboardInteractiveAnswerer::KeyboardInteractiveAnswerer(QString password, QString title)
     : _password(std::move(password)), _title(std::move(title)) {}
