@@ -13,6 +13,7 @@
 #include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_page.h"
+#include "view/desktop/term/tunnel_widget.h"
 
 #include "vantle/terminal.h"
 
@@ -191,6 +192,22 @@ TEST_F(StatusRow, TheButtonsCarryTheirTooltipsAndOpenThePanelsTheyName) {
     EXPECT_EQ(shownEditor()->parentWidget()->width(), 500) << "the dialog's panel";
     shownEditor()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownEditor() == nullptr; }, 5000));
+
+    // The tunnel icon opens the port-forward dialog of the tab the row belongs to.
+    const auto shownTunnels = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* tunnels = qobject_cast<TunnelWidget*>(widget);
+                tunnels != nullptr && tunnels->isVisible()) {
+                return tunnels;
+            }
+        }
+        return static_cast<TunnelWidget*>(nullptr);
+    };
+    QTest::mouseClick(row->findChild<QWidget*>("statusForward"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTunnels() != nullptr; }, 5000));
+    EXPECT_EQ(shownTunnels()->tab, row->tab);
+    shownTunnels()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTunnels() == nullptr; }, 5000));
 }
 
 TEST_F(StatusRow, TheForwardIconBreathesWhileTheHostHasASavedRule) {

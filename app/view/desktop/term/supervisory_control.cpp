@@ -16,6 +16,7 @@
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/shortcut_overlay.h"
+#include "view/desktop/term/tunnel_widget.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -34,7 +35,6 @@ constexpr int kItemSpacing = 14;
 constexpr int kCpuMinimumWidth = 20;
 constexpr int kRateMinimumWidth = 70;
 constexpr double kForeground = 0.8;
-constexpr int kDialogWidth = 500;
 // The edited-files menu hangs from a rectangle this far above the pointer.
 constexpr int kMenuLift = 80;
 
@@ -116,14 +116,6 @@ BreathingIcon* breathingIcon(QWidget* parent, AppIcon icon) {
     return breathing;
 }
 
-// Until its dialog lands, the port forwards open a dialog that names them.
-void showPlaceholderDialog(const QString& title) {
-    auto* label = new QLabel(title);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumHeight(120);
-    showNewDialog(label, kDialogWidth);
-}
-
 // The upload and download rates of the first interface that names itself, as of its last
 // measurement; 0 without one.
 NetworkRate lastRates(const NetworkStatModel& model) {
@@ -164,7 +156,7 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
     forward->setToolTip(QStringLiteral("SSH隧道"));
     _forward = breathingIcon(forward, AppIcon::SwapHoriz);
     forward->row()->addWidget(_forward);
-    forward->onTap = [] { showPlaceholderDialog(QStringLiteral("SSH隧道")); };
+    forward->onTap = [shown = this->tab] { showTunnelDialog(shown); };
     row->addWidget(forward);
 
     const std::shared_ptr<TermLogic> logic = _logic;
