@@ -163,9 +163,11 @@ TEST_F(Menu, TheSelectedItemIsDrawnInThePrimaryColourAndLoginSelectsNone) {
     EXPECT_EQ(primaryPixels("hosts"), 0);
     EXPECT_GT(primaryPixels("setting"), 20);
 
-    // The user-information view's way to the login page selects "login": no item.
+    // The logout's way to the login page selects "login": no item.
     UserInfo info;
-    info.goToLogin();
+    QTest::mouseClick(info.logoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil(
+        [] { return InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get() == "login"; }));
     EXPECT_EQ(InstanceRegistry::findOrPut<MenuLogic>()->state->selected.get(), "login");
     for (const MenuItem* item : menu.items()) {
         EXPECT_FALSE(item->isSelected()) << item->entry().key.toStdString();

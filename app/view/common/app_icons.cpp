@@ -46,6 +46,10 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::ArrowDownward, "arrow_downward"},
         {AppIcon::ArrowForward, "arrow_forward"},
         {AppIcon::EditLocation, "edit_location"},
+        {AppIcon::Login, "login"},
+        {AppIcon::Key, "key"},
+        {AppIcon::Mail, "mail"},
+        {AppIcon::MoreHoriz, "more_horiz"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

@@ -43,6 +43,10 @@ enum class AppIcon {
     ArrowDownward,
     ArrowForward,
     EditLocation,
+    Login,
+    Key,
+    Mail,
+    MoreHoriz,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

@@ -64,3 +64,13 @@ QCoro::Task<> UserServiceLogic::deleteUser(std::shared_ptr<UserModel> user) {
     co_await _box.remove(keyOf(*user));
     _state->user.set(nullptr);
 }
+
+QCoro::Task<> UserServiceLogic::deleteOtherUsers(QString keptId) {
+    const auto alive = _keepAlive();
+    co_await _box.open();
+    for (const auto& user : _box.values()) {
+        if (keyOf(*user) != keptId) {
+            co_await _box.remove(keyOf(*user));
+        }
+    }
+}

@@ -29,6 +29,9 @@ public:
     QCoro::Task<> addUser(std::shared_ptr<UserModel> user);
     // Deletes the user's id and signs out.
     QCoro::Task<> deleteUser(std::shared_ptr<UserModel> user);
+    // Deletes every stored user but the one under `keptId`, with their tokens: a login
+    // leaves no earlier account behind that a later start could sign in as.
+    QCoro::Task<> deleteOtherUsers(QString keptId);
     bool isLogin() const { return _state->user.get() != nullptr; }
 
     UserState& state() const { return *_state; }

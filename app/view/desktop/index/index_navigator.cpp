@@ -8,17 +8,50 @@ IndexNavigator::IndexNavigator(RouteContext context, QWidget* parent)
     replace(kInitialRoute);
 }
 
+IndexNavigator* IndexNavigator::of(QWidget* widget) {
+    for (QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
+        if (auto* navigator = qobject_cast<IndexNavigator*>(at)) {
+            return navigator;
+        }
+    }
+    return nullptr;
+}
+
 void IndexNavigator::replace(const QString& name) {
     QWidget* page = buildRoutePage(name, _context);
+    const QList<QPointer<QWidget>> dropped = std::exchange(_pages, {});
+    for (const QPointer<QWidget>& old : dropped) {
+        if (old) {
+            _drop(old);
+        }
+    }
+    _pages.append(page);
+    _show(page);
+}
+
+void IndexNavigator::push(QWidget* page) {
+    if (QWidget* beneath = this->page()) {
+        beneath->hide();
+    }
+    _pages.append(page);
+    _show(page);
+}
+
+void IndexNavigator::pop() {
+    if (_pages.size() < 2) {
+        return;
+    }
+    if (QWidget* top = _pages.takeLast()) {
+        _drop(top);
+    }
+    if (QWidget* beneath = page()) {
+        _show(beneath);
+    }
+}
+
+void IndexNavigator::_show(QWidget* page) {
     page->setParent(this);
     page->setGeometry(rect());
-    // The old page may be the one whose button asked for this page: it goes once its
-    // event is handled.
-    if (_page) {
-        _page->hide();
-        _page->deleteLater();
-    }
-    _page = page;
     auto* fade = new QGraphicsOpacityEffect(page);
     fade->setOpacity(0);
     page->setGraphicsEffect(fade);
@@ -33,8 +66,16 @@ void IndexNavigator::replace(const QString& name) {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void IndexNavigator::_drop(QWidget* page) {
+    page->close();
+    page->hide();
+    page->deleteLater();
+}
+
 void IndexNavigator::resizeEvent(QResizeEvent*) {
-    if (_page) {
-        _page->setGeometry(rect());
+    for (const QPointer<QWidget>& page : _pages) {
+        if (page) {
+            page->setGeometry(rect());
+        }
     }
 }

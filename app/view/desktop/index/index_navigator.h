@@ -1,9 +1,15 @@
 #pragma once
-// The nested navigator of the page area: it always holds exactly one page, and replacing it
-// builds the new page from the route table and fades it in over 100 ms.
+// The nested navigator of the page area: a stack of pages of which only the top one shows.
+// `replace` drops the whole stack and builds the route's page from the route table; `push`
+// lays a page over the top one, which stays alive and hidden underneath; `pop` drops the top
+// page and shows the one beneath again. A page that comes to the top fades in over 100 ms.
+//
+// A dropped page is closed (QWidget::close, so its closeEvent can stop what it runs) and
+// deleted once the event that dropped it is handled: it may be the page whose button asked.
 
 #include "view/desktop/index/route_table.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,15 +20,28 @@ public:
 
     IndexNavigator(RouteContext context, QWidget* parent = nullptr);
 
+    // The navigator that holds `widget` (a page or anything inside one), or null.
+    static IndexNavigator* of(QWidget* widget);
+
     void setRouteContext(RouteContext context) { _context = context; }
     // Invoked by name from IndexLogic::navigate.
     Q_INVOKABLE void replace(const QString& name);
-    QWidget* page() const { return _page; }
+    // Takes `page` and shows it over the current one.
+    void push(QWidget* page);
+    // Drops the top page unless it is the only one.
+    void pop();
+
+    // The page that shows.
+    QWidget* page() const { return _pages.isEmpty() ? nullptr : _pages.last().data(); }
+    int depth() const { return int(_pages.size()); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _show(QWidget* page);
+    static void _drop(QWidget* page);
+
     RouteContext _context;
-    QPointer<QWidget> _page;
+    QList<QPointer<QWidget>> _pages;
 };

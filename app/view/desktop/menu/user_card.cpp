@@ -1,8 +1,8 @@
 #include "view/desktop/menu/user_card.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
+#include "view/common/overlay_host.h"
 #include "view/desktop/user/user_info.h"
 
 #include <QHBoxLayout>
@@ -79,8 +79,12 @@ void UserCard::mousePressEvent(QMouseEvent* event) {
 }
 
 void showUserInfoDialog() {
-    auto* info = new UserInfo;
-    if (ModalOverlay* overlay = openDialogCard({QString(), info, {}, true})) {
-        overlay->closeWith(info);
+    QWidget* host = overlayHost();
+    if (host == nullptr) {
+        return;
     }
+    // The panel draws its own rounded surface: it is the whole dialog.
+    auto* info = new UserInfo;
+    auto* overlay = new ModalOverlay(host, info, true);
+    overlay->closeWith(info);
 }

@@ -1,0 +1,46 @@
+#include "view/desktop/login/widget/register.h"
+
+#include "common/async_task.h"
+
+#include <QPushButton>
+
+namespace {
+
+const EmailCodeForm::SubmitToasts kRegisterToasts{QStringLiteral("注册成功"),
+                                                  QStringLiteral("恭喜注册成功！可进行登录"), 4000,
+                                                  QStringLiteral("注册失败")};
+
+}  // namespace
+
+Register::Register(QWidget* parent) : EmailCodeForm(parent) {
+    _name = addFormField(QStringLiteral("用户名"));
+    _email = addFormField(QStringLiteral("邮箱"));
+    const CodeRow codeRow = addCodeRow(QStringLiteral("邮箱验证码"), _email);
+    _code = codeRow.field;
+    _codeButton = codeRow.button;
+    _password = addFormField(QStringLiteral("密码"), FormField::Echo::Hidden);
+    _repeat = addFormField(QStringLiteral("确认密码"), FormField::Echo::Hidden);
+    QPushButton* submit = addSubmitAndBack(QStringLiteral("注册"));
+
+    const QString differ = QStringLiteral("两次密码不一致，请确认密码");
+    _form.add(_name, {requireText(_name, QStringLiteral("请输入用户名"))});
+    _form.add(_email, {requireText(_email, QStringLiteral("请输入邮箱"))});
+    _form.add(_code, {requireText(_code, QStringLiteral("请输入邮箱验证码"))});
+    _form.add(_password, {requireText(_password, QStringLiteral("请输入密码")),
+                          requireSame(_password, _repeat, differ)});
+    _form.add(_repeat, {requireText(_repeat, QStringLiteral("请输入确认密码")),
+                        requireSame(_repeat, _password, differ)});
+    connect(submit, &QPushButton::clicked, this, [this] { runDetached(_register()); });
+}
+
+QCoro::Task<> Register::_register() {
+    if (!_form.validate()) {
+        co_return;
+    }
+    OrderedJson body = OrderedJson::object();
+    body["name"] = toJson(_name->text());
+    body["pwd"] = toJson(_password->text());
+    body["email"] = toJson(_email->text());
+    body["emailCode"] = toJson(_code->text());
+    co_await submit(UserApi::registerUser(std::move(body)), kRegisterToasts);
+}
