@@ -66,6 +66,13 @@ protected:
     Page* topAs() const {
         return qobject_cast<Page*>(top());
     }
+    // A new form pushed over the page area's top page, as the login page opens one.
+    template <class Form>
+    Form* push() {
+        auto* form = new Form;
+        navigator()->push(form);
+        return form;
+    }
     LoginPage* login() const { return topAs<LoginPage>(); }
     QString pageClass() const { return QString(top()->metaObject()->className()); }
 

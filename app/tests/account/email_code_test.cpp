@@ -24,12 +24,6 @@ const HttpReply kCodeSent = HttpReply::json(R"({"success":true,"data":null})");
 
 class EmailCode : public AccountWorld {
 protected:
-    template <class Form>
-    Form* push() {
-        auto* form = new Form;
-        navigator()->push(form);
-        return form;
-    }
     // Presses the button and waits for the reply to be handled.
     void pressAndAwait(EmailCodeButton* button, std::size_t requestsBefore) {
         const int counting = clock->pendingCount();

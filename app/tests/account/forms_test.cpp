@@ -14,12 +14,6 @@ using testing_support::HttpReply;
 
 class Forms : public AccountWorld {
 protected:
-    template <class Form>
-    Form* push() {
-        auto* form = new Form;
-        navigator()->push(form);
-        return form;
-    }
     void fillAll(const QList<FormField*>& fields, const QStringList& texts) {
         for (int i = 0; i < fields.size(); ++i) {
             type(fields[i], texts[i]);

@@ -40,7 +40,7 @@ struct TermMenuEntry {
     const char16_t* label;
     void (*choose)(AiState& ai, TermModel& tab, const QString& text);
 };
-constexpr TermMenuEntry kMenuEntries[] = {
+constexpr TermMenuEntry kTermMenuEntries[] = {
     {u"复制", [](AiState&, TermModel& tab, const QString&) { copyTermText(tab); }},
     {u"粘贴", [](AiState&, TermModel& tab, const QString&) { pasteIntoTerm(tab); }},
     {u"全选", [](AiState&, TermModel& tab, const QString&) { selectTermScreen(tab); }},
@@ -414,7 +414,7 @@ QCoro::Task<> TermWidget::_showTermClickMenu(QPoint globalPosition,
 void TermWidget::_popUpMenu(QPoint globalPosition, const QString& text,
                             std::shared_ptr<TermModel> tab) {
     QMenu* menu = createTintedMenu(this, QStringLiteral("termClickMenu"));
-    for (const TermMenuEntry& entry : kMenuEntries) {
+    for (const TermMenuEntry& entry : kTermMenuEntries) {
         const auto choose = entry.choose;
         menu->addAction(QString::fromUtf16(entry.label), this,
                         [ai = _ai, tab, text, choose] { choose(*ai, *tab, text); });

@@ -46,6 +46,17 @@ EmailCodeForm::CodeRow EmailCodeForm::addCodeRow(const QString& hint, const Form
     return {field, button};
 }
 
+EmailCodeForm::PasswordPair EmailCodeForm::addPasswordPair() {
+    FormField* password = addFormField(QStringLiteral("密码"), FormField::Echo::Hidden);
+    FormField* repeat = addFormField(QStringLiteral("确认密码"), FormField::Echo::Hidden);
+    const QString differ = QStringLiteral("两次密码不一致，请确认密码");
+    _form.add(password, {requireText(password, QStringLiteral("请输入密码")),
+                         requireSame(password, repeat, differ)});
+    _form.add(repeat, {requireText(repeat, QStringLiteral("请输入确认密码")),
+                       requireSame(repeat, password, differ)});
+    return {password, repeat};
+}
+
 QPushButton* EmailCodeForm::addSubmitAndBack(const QString& text) {
     addGap(kFormFieldGap + 8);
     _submit = addWideButton(text, QStringLiteral("Extended"));

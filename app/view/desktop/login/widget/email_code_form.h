@@ -36,6 +36,13 @@ protected:
     // The code field taking the width that is left and, 10 pixels to its right, the button
     // that asks for a code to the text of `address`.
     CodeRow addCodeRow(const QString& hint, const FormField* address);
+    // The new password twice, "密码" and "确认密码", characters hidden, with their checks:
+    // each must hold text and the two must be equal.
+    struct PasswordPair {
+        FormField* password;
+        FormField* repeat;
+    };
+    PasswordPair addPasswordPair();
     // The submit button, then the row with "登录".
     QPushButton* addSubmitAndBack(const QString& text);
 

@@ -17,17 +17,13 @@ UpdatePwd::UpdatePwd(QWidget* parent) : EmailCodeForm(parent) {
     const CodeRow codeRow = addCodeRow(QStringLiteral("邮箱验证码"), _email);
     _code = codeRow.field;
     _codeButton = codeRow.button;
-    _password = addFormField(QStringLiteral("密码"), FormField::Echo::Hidden);
-    _repeat = addFormField(QStringLiteral("确认密码"), FormField::Echo::Hidden);
+    const PasswordPair passwords = addPasswordPair();
+    _password = passwords.password;
+    _repeat = passwords.repeat;
     QPushButton* submit = addSubmitAndBack(QStringLiteral("修改密码"));
 
-    const QString differ = QStringLiteral("两次密码不一致，请确认密码");
     _form.add(_email, {requireText(_email, QStringLiteral("请输入邮箱"))});
     _form.add(_code, {requireText(_code, QStringLiteral("请输入邮箱验证码"))});
-    _form.add(_password, {requireText(_password, QStringLiteral("请输入密码")),
-                          requireSame(_password, _repeat, differ)});
-    _form.add(_repeat, {requireText(_repeat, QStringLiteral("请输入确认密码")),
-                        requireSame(_repeat, _password, differ)});
     connect(submit, &QPushButton::clicked, this, [this] { runDetached(_updatePwd()); });
 }
 
