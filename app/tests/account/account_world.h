@@ -47,6 +47,10 @@ protected:
         index->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(index.get()));
         openLogin();
+        // What the pages behind the login page scheduled (the settings lists' first load)
+        // runs now and is not the account screens' to count.
+        clock->advance(std::chrono::seconds(10));
+        otherTimers = clock->pendingCount();
     }
     void TearDown() override {
         index.reset();
@@ -118,7 +122,19 @@ protected:
         return spinUntil([&] { return feedback->recorded("toast").size() >= count; }, 30000);
     }
 
+    // The account screens' own timers that have a call pending.
+    int accountTimers() const { return clock->pendingCount() - otherTimers; }
+    // Requests to the account endpoints.
+    std::size_t accountRequests() const {
+        std::size_t count = 0;
+        for (const auto& request : server.requests()) {
+            count += request.path.rfind("/user", 0) == 0;
+        }
+        return count;
+    }
+
     std::shared_ptr<ManualTimerSource> clock;
+    int otherTimers = 0;
     std::shared_ptr<UserServiceLogic> users;
     std::unique_ptr<IndexPage> index;
 };

@@ -26,14 +26,13 @@ class EmailCode : public AccountWorld {
 protected:
     // Presses the button and waits for the reply to be handled.
     void pressAndAwait(EmailCodeButton* button, std::size_t requestsBefore) {
-        const int counting = clock->pendingCount();
+        const int counting = accountTimers();
         const qsizetype toasted = feedback->recorded("toast").size();
         click(button);
         ASSERT_TRUE(requested("GET", "/user/email-code", requestsBefore + 1));
         ASSERT_TRUE(spinUntil(
             [&] {
-                return clock->pendingCount() > counting ||
-                       feedback->recorded("toast").size() > toasted;
+                return accountTimers() > counting || feedback->recorded("toast").size() > toasted;
             },
             30000));
     }
@@ -56,7 +55,7 @@ TEST_F(EmailCode, CountsFrom120ThenFrom60AndComesBackOneTickAfterZero) {
     EXPECT_EQ(label(button), "0 秒后重试 (disabled)");
     clock->advance(1s);
     EXPECT_EQ(label(button), "获取验证码");
-    EXPECT_EQ(clock->pendingCount(), 0);
+    EXPECT_EQ(accountTimers(), 0);
 
     pressAndAwait(button, 1);
     EXPECT_EQ(label(button), "60 秒后重试 (disabled)");
@@ -87,7 +86,7 @@ TEST_F(EmailCode, ARefusalOrNoReplyGoesIdleAtOnceAndKeepsTheSeconds) {
         pressAndAwait(button, sent++);
         EXPECT_EQ(toasts(), QStringList({c.toast}));
         EXPECT_EQ(label(button), "获取验证码");
-        EXPECT_EQ(clock->pendingCount(), 0);
+        EXPECT_EQ(accountTimers(), 0);
     }
     // The seconds were never touched: the first countdown still starts at 120.
     server.on("GET", "/user/email-code", kCodeSent);
@@ -127,7 +126,7 @@ TEST_F(EmailCode, AClosedFormGetsNoTickAndNoLateReply) {
     clock->advance(5s);
     const QPointer<EmailCodeButton> button = form->codeButton();
     click(form->findChild<QPushButton*>("backToLogin"));
-    EXPECT_EQ(clock->pendingCount(), 0);
+    EXPECT_EQ(accountTimers(), 0);
     clock->advance(200s);
     if (button) {
         EXPECT_EQ(button->text(), "115 秒后重试");
@@ -164,7 +163,7 @@ TEST_F(EmailCode, AClosedFormGetsNoTickAndNoLateReply) {
     runTask(httpService().get("/sentinel"));
     settle();
     EXPECT_TRUE(feedback->recorded("toast").isEmpty());
-    EXPECT_EQ(clock->pendingCount(), 0);
+    EXPECT_EQ(accountTimers(), 0);
 }
 
 TEST_F(EmailCode, TheTwoButtonsOfTheChangeOfEmailCountSideBySide) {

@@ -50,7 +50,7 @@ TEST_F(Forms, RegisterChecksEachFieldAndSendsNothingOnAFailure) {
         submit(form);
         EXPECT_EQ(messages(fields), c.messages) << c.texts.join(",").toStdString();
     }
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(accountRequests(), 0u);
     EXPECT_TRUE(feedback->recorded("toast").isEmpty());
 
     // Blanks are text: every field passes and the messages go at this press.
@@ -80,7 +80,7 @@ TEST_F(Forms, UpdatePwdAndUpdateEmailCheckTheirFields) {
     submit(change);
     EXPECT_EQ(messages(changeFields), QStringList({"请输入邮箱", "请输入邮箱验证码", "请输入新邮箱",
                                                    "请输入新邮箱验证码"}));
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(accountRequests(), 0u);
 
     // The same address twice passes: the addresses are not compared.
     server.on("POST", "/user/update-email", HttpReply::json(R"({"success":true})"));

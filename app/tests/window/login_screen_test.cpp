@@ -11,7 +11,7 @@ namespace {
 
 using testing_support::XvfbDisplay;
 
-const QColor kPrimary(0x2B, 0x64, 0xF6);
+const QColor kLoginPrimary(0x2B, 0x64, 0xF6);
 
 TEST(LoginScreen, TheColumnStandsCentredInThePageArea) {
     XvfbDisplay x({1600, 1000, false});
@@ -43,9 +43,9 @@ TEST(LoginScreen, TheColumnStandsCentredInThePageArea) {
     EXPECT_EQ(button->height(), 50);
 
     const QImage screen = probe.screenWhen([&](const QImage& s) {
-        return pixelsNear(s, *button, kPrimary, 8) > button->width() * button->height() / 2;
+        return pixelsNear(s, *button, kLoginPrimary, 8) > button->width() * button->height() / 2;
     });
-    EXPECT_GT(pixelsNear(screen, *button, kPrimary, 8), button->width() * button->height() / 2);
+    EXPECT_GT(pixelsNear(screen, *button, kLoginPrimary, 8), button->width() * button->height() / 2);
     // Beside the column, above and below its items: the page.
     for (const QPoint at : {QPoint(column->left() - 30, column->center().y()),
                             QPoint(column->right() + 30, column->center().y()),

@@ -85,6 +85,13 @@ LoginPage::LoginPage(QWidget* parent)
     _agreement = new QCheckBox(column());
     _agreement->setObjectName(QStringLiteral("agreementBox"));
     _agreement->setCursor(Qt::PointingHandCursor);
+    // The style's own box is drawn in the page colour: an outline shows it on the page.
+    const AppTheme theme = currentAppTheme();
+    _agreement->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1; "
+                       "border-radius: 3px; }"
+                       "QCheckBox::indicator:checked { background: %2; border-color: %2; }")
+            .arg(theme.textField.hintColor.name(), theme.primaryColor.name()));
     agreementLine->addWidget(_agreement);
     addGap(8);
     addLayout(agreementLine);
