@@ -26,6 +26,8 @@ if(NOT KORVANE_LIBS_ONLY)
     find_package(LibArchive REQUIRED)
     find_package(rlottie REQUIRED CONFIG)
     find_package(nlohmann_json 3 REQUIRED)
+    # cmark-gfm with its extensions; one pkg-config file names both libraries.
+    pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
 
     # QScintilla ships neither a CMake nor a pkg-config file; its headers sit beside Qt's.
     find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
