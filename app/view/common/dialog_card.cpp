@@ -22,7 +22,7 @@ constexpr qreal kDialogCornerRadius = 12;
 
 class DialogCard : public QWidget {
 public:
-    explicit DialogCard(const DialogContent& content) {
+    explicit DialogCard(const DialogContent& content) : _surface(content.surface) {
         setMinimumWidth(kMinimumWidth);
         setMaximumWidth(kMaximumWidth);
         auto* layout = new QVBoxLayout(this);
@@ -63,11 +63,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(raisedSurface(currentAppTheme()));
+        painter.setBrush(_surface.isValid() ? _surface : raisedSurface(currentAppTheme()));
         painter.drawRoundedRect(QRectF(rect()), kDialogCornerRadius, kDialogCornerRadius);
     }
 
 private:
+    QColor _surface;
     QList<QPushButton*> _buttons;
 };
 

@@ -5,6 +5,7 @@
 // ModalOverlay::kDismissed when a click outside a dismissible dialog closed it (or there is
 // no window to show it in).
 
+#include <QColor>
 #include <QCoroTask>
 #include <QStringList>
 #include <QWidget>
@@ -15,6 +16,8 @@ struct DialogContent {
     QStringList buttons;
     int dangerButton = -1;  // the index of a button drawn in red, if any
     bool dismissible = true;
+    // The dialog's colour; an invalid colour gives the raised surface.
+    QColor surface{};
 };
 
 // Shows the dialog and returns its overlay at once; the overlay's finished() tells the end.

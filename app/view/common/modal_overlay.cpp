@@ -4,8 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ModalOverlay::ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible)
-    : QWidget(host), _host(host), _dialog(dialog), _dismissible(dismissible) {
+ModalOverlay::ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible, Placement placement)
+    : QWidget(host),
+      _host(host),
+      _dialog(dialog),
+      _dismissible(dismissible),
+      _placement(placement) {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     _dialog->setParent(this);
@@ -88,5 +92,8 @@ void ModalOverlay::placeDialog() {
     }
     QRect frame(QPoint(), size);
     frame.moveCenter(rect().center());
+    if (_placement == Placement::Bottom) {
+        frame.moveBottom(rect().bottom());
+    }
     _dialog->setGeometry(frame);
 }

@@ -2,7 +2,8 @@
 // A modal dialog drawn inside the window: a barrier over the whole window that takes every
 // click, with the dialog centred on it. The overlay ends with a result: the index the
 // dialog passes to finish(), or kDismissed when a click outside a dismissible dialog (or
-// the end of the window) ends it. It deletes itself once it has ended.
+// the end of the window) ends it. It deletes itself once it has ended. A dialog stands in
+// the middle of the window, or along its bottom edge (a bottom sheet).
 
 #include <QColor>
 #include <QWidget>
@@ -14,8 +15,11 @@ public:
     // The toolkit's usual modal barrier: black at 54 % opacity.
     static inline const QColor kBarrier = QColor(0, 0, 0, 138);
 
+    enum class Placement { Center, Bottom };
+
     // Takes `dialog` and shows both over `host`.
-    ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible);
+    ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible,
+                 Placement placement = Placement::Center);
     ~ModalOverlay() override;
 
     QWidget* dialog() const { return _dialog; }
@@ -42,5 +46,6 @@ private:
     QWidget* _host;
     QWidget* _dialog;
     bool _dismissible;
+    Placement _placement;
     bool _finished = false;
 };

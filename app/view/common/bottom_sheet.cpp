@@ -1,0 +1,127 @@
+#include "view/common/bottom_sheet.h"
+
+#include "core/common/theme/custom_app_theme.h"
+#include "view/common/modal_overlay.h"
+#include "view/common/overlay_host.h"
+#include "view/common/surface_colors.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSheetMaximumWidth = 640;
+constexpr int kSheetRowHeight = 56;
+constexpr int kSheetPadding = 8;
+constexpr int kSheetIconSize = 24;
+constexpr int kSheetRowMargin = 16;
+constexpr qreal kSheetRadius = 12;
+
+// One row: its icon and text, tinted under the pointer; a tap calls onTap.
+class BottomSheetRow : public QWidget {
+public:
+    BottomSheetRow(std::optional<AppIcon> icon, QString text, QWidget* parent)
+        : QWidget(parent), _icon(icon), _text(std::move(text)) {
+        setFixedHeight(kSheetRowHeight);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(_text);
+    }
+
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            onTap();
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme theme = currentAppTheme();
+        QPainter painter(this);
+        if (underMouse()) {
+            QColor tint = theme.scheme.onSurface;
+            tint.setAlphaF(0.08f);
+            painter.fillRect(rect(), tint);
+        }
+        int left = kSheetRowMargin;
+        if (_icon) {
+            painter.drawPixmap(
+                left, (height() - kSheetIconSize) / 2,
+                iconPixmap(*_icon, theme.iconColor, kSheetIconSize, devicePixelRatioF()));
+            left += kSheetIconSize + 32;
+        }
+        QFont font = painter.font();
+        font.setPixelSize(theme.text.bodyLargeSize);
+        painter.setFont(font);
+        painter.setPen(theme.scheme.onSurface);
+        painter.drawText(QRect(left, 0, width() - left - kSheetRowMargin, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, _text);
+    }
+
+private:
+    std::optional<AppIcon> _icon;
+    QString _text;
+};
+
+class BottomSheetPanel : public QWidget {
+public:
+    explicit BottomSheetPanel(int hostWidth) {
+        setFixedWidth(std::min(hostWidth, kSheetMaximumWidth));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Rounded at the top only: the bottom edge lies on the window's.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kSheetRadius), kSheetRadius,
+                             kSheetRadius);
+        painter.fillPath(shape, raisedSurface(currentAppTheme()));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            close();
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+    }
+};
+
+}  // namespace
+
+ModalOverlay* showBottomSheet(QList<BottomSheetEntry> entries) {
+    QWidget* host = overlayHost();
+    if (host == nullptr) {
+        return nullptr;
+    }
+    auto* sheet = new BottomSheetPanel(host->width());
+    sheet->setObjectName(QStringLiteral("bottomSheet"));
+    sheet->setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, kSheetPadding, 0, kSheetPadding);
+    layout->setSpacing(0);
+    QList<BottomSheetRow*> rows;
+    for (const BottomSheetEntry& entry : entries) {
+        auto* row = new BottomSheetRow(entry.icon, entry.text, sheet);
+        layout->addWidget(row);
+        rows.append(row);
+    }
+    auto* overlay = new ModalOverlay(host, sheet, true, ModalOverlay::Placement::Bottom);
+    for (int i = 0; i < rows.size(); ++i) {
+        // The action runs after the sheet has closed, so that what it shows lies above the
+        // window and not under a sheet on its way out.
+        rows[i]->onTap = [overlay, i, action = entries[i].action] {
+            overlay->finish(i);
+            if (action) {
+                action();
+            }
+        };
+    }
+    return overlay;
+}
