@@ -4,9 +4,7 @@
 
 #include <exception>
 
-namespace {
-
-QCoro::Task<> guarded(QCoro::Task<> task) {
+QCoro::Task<> awaitReportingFailure(QCoro::Task<> task) {
     try {
         co_await std::move(task);
     } catch (const std::exception& error) {
@@ -16,9 +14,7 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
     }
 }
 
-}  // namespace
-
 void runDetached(QCoro::Task<> task) {
     // The guard's own task is dropped here; QCoro keeps the coroutine running to its end.
-    guarded(std::move(task));
+    awaitReportingFailure(std::move(task));
 }

@@ -7,6 +7,10 @@
 
 void runDetached(QCoro::Task<> task);
 
+// Awaits the task and hands a failure to the uncaught-error route instead of the caller:
+// for work that must not stop what follows it.
+QCoro::Task<> awaitReportingFailure(QCoro::Task<> task);
+
 template <class T>
 void runDetached(QCoro::Task<T> task) {
     runDetached(

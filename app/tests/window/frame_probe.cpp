@@ -26,6 +26,10 @@
 //
 // For the port-forward dialog: "tunnel" stores a local and a remote rule of a host and opens
 // the dialog of a tab of it.
+//
+// For the notes page: "notes <title>|<plain text>;..." stores those Markdown notes and
+// shows the notes page; "note-markdown <source>" opens a new Markdown note with that source
+// ("\n" in it for a line break).
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -38,11 +42,14 @@
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
+#include "core/logic/notes/notes_service_logic.h"
+#include "core/model/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/hosts/hosts_table_view.h"
 #include "view/desktop/my_app.h"
+#include "view/desktop/notes/notes_logic.h"
 #include "view/desktop/start_up.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"
@@ -223,6 +230,27 @@ QCoro::Task<> openTunnelDialog() {
     answer(QStringLiteral("ok"));
 }
 
+QCoro::Task<> showNotes(QString list) {
+    const auto notes = InstanceRegistry::findOrPut<NotesServiceLogic>();
+    int number = 0;
+    for (const QString& entry : list.split(';', Qt::SkipEmptyParts)) {
+        const vesk::DateTime at = localNow();
+        co_await notes->addNote(std::make_shared<NoteModel>(
+            QStringLiteral("probe%1").arg(++number), entry.section('|', 0, 0), QString(), at, at,
+            QString(), entry.section('|', 1), 0, 0, 1));
+    }
+    InstanceRegistry::findOrPut<IndexLogic>()->navigate(QStringLiteral("/note"));
+    answer(QStringLiteral("ok"));
+}
+
+void openMarkdownNote(QString source) {
+    const auto logic = InstanceRegistry::findOrPut<NotesLogic>();
+    const auto note = logic->createNewNote(1);
+    note->content = source.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    logic->openEditor(note);
+    answer(QStringLiteral("ok"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +279,10 @@ int main(int argc, char** argv) {
                 InstanceRegistry::findOrPut<TermLogic>()->splitTerm(tab->id);
             }
             answer(QStringLiteral("ok"));
+        } else if (line.startsWith(QStringLiteral("notes "))) {
+            runDetached(showNotes(line.mid(6)));
+        } else if (line.startsWith(QStringLiteral("note-markdown "))) {
+            openMarkdownNote(line.mid(14));
         } else if (line.startsWith(QStringLiteral("type "))) {
             if (const auto tab = tabOf(0)) {
                 tab->terminal->textInput(toTerminalText(line.section(' ', 1) + '\r'));

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
-FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
-    : QLayout(parent), _horizontalSpacing(horizontalSpacing), _verticalSpacing(verticalSpacing) {
+FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing, Rows rows)
+    : QLayout(parent),
+      _horizontalSpacing(horizontalSpacing),
+      _verticalSpacing(verticalSpacing),
+      _rows(rows) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -63,25 +66,43 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
     int y = area.y();
+    int rowWidth = 0;
     int rowHeight = 0;
+    // A row is placed once it is known to be full, since a centred one needs its width.
+    QList<Placed> row;
     for (QLayoutItem* item : _items) {
         if (item->isEmpty()) {
             continue;
         }
         const QSize hint = item->sizeHint().boundedTo(QSize(std::max(area.width(), 1), INT_MAX));
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
+        if (!row.isEmpty() && rowWidth + _horizontalSpacing + hint.width() > area.width()) {
+            if (apply) {
+                placeRow(row, area, y, rowWidth, rowHeight);
+            }
+            row.clear();
             y += rowHeight + _verticalSpacing;
+            rowWidth = 0;
             rowHeight = 0;
         }
-        if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        }
-        x += hint.width() + _horizontalSpacing;
+        rowWidth += (row.isEmpty() ? 0 : _horizontalSpacing) + hint.width();
         rowHeight = std::max(rowHeight, hint.height());
+        row.append({item, hint});
+    }
+    if (apply) {
+        placeRow(row, area, y, rowWidth, rowHeight);
     }
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();
+}
+
+void FlowLayout::placeRow(const QList<Placed>& row, const QRect& area, int top, int width,
+                          int height) const {
+    const bool centred = _rows == Rows::Centred;
+    int x = area.x() + (centred ? std::max(0, (area.width() - width) / 2) : 0);
+    for (const Placed& placed : row) {
+        const int y = top + (centred ? (height - placed.size.height()) / 2 : 0);
+        placed.item->setGeometry(QRect(QPoint(x, y), placed.size));
+        x += placed.size.width() + _horizontalSpacing;
+    }
 }

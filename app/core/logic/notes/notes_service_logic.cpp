@@ -33,6 +33,17 @@ std::shared_ptr<NoteModel> NotesServiceLogic::getNoteById(const QString& id) con
     return findRecord(_state->notes.get(), id, [](const NoteModel& note) { return note.id; });
 }
 
+QCoro::Task<bool> NotesServiceLogic::hasNotesInGroup(QString groupId) {
+    const auto alive = _keepAlive();
+    co_await _box.open();
+    for (const auto& note : _box.values()) {
+        if (note->groupId == groupId) {
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
 QCoro::Task<> NotesServiceLogic::_filter(std::function<bool(const NoteModel&)> keep) {
     const auto alive = _keepAlive();
     co_await _box.open();

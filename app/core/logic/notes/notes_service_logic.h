@@ -17,6 +17,8 @@ public:
     QCoro::Task<> updateNote(std::shared_ptr<NoteModel> note);
     QCoro::Task<> deleteNote(QString id);
     std::shared_ptr<NoteModel> getNoteById(const QString& id) const;
+    // Whether any stored note belongs to the group, whatever `notes` shows.
+    QCoro::Task<bool> hasNotesInGroup(QString groupId);
 
     // An empty keyword shows every note again; otherwise `notes` := the notes whose title or
     // plain text contains it, case-sensitive, in key order.

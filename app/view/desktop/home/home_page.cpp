@@ -11,6 +11,7 @@
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/resize_border.h"
 #include "view/desktop/index/index_page.h"
+#include "view/desktop/notes/notes_logic.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -69,6 +70,11 @@ QCoro::Task<> HomePage::onWindowClose() {
         self->_closing = false;
     }
     if (quit) {
+        // An open note editor is left as its back arrow would leave it, before the last
+        // sync reads the boxes.
+        if (const auto notes = InstanceRegistry::find<NotesLogic>()) {
+            co_await awaitReportingFailure(notes->storeOpenNote());
+        }
         co_await endAfterLastSync();
     }
 }
