@@ -1,10 +1,11 @@
-// A keystroke in the Markdown note editor renders the whole note anew. This measures that
+// A keystroke in the Markdown note editor renders the note anew. This measures that
 // re-render for a note of about 200 KB, beside cmark-gfm alone turning the same text into
 // HTML with the same extensions and options (the peer), in the same run:
 //   BM_CmarkGfmAlone      cmark-gfm: parse and render to HTML
-//   BM_MarkdownHtml       ours: the same, plus emoji shortcodes and task boxes
+//   BM_MarkdownHtml       ours: the same in top-level blocks, plus emoji and task boxes
 //   BM_PreviewKeystroke   ours: one character typed into the source editor, the preview
-//                         rendered and laid out (what the user waits for)
+//                         brought up to date, laid out to its end and painted (what the
+//                         user waits for)
 // Each of ours reports "overCmark", its time over cmark-gfm's. The aim is within 3x.
 
 #include "core/common/markdown/markdown_html.h"
@@ -20,6 +21,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTextBlock>
 
 #include <chrono>
 #include <cstdlib>
@@ -87,7 +91,7 @@ void BM_MarkdownHtml(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(markdownToHtml(note()));
+        benchmark::DoNotOptimize(markdownToHtmlBlocks(note()));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     reportOverCmark(state, total / static_cast<double>(state.iterations()));
@@ -102,17 +106,27 @@ void BM_PreviewKeystroke(benchmark::State& state) {
     source->setGeometry(0, 0, 600, 800);
     auto* preview = new MarkdownView({}, &page);
     preview->setGeometry(600, 0, 600, 800);
-    // As the editor page wires them: every change renders the whole source.
+    // As the editor page wires them: every change renders the source.
     QObject::connect(source, &QsciScintilla::textChanged, preview,
                      [source, preview] { preview->showMarkdown(source->text()); });
     source->setText(note());
     page.show();
+    // The view finishes laying out a new text in steps on the event loop.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QImage frame(preview->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         source->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         source->insert(QStringLiteral("x"));
-        benchmark::DoNotOptimize(preview->document()->documentLayout()->documentSize());
+        QTextDocument* document = preview->document();
+        benchmark::DoNotOptimize(
+            document->documentLayout()->blockBoundingRect(document->lastBlock()));
+        preview->viewport()->render(&frame);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     reportOverCmark(state, total / static_cast<double>(state.iterations()));

@@ -4,6 +4,7 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -41,6 +42,24 @@ std::vector<cmark_node*> gfmNodes(cmark_node* root, Keep keep) {
     return nodes;
 }
 
+// Put before the box of a list's first item when all its items are tasks: the list's own
+// "<ul>" is the last one before it, with only "<li>" and "<p>" between them.
+constexpr const char* kTaskListMarker = "<!--task-list-->";
+
+void dropTaskListBullets(std::string& html) {
+    const std::string_view marker = kTaskListMarker;
+    const std::string_view bare = "<ul>";
+    const std::string_view plain = "<ul style=\"list-style-type: none\">";
+    for (size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at)) {
+        html.erase(at, marker.size());
+        const size_t list = html.rfind(bare, at);
+        if (list != std::string::npos) {
+            html.replace(list, bare.size(), plain);
+            at += plain.size() - bare.size();
+        }
+    }
+}
+
 }  // namespace
 
 GfmDocument::GfmDocument(std::string_view markdown) : _parser(gfmParser()) {
@@ -53,15 +72,18 @@ GfmDocument::~GfmDocument() {
     cmark_parser_free(_parser);
 }
 
-void GfmDocument::rewriteText(const TextRewrite& rewrite) {
+void GfmDocument::rewriteTextAsHtml(const TextRewrite& rewrite) {
     // The parser splits text at every character that might open an inline (":" among them).
     cmark_consolidate_text_nodes(_root);
     const auto texts = gfmNodes(
         _root, [](cmark_node* node) { return cmark_node_get_type(node) == CMARK_NODE_TEXT; });
     for (cmark_node* text : texts) {
         const char* literal = cmark_node_get_literal(text);
-        if (const auto replaced = rewrite(literal == nullptr ? "" : literal)) {
-            cmark_node_set_literal(text, replaced->c_str());
+        if (const auto html = rewrite(literal == nullptr ? "" : literal)) {
+            cmark_node* raw = cmark_node_new(CMARK_NODE_HTML_INLINE);
+            cmark_node_set_literal(raw, html->c_str());
+            cmark_node_replace(text, raw);
+            cmark_node_free(text);
         }
     }
 }
@@ -72,6 +94,21 @@ void GfmDocument::replaceTaskBoxes(const std::string& unchecked, const std::stri
         return cmark_node_get_type(node) == CMARK_NODE_ITEM &&
                cmark_node_get_syntax_extension(node) == tasklist;
     });
+    // The first items of lists of task items only, before any item loses its extension.
+    std::vector<cmark_node*> firstOfTaskLists;
+    for (cmark_node* item : items) {
+        if (cmark_node_previous(item) != nullptr) {
+            continue;
+        }
+        bool allTasks = true;
+        for (cmark_node* sibling = item; sibling != nullptr && allTasks;
+             sibling = cmark_node_next(sibling)) {
+            allTasks = cmark_node_get_syntax_extension(sibling) == tasklist;
+        }
+        if (allTasks) {
+            firstOfTaskLists.push_back(item);
+        }
+    }
     for (cmark_node* item : items) {
         cmark_node* box = cmark_node_new(CMARK_NODE_TEXT);
         cmark_node_set_literal(box, cmark_gfm_extensions_get_tasklist_item_checked(item)
@@ -90,14 +127,49 @@ void GfmDocument::replaceTaskBoxes(const std::string& unchecked, const std::stri
             cmark_node_append_child(paragraph, box);
             cmark_node_prepend_child(item, paragraph);
         }
+        if (std::find(firstOfTaskLists.begin(), firstOfTaskLists.end(), item) !=
+            firstOfTaskLists.end()) {
+            cmark_node* marker = cmark_node_new(CMARK_NODE_HTML_INLINE);
+            cmark_node_set_literal(marker, kTaskListMarker);
+            cmark_node_insert_before(box, marker);
+        }
         // Without its extension the item is rendered as a plain list item.
         cmark_node_set_syntax_extension(item, nullptr);
     }
 }
 
-std::string GfmDocument::html() const {
-    const std::unique_ptr<char, decltype(&std::free)> html(
-        cmark_render_html(_root, kGfmOptions, cmark_parser_get_syntax_extensions(_parser)),
-        &std::free);
-    return html.get();
+std::vector<std::string> GfmDocument::htmlBlocks() {
+    cmark_llist* extensions = cmark_parser_get_syntax_extensions(_parser);
+    const auto render = [extensions](cmark_node* node) {
+        const std::unique_ptr<char, decltype(&std::free)> rendered(
+            cmark_render_html(node, kGfmOptions, extensions), &std::free);
+        std::string html(rendered.get());
+        dropTaskListBullets(html);
+        return html;
+    };
+    std::vector<std::string> blocks;
+    // Rendered one by one, each definition would open a list of its own.
+    cmark_node* footnotes = nullptr;
+    for (cmark_node* node = cmark_node_first_child(_root); node != nullptr;) {
+        cmark_node* next = cmark_node_next(node);
+        if (cmark_node_get_type(node) != CMARK_NODE_FOOTNOTE_DEFINITION) {
+            blocks.push_back(render(node));
+        } else {
+            if (footnotes == nullptr) {
+                footnotes = cmark_node_new(CMARK_NODE_DOCUMENT);
+            }
+            cmark_node_unlink(node);
+            cmark_node_append_child(footnotes, node);
+        }
+        node = next;
+    }
+    if (footnotes != nullptr) {
+        blocks.push_back(render(footnotes));
+        while (cmark_node* definition = cmark_node_first_child(footnotes)) {
+            cmark_node_unlink(definition);
+            cmark_node_append_child(_root, definition);
+        }
+        cmark_node_free(footnotes);
+    }
+    return blocks;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct cmark_node;
 struct cmark_parser;
@@ -23,14 +24,19 @@ public:
     GfmDocument& operator=(const GfmDocument&) = delete;
 
     // Calls `rewrite` with each run of plain text, adjacent runs joined; never with code, raw
-    // HTML or a link's address. A returned text replaces the run.
+    // HTML or a link's address. A returned string replaces the run as raw HTML, so it has
+    // the run's text escaped ("&", "<", ">", '"').
     using TextRewrite = std::function<std::optional<std::string>(std::string_view)>;
-    void rewriteText(const TextRewrite& rewrite);
+    void rewriteTextAsHtml(const TextRewrite& rewrite);
 
-    // Task-list items lose their check box and begin with `unchecked` or `checked` instead.
+    // Task-list items lose their check box and begin with `unchecked` or `checked` instead; a
+    // list of task items only shows no bullets (a list that mixes them keeps its bullets).
     void replaceTaskBoxes(const std::string& unchecked, const std::string& checked);
 
-    std::string html() const;
+    // The HTML of each top-level block in document order; joined, they are the document's
+    // HTML. The footnote definitions, which the parser gathers at the end, come as one block:
+    // their numbered list.
+    std::vector<std::string> htmlBlocks();
 
 private:
     cmark_parser* _parser;

@@ -341,14 +341,14 @@ TEST_F(NoteEditors, APreviewFollowsEachKeystrokeAndUndo) {
     ASSERT_NE(editor, nullptr);
     QWidget* typing = editor->source()->viewport();
     QTest::keyClicks(typing, "# Hi");
-    QTextDocument* preview = editor->preview()->document();
-    EXPECT_EQ(preview->firstBlock().text(), "Hi");
-    EXPECT_EQ(preview->firstBlock().blockFormat().headingLevel(), 1);
+    const auto preview = [editor] { return editor->preview()->document(); };
+    EXPECT_EQ(preview()->firstBlock().text(), "Hi");
+    EXPECT_EQ(preview()->firstBlock().blockFormat().headingLevel(), 1);
     QTest::keyClick(typing, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NE(preview->firstBlock().blockFormat().headingLevel(), 1)
-        << preview->toPlainText().toStdString();
+    EXPECT_NE(preview()->firstBlock().blockFormat().headingLevel(), 1)
+        << preview()->toPlainText().toStdString();
     editor->source()->setText(":smile: `:smile:` :nope:");
-    EXPECT_EQ(preview->toPlainText(), "😄 :smile: :nope:");
+    EXPECT_EQ(preview()->toPlainText(), "😄 :smile: :nope:");
     EXPECT_EQ(editor->source()->text(), ":smile: `:smile:` :nope:");
 }
 

@@ -4,6 +4,7 @@
 #include "overlay_window.h"
 
 #include "core/common/markdown/emoji_shortcodes.h"
+#include "core/common/markdown/markdown_html.h"
 #include "view/common/markdown_view.h"
 
 #include "testing/private_home.h"
@@ -11,8 +12,10 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextList>
 #include <QTextTable>
 
 #include <cstdlib>
@@ -65,10 +68,17 @@ TEST_F(MarkdownViewTest, RendersEachFeatureOfTheDialect) {
              const QTextTableCell cell = table->cellAt(1, 1);
              EXPECT_EQ(QTextCursor(cell.firstCursorPosition()).block().text(), "2");
          }},
-        {"task list", "- [ ] open\n- [x] done\n",
+        {"task list", "- [ ] open\n- [x] done\n\n* [ ] mixed\n* plain\n",
          [](QTextDocument* d) {
-             EXPECT_TRUE(blockOf(d, "☐ open").isValid()) << d->toPlainText().toStdString();
+             const QTextBlock open = blockOf(d, "☐ open");
+             ASSERT_TRUE(open.isValid()) << d->toPlainText().toStdString();
              EXPECT_TRUE(blockOf(d, "☑ done").isValid()) << d->toPlainText().toStdString();
+             // The box is the marker: no bullet beside it, unless a plain item shares the list.
+             ASSERT_NE(open.textList(), nullptr);
+             EXPECT_EQ(open.textList()->format().style(), QTextListFormat::ListStyleUndefined);
+             ASSERT_NE(blockOf(d, "plain").textList(), nullptr);
+             EXPECT_EQ(blockOf(d, "plain").textList()->format().style(), QTextListFormat::ListDisc);
+             EXPECT_EQ(blockOf(d, "☐ mixed").textList(), blockOf(d, "plain").textList());
          }},
         {"footnote", "Claim[^1].\n\n[^1]: The source.\n",
          [](QTextDocument* d) {
@@ -99,6 +109,17 @@ TEST_F(MarkdownViewTest, RendersEachFeatureOfTheDialect) {
          }},
         {"emoji", "I :smile: at :+1: and :nope: stays",
          [](QTextDocument* d) { EXPECT_EQ(d->toPlainText(), "I 😄 at 👍 and :nope: stays"); }},
+        // Fonts with black-and-white faces of them come first in the fallback order.
+        {"emoji in the colour font", "a :smile: b 👩‍💻 c ❤️ & <i>d</i> :rocket:",
+         [](QTextDocument* d) {
+             EXPECT_EQ(d->toPlainText(), "a 😄 b 👩‍💻 c ❤️ & d 🚀");
+             for (const char* emoji : {"😄", "👩‍💻", "❤️", "🚀"}) {
+                 EXPECT_EQ(fragmentOf(d, QString::fromUtf8(emoji)).charFormat().fontFamilies(),
+                           QStringList{"Noto Color Emoji"})
+                     << emoji;
+             }
+             EXPECT_TRUE(fragmentOf(d, "d").charFormat().fontItalic());
+         }},
         {"no emoji in code", "`:smile:` and\n\n    :smile:\n",
          [](QTextDocument* d) { EXPECT_EQ(d->toPlainText().trimmed(), ":smile: and\n:smile:"); }},
         {"a script tag is shown as text", "<script>alert(1)</script>\n\nafter",
@@ -114,6 +135,116 @@ TEST_F(MarkdownViewTest, RendersEachFeatureOfTheDialect) {
         EXPECT_EQ(view.markdown(), QString::fromUtf8(c.markdown));
         c.check(view.document());
     }
+}
+
+// What a reader sees of a document, block by block: texts, formats, lists and table cells.
+std::string layoutOf(QTextDocument* document) {
+    const auto properties = [](const QTextFormat& format) {
+        QStringList named;
+        const QMap<int, QVariant> all = format.properties();
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            const bool zeroIndent = it.key() == QTextFormat::BlockIndent && it.value() == 0;
+            if (it.key() != QTextFormat::ObjectIndex && !zeroIndent) {
+                named << QString::number(it.key()) + "=" + it.value().toString();
+            }
+        }
+        return named.join(',');
+    };
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QString line = properties(block.blockFormat());
+        if (const QTextList* list = block.textList()) {
+            line += QStringLiteral(" list %1 %2 item %3 of %4")
+                        .arg(list->format().style())
+                        .arg(list->format().indent())
+                        .arg(list->itemNumber(block))
+                        .arg(list->count());
+        }
+        const QTextCursor at(block);
+        if (const QTextTable* table = at.currentTable()) {
+            const QTextTableCell cell = table->cellAt(at);
+            line += QStringLiteral(" cell %1,%2 of %3x%4")
+                        .arg(cell.row())
+                        .arg(cell.column())
+                        .arg(table->rows())
+                        .arg(table->columns());
+        }
+        QStringList fragments;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            fragments << it.fragment().text() + "|" + properties(it.fragment().charFormat());
+        }
+        // A whole import ends the paragraph before a <section> with a space.
+        if (!fragments.isEmpty() && fragments.last().startsWith(" |")) {
+            fragments.removeLast();
+        } else if (!fragments.isEmpty()) {
+            fragments.last().replace(" |", "|");
+        }
+        lines << line + " [" + fragments.join("] [") + "]";
+    }
+    return lines.join('\n').toStdString();
+}
+
+TEST_F(MarkdownViewTest, EachEditLeavesWhatAWholeImportGives) {
+    const QString head = "# Title\n\nOne *x* and `y`.\n\n";
+    const QString list = "- a\n- b\n\n";
+    const QString table = "| h | i |\n|---|---|\n| 1 | 2 |\n\n";
+    const QString middle = "> quote\n\n```\ncode\n```\n\nRefs[^1] and[^2].\n\n---\n\n";
+    const QString tail = "- [x] done\n- [ ] open\n\nlast :smile:\n\n[^1]: first\n[^2]: second\n";
+    const QString whole = head + list + table + middle + tail;
+    const std::pair<const char*, QString> edits[] = {
+        {"all at once", whole},
+        {"the first block typed in", "# Titles\n\n" + whole.mid(9)},
+        {"a block before the first", "Intro\n\n" + whole},
+        {"the first block gone", whole.mid(9)},
+        {"a table first", table + whole.mid(9)},
+        {"a middle block changed", head + "- a\n- b\n- c\n\n" + table + middle + tail},
+        {"a table added beside a table", head + list + table + table + middle + tail},
+        {"a list before a list", head + "1. one\n\n" + list + table + middle + tail},
+        {"a footnote that numbers the others anew", "New[^0].\n\n" + whole + "[^0]: zero\n"},
+        {"the last block changed", whole + "\nmore"},
+        {"blocks gone from the middle", head + tail},
+        {"one block left", "only"},
+        {"nothing", ""},
+        {"all again", whole},
+    };
+    MarkdownView view;
+    view.resize(500, 400);
+    view.show();
+    for (const auto& [name, text] : edits) {
+        SCOPED_TRACE(name);
+        view.showMarkdown(text);
+        QTextDocument reference;
+        reference.setDefaultStyleSheet(view.document()->defaultStyleSheet());
+        reference.setDefaultFont(view.document()->defaultFont());
+        reference.setHtml(markdownToHtmlBlocks(text).join(QString()));
+        EXPECT_EQ(layoutOf(view.document()), layoutOf(&reference));
+        EXPECT_EQ(view.document()->toPlainText().toStdString(),
+                  reference.toPlainText().replace(" \n", "\n").toStdString());
+        EXPECT_EQ(view.document()->documentMargin(), 16);
+    }
+}
+
+TEST_F(MarkdownViewTest, TypingKeepsThePlaceTheReaderScrolledTo) {
+    QString text;
+    for (int i = 0; i < 200; ++i) {
+        text += QStringLiteral("Paragraph %1 of a long note.\n\n").arg(i);
+    }
+    MarkdownView view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.showMarkdown(text);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    for (const char* typed : {"a", "ab", "abc"}) {
+        view.showMarkdown(text + typed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), place);
+    }
+    EXPECT_TRUE(view.document()->toPlainText().endsWith("abc"));
 }
 
 TEST(EmojiShortcodes, KnownNamesBecomeTheirEmojiAndOthersStay) {

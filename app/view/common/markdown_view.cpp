@@ -32,7 +32,10 @@ QString markdownStyleSheet(const MarkdownStyle& style, const AppTheme& theme) {
                "blockquote { color: %7; margin-left: 12px; }"
                "table { border-collapse: collapse; }"
                "th, td { border: 1px solid %8; padding: 4px 8px; }"
-               "hr { background-color: %8; }")
+               "hr { background-color: %8; }"
+               // Fonts with black-and-white faces of some emoji come before the colour one
+               // in the fallback order.
+               ".emoji { font-family: 'Noto Color Emoji'; }")
         .arg(cssColor(text))
         .arg(style.paragraphPixelSize)
         .arg(cssColor(theme.scheme.primary), style.codeFontFamily)
@@ -43,7 +46,7 @@ QString markdownStyleSheet(const MarkdownStyle& style, const AppTheme& theme) {
 }  // namespace
 
 MarkdownView::MarkdownView(MarkdownStyle style, QWidget* parent)
-    : QTextBrowser(parent), _style(std::move(style)) {
+    : QTextBrowser(parent), _style(std::move(style)), _blocks(this) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -55,13 +58,14 @@ MarkdownView::MarkdownView(MarkdownStyle style, QWidget* parent)
     applyTheme();
     connect(&mainThemeModel(), &ObservableSignal::changed, this, [this] {
         applyTheme();
+        _blocks.forget();
         showMarkdown(_markdown);
     });
 }
 
 void MarkdownView::showMarkdown(const QString& markdown) {
     _markdown = markdown;
-    setHtml(markdownToHtml(markdown));
+    _blocks.show(markdownToHtmlBlocks(markdown));
 }
 
 QVariant MarkdownView::loadResource(int, const QUrl&) {

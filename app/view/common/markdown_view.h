@@ -9,6 +9,8 @@
 //   auto* view = new MarkdownView(style, parent);
 //   view->showMarkdown(answer);
 
+#include "view/common/html_block_document.h"
+
 #include <QString>
 #include <QTextBrowser>
 
@@ -24,7 +26,8 @@ class MarkdownView : public QTextBrowser {
 public:
     explicit MarkdownView(MarkdownStyle style = {}, QWidget* parent = nullptr);
 
-    // Renders the whole text anew.
+    // Renders the text; only the blocks that differ from the last text's are imported again.
+    // A text with no block of the last one's comes in a new document().
     void showMarkdown(const QString& markdown);
     const QString& markdown() const { return _markdown; }
 
@@ -36,4 +39,5 @@ private:
 
     MarkdownStyle _style;
     QString _markdown;
+    HtmlBlockDocument _blocks;
 };
