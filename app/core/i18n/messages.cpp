@@ -26,7 +26,7 @@ constexpr Entry kEntries[] = {
     {"设置", "set up"},
 };
 
-QHash<QString, QHash<QString, QString>> buildKeys() {
+Translations buildKeys() {
     QHash<QString, QString> enUS;
     QHash<QString, QString> zhCN;
     for (const Entry& entry : kEntries) {
@@ -42,8 +42,7 @@ QString languageOf(const QString& locale) {
 }
 
 // The table for a locale: its own, else one of the same language, else none.
-const QHash<QString, QString>* tableFor(const QString& locale) {
-    const auto& tables = Messages::keys();
+const QHash<QString, QString>* tableFor(const Translations& tables, const QString& locale) {
     if (auto it = tables.constFind(locale); it != tables.constEnd()) {
         return &it.value();
     }
@@ -58,7 +57,7 @@ const QHash<QString, QString>* tableFor(const QString& locale) {
 
 }  // namespace
 
-const QHash<QString, QHash<QString, QString>>& Messages::keys() {
+const Translations& Messages::keys() {
     static const auto keys = buildKeys();
     return keys;
 }
@@ -69,7 +68,11 @@ Observable<QString>& currentLocale() {
 }
 
 QString translate(const QString& key, const QString& locale) {
-    for (const auto* table : {tableFor(locale), tableFor(kFallbackLocale)}) {
+    return translateIn(Messages::keys(), key, locale);
+}
+
+QString translateIn(const Translations& tables, const QString& key, const QString& locale) {
+    for (const auto* table : {tableFor(tables, locale), tableFor(tables, kFallbackLocale)}) {
         if (table != nullptr) {
             if (auto it = table->constFind(key); it != table->constEnd()) {
                 return it.value();

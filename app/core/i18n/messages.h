@@ -11,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+// One map per locale name ("en_US", "zh_CN") from key to text.
+using Translations = QHash<QString, QHash<QString, QString>>;
+
 class Messages {
 public:
-    // One map per locale name ("en_US", "zh_CN") from key to text.
-    static const QHash<QString, QHash<QString, QString>>& keys();
+    static const Translations& keys();
 };
 
 inline const QString kFallbackLocale = QStringLiteral("zh_CN");
@@ -25,6 +27,8 @@ Observable<QString>& currentLocale();
 
 QString translate(const QString& key, const QString& locale);
 QString translate(const QString& key);  // in the current locale
+// The same lookup in the tables of a piece with translations of its own.
+QString translateIn(const Translations& tables, const QString& key, const QString& locale);
 
 // Follows the operating system's locale: when the system reports a change of its locales,
 // the application takes the system's locale. Installed once on the application object.

@@ -13,6 +13,7 @@
 #include "view/desktop/notes/widget/note_editor_markdown_page.h"
 #include "view/desktop/notes/widget/note_editor_page.h"
 #include "view/desktop/notes/widget/note_editor_toolbar.h"
+#include "view/desktop/notes/widget/note_find_bar.h"
 #include "view/desktop/notes/widget/note_title_bar.h"
 #include "view/desktop/notes/widget/rich_text_edit.h"
 
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QToolButton>
@@ -109,6 +111,53 @@ TEST_F(NoteEditors, AWordMadeBoldByTheToolbarIsStoredAsABoldRun) {
               "[{\"insert\":\"a \"},{\"insert\":\"word\",\"attributes\":{\"bold\":true}},"
               "{\"insert\":\"\\n\"}]");
     EXPECT_EQ(stored->plainText, "a word\n");
+}
+
+TEST_F(NoteEditors, EachEditorTakesTheKeyboardWhenItOpens) {
+    openPage();
+    window->activateWindow();
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        logic()->openEditor(logic()->createNewNote(type));
+        QCoreApplication::processEvents();
+        QWidget* typing =
+            type == 0
+                ? static_cast<QWidget*>(qobject_cast<NoteEditorPage*>(page->content())->editor())
+                : qobject_cast<NoteEditorMarkdownPage*>(page->content())->source();
+        EXPECT_TRUE(QTest::qWaitFor([typing] { return typing->hasFocus(); }));
+        QTest::keyClicks(QApplication::focusWidget(), "typed");
+        EXPECT_TRUE(type == 0 ? qobject_cast<NoteEditorPage*>(page->content())
+                                    ->editor()
+                                    ->toPlainText()
+                                    .startsWith("typed")
+                              : qobject_cast<NoteEditorMarkdownPage*>(page->content())
+                                    ->source()
+                                    ->text()
+                                    .startsWith("typed"));
+        pressBack(page->content());
+    }
+}
+
+TEST_F(NoteEditors, TheToolbarAndItsBarsSpeakTheApplicationsLanguage) {
+    const std::pair<QString, QStringList> cases[] = {
+        {"zh_CN", {"加粗", "插入链接", "标题1", "查找"}},
+        {"en_US", {"Bold", "Insert link", "Heading 1", "Search"}},
+    };
+    openPage();
+    for (const auto& [locale, texts] : cases) {
+        SCOPED_TRACE(locale.toStdString());
+        currentLocale().set(locale);
+        logic()->openEditor(logic()->createNewNote(0));
+        auto* editor = qobject_cast<NoteEditorPage*>(page->content());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->toolbar()->control("加粗")->toolTip(), texts[0]);
+        EXPECT_EQ(editor->toolbar()->control("插入链接")->toolTip(), texts[1]);
+        QMenu* headings = editor->toolbar()->control("标题样式")->menu();
+        ASSERT_NE(headings, nullptr);
+        EXPECT_EQ(headings->actions().value(0)->text(), texts[2]);
+        EXPECT_EQ(editor->findBar()->field()->placeholderText(), texts[3]);
+        pressBack(page->content());
+    }
 }
 
 TEST_F(NoteEditors, TheToolbarWritesLineAttributes) {

@@ -63,14 +63,14 @@ TEST(NotesScreens, TheGridShowsItsCardsAndThePreviewItsEmojiInColour) {
     EXPECT_GT(pixelsNear(gridShot, firstRow, card, 1), firstRow.width() * firstRow.height() / 2);
     EXPECT_GT(pixelsNear(gridShot, firstRow, Qt::white, 60), 400) << "titles and times";
 
-    ASSERT_EQ(probe.command("note-markdown # 今日 :rocket: :tada:\\n\\n- [x] 备份\\n- [ ] 升级"),
+    ASSERT_EQ(probe.command("note-markdown # 今日 :smile:\\n\\n- [x] 备份\\n- [ ] 升级"),
               std::optional<QString>("ok"));
     std::optional<QRect> preview;
     for (int i = 0; i < 50 && !preview; ++i) {
         preview = areaOf(probe, "markdownPreview");
     }
     ASSERT_TRUE(preview.has_value());
-    // Emoji that only the colour font draws: DejaVu has black-and-white faces of its own.
+    // An emoji that DejaVu, first in the fallback order, draws in black and white.
     const QImage previewShot =
         probe.screenWhen([&](const QImage& s) { return colouredPixels(s, *preview) > 200; });
     keep(previewShot, "notes-preview.png");

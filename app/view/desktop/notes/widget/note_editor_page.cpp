@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 NoteEditorPage::NoteEditorPage(std::shared_ptr<NotesLogic> logic, QWidget* parent)
@@ -55,6 +56,8 @@ NoteEditorPage::NoteEditorPage(std::shared_ptr<NotesLogic> logic, QWidget* paren
     layout->addWidget(_findBar);
     layout->addWidget(_editor, 1);
     _logic->attachEditor(this, _note, [this] { return body(); });
+    // Once the page is in place: the notes page shows it after building it.
+    QTimer::singleShot(0, _editor, [editor = _editor] { editor->setFocus(); });
 }
 
 NoteEditorPage::~NoteEditorPage() {

@@ -1,10 +1,10 @@
 #include "view/desktop/notes/widget/note_editor_toolbar.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "core/i18n/messages.h"
 #include "view/common/app_icons.h"
 #include "view/common/flow_layout.h"
 #include "view/desktop/notes/widget/rich_text_edit.h"
+#include "view/desktop/notes/widget/rich_text_translations.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -95,7 +95,7 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
                 [this, name, color] { _editor->setCharAttribute(name, argbText(color)); });
         }
         items->addSeparator();
-        items->addAction(translate(QStringLiteral("清除颜色")), this,
+        items->addAction(richTextText(QStringLiteral("清除颜色")), this,
                          [this, name] { _editor->setCharAttribute(name, removed()); });
     };
 
@@ -106,12 +106,12 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
     QMenu* sizes = menu(size);
     for (const auto& [label, value] :
          {std::pair{"小", "small"}, {"大", "large"}, {"超大", "huge"}}) {
-        sizes->addAction(translate(QString::fromUtf8(label)), this,
+        sizes->addAction(richTextText(QString::fromUtf8(label)), this,
                          [this, value = QString::fromUtf8(value)] {
                              _editor->setCharAttribute(QStringLiteral("size"), value);
                          });
     }
-    sizes->addAction(translate(QStringLiteral("清除")), this,
+    sizes->addAction(richTextText(QStringLiteral("清除")), this,
                      [this] { _editor->setCharAttribute(QStringLiteral("size"), removed()); });
 
     const struct {
@@ -160,11 +160,11 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
     icon(heading, AppIcon::Heading);
     QMenu* headings = menu(heading);
     for (int level = 1; level <= 3; ++level) {
-        headings->addAction(translate(QStringLiteral("标题%1").arg(level)), this, [this, level] {
+        headings->addAction(richTextText(QStringLiteral("标题%1").arg(level)), this, [this, level] {
             _editor->setLineAttribute(QStringLiteral("header"), level);
         });
     }
-    headings->addAction(translate(QStringLiteral("正文")), this,
+    headings->addAction(richTextText(QStringLiteral("正文")), this,
                         [this] { _editor->setLineAttribute(QStringLiteral("header"), removed()); });
 
     const struct {
@@ -224,7 +224,7 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
 QToolButton* NoteEditorToolbar::addControl(const QString& key,
                                            const std::function<void()>& pressed) {
     auto* button = new QToolButton(this);
-    button->setToolTip(translate(key));
+    button->setToolTip(richTextText(key));
     button->setAccessibleName(key);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

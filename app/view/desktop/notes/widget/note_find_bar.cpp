@@ -1,6 +1,6 @@
 #include "view/desktop/notes/widget/note_find_bar.h"
 
-#include "core/i18n/messages.h"
+#include "view/desktop/notes/widget/rich_text_translations.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,10 +15,10 @@ NoteFindBar::NoteFindBar(QTextEdit* editor, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 4);
     _field->setObjectName(QStringLiteral("noteFindField"));
-    _field->setPlaceholderText(translate(QStringLiteral("查找")));
+    _field->setPlaceholderText(richTextText(QStringLiteral("查找")));
     layout->addWidget(_field, 1);
     const auto button = [this, layout](const QString& key) {
-        auto* pressed = new QPushButton(translate(key), this);
+        auto* pressed = new QPushButton(richTextText(key), this);
         pressed->setProperty("textButton", true);
         pressed->setCursor(Qt::PointingHandCursor);
         layout->addWidget(pressed);

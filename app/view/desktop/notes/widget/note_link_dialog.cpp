@@ -1,9 +1,9 @@
 #include "view/desktop/notes/widget/note_link_dialog.h"
 
-#include "core/i18n/messages.h"
 #include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
 #include "view/desktop/notes/widget/rich_text_edit.h"
+#include "view/desktop/notes/widget/rich_text_translations.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -19,12 +19,12 @@ void showNoteLinkDialog(RichTextEdit* editor) {
         editor->currentCharAttributes().value(QStringLiteral("link")).toString(), body);
     address->setObjectName(QStringLiteral("linkAddress"));
     address->setMinimumWidth(280);
-    form->addRow(translate(QStringLiteral("文字")), text);
-    form->addRow(translate(QStringLiteral("链接")), address);
+    form->addRow(richTextText(QStringLiteral("文字")), text);
+    form->addRow(richTextText(QStringLiteral("链接")), address);
     DialogContent content;
-    content.title = translate(QStringLiteral("插入链接"));
+    content.title = richTextText(QStringLiteral("插入链接"));
     content.body = body;
-    content.buttons = {translate(QStringLiteral("取消")), translate(QStringLiteral("确定"))};
+    content.buttons = {richTextText(QStringLiteral("取消")), richTextText(QStringLiteral("确定"))};
     ModalOverlay* overlay = openDialogCard(std::move(content));
     if (overlay == nullptr) {
         return;
