@@ -19,7 +19,7 @@ constexpr int kColumnGap = 16;
 constexpr int kRowGap = 8;
 constexpr int kCellPadding = 8;
 constexpr int kCellGap = 8;
-constexpr int kDescriptionSize = 14;
+constexpr int kShortcutDescriptionSize = 14;
 constexpr int kButtonTextSize = 11;
 constexpr int kColumns = 2;
 constexpr int kCellAspect = 4;
@@ -110,7 +110,7 @@ QWidget* ShortcutWidget::buildShortcutRow(qsizetype index, const ShortcutModel& 
     column->addLayout(row);
     auto* description = new QLabel(binding.description);
     QFont font = description->font();
-    font.setPixelSize(kDescriptionSize);
+    font.setPixelSize(kShortcutDescriptionSize);
     description->setFont(font);
     description->setStyleSheet(
         QStringLiteral("color: %1;").arg(currentAppTheme().text.bodyColor.name()));

@@ -29,7 +29,7 @@ namespace {
 constexpr int kDialogWidth = 500;
 constexpr int kTitleSize = 18;
 constexpr int kHeadingSize = 16;
-constexpr int kDescriptionSize = 14;
+constexpr int kTunnelDescriptionSize = 14;
 constexpr int kListMinHeight = 100;
 constexpr int kListMaxHeight = 280;
 constexpr int kCornerRadius = 8;
@@ -293,7 +293,7 @@ QWidget* TunnelWidget::_card(const ForwardModel& rule, int position) {
     texts->setSpacing(4);
     texts->addWidget(
         textLabel(rule.name.isEmpty() ? QStringLiteral("暂无备注") : rule.name, 0, true, card));
-    auto* description = textLabel(describe(rule, position), kDescriptionSize, false, card);
+    auto* description = textLabel(describe(rule, position), kTunnelDescriptionSize, false, card);
     description->setWordWrap(true);
     texts->addWidget(description);
     row->addLayout(texts, 1);
