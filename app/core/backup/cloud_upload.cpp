@@ -55,7 +55,8 @@ QCoro::Task<> HttpService::autoSync(SyncBound* bound) {
         co_return;
     }
     showToastFlat(QStringLiteral("同步中"), QStringLiteral("数据同步中，请稍等"));
-    if (co_await syncToServer(password)) {
+    const bool synced = co_await syncToServer(password);
+    if (synced) {
         showToastFlat(QStringLiteral("同步完成"), QStringLiteral("全部数据已同步完成"),
                       ToastKind::Success);
     }

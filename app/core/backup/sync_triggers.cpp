@@ -58,18 +58,23 @@ QCoro::Task<> syncOnChange() {
     if (AutoSyncHold::deferWhileHeld()) {
         co_return;
     }
-    if (co_await settingsAsk(kSyncOnChange)) {
+    // Never a co_await inside a condition: GCC 12 lays out such a coroutine's frame so
+    // that resuming it, once it has waited there, jumps to a garbage address.
+    const bool wanted = co_await settingsAsk(kSyncOnChange);
+    if (wanted) {
         runDetached(httpService().autoSync());
     }
 }
 
 QCoro::Task<> syncBeforeClose(std::chrono::milliseconds bound) {
+    bool wanted = false;
     try {
-        if (!co_await settingsAsk(kSyncBeforeClose)) {
-            co_return;
-        }
+        wanted = co_await settingsAsk(kSyncBeforeClose);
     } catch (const std::exception& error) {
         printLine(QStringLiteral("Sync before close failed: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!wanted) {
         co_return;
     }
     const auto run = std::make_shared<SyncRun>(bound);

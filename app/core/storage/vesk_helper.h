@@ -55,7 +55,12 @@ template <vesk::BoxValueType T>
 QCoro::Task<std::shared_ptr<vesk::Box<T>>> VeskHelper::openBox(QString name) {
     name = name.toLower();
     const std::string boxName = toUtf8Lossy(name);
-    if (_isReady(name) || co_await _joinPendingOpen(name)) {
+    // No co_await inside a condition (GCC 12 miscompiles the resumption).
+    bool opened = _isReady(name);
+    if (!opened) {
+        opened = co_await _joinPendingOpen(name);
+    }
+    if (opened) {
         co_return vesk::Vesk().box<T>(boxName);
     }
     _beginOpen(name);
@@ -79,7 +84,8 @@ template <class T>
 QCoro::Task<> VeskHelper::_loadSecrets(QString name, std::shared_ptr<vesk::Box<T>> box) {
     int migrated = 0;
     for (const std::shared_ptr<T>& record : box->values()) {
-        if (co_await loadSecrets(name, secretFieldsOf(*record))) {
+        const bool moved = co_await loadSecrets(name, secretFieldsOf(*record));
+        if (moved) {
             // The adapter writes the record without its secrets.
             record->save();
             ++migrated;

@@ -49,7 +49,8 @@ QCoro::Task<> TermModel::reConnect(TermOutputEvents& events) {
     const std::shared_ptr<TermModel> self = shared_from_this();
     QCoro::Task<TermConnect::End> connecting =
         TermConnect::run(self, TermConnect::Road::Reconnect, QPointer<TermOutputEvents>(&events));
-    if (co_await std::move(connecting) == TermConnect::End::Connected) {
+    const TermConnect::End end = co_await std::move(connecting);
+    if (end == TermConnect::End::Connected) {
         _forwards->renewRemote();
     }
 }
@@ -128,13 +129,15 @@ QCoro::Task<> TermModel::_trackPending() {
 QCoro::Task<> TermModel::_followCd(QString argument) {
     const bool fromHome = argument.isEmpty() || argument == QLatin1String("~") ||
                           argument.startsWith(QLatin1String("~/"));
-    // Not a co_await inside a conditional expression: GCC 12 frees its result too early.
+    // Not a co_await inside a conditional expression or a condition: GCC 12 frees the result
+    // of the one too early and miscompiles the resumption of the other.
     QString home;
     if (fromHome) {
         home = co_await homeDirectory();
     }
     const QString target = cdTarget(currentPath.get(), argument, home);
-    if (co_await checkServerPathExist(target) && !_closed) {
+    const bool exists = co_await checkServerPathExist(target);
+    if (exists && !_closed) {
         currentPath.set(target);
     }
 }

@@ -1,7 +1,8 @@
 // The cloud backup against the local HTTP server over real boxes: what an upload carries
 // (openssl decrypts it with the key the test derives itself), the sync password and its
-// checks, which changes upload, the restore that never deletes, a wrong password that
-// changes nothing, the boxes every reader opens, and the bounded sync before closing.
+// checks, which changes upload (also while the settings box is still opening), the restore
+// that never deletes, a wrong password that changes nothing, the boxes every reader opens,
+// and the bounded sync before closing.
 
 #include "common/async_task.h"
 #include "common/timer_source.h"
@@ -270,6 +271,23 @@ TEST_F(CloudSync, ChangesUploadOnlyWhenSyncingOnEveryChangeIsOn) {
         settle();
         EXPECT_EQ(uploads(), c.uploads) << c.syncTime << " " << c.openSync;
     }
+}
+
+TEST_F(CloudSync, AChangeRightAfterAStartWaitsForTheSettingsBoxAndUploads) {
+    signIn();
+    setting("syn_pwd", "pw");
+    setting("sync_time", 2);
+    setting("open_sync", true);
+    restart();
+    start<UserServiceLogic>([](UserServiceLogic& users) { return users.isLogin(); });
+    // The service API's start opens the settings box, which first reads the sync password
+    // from the secret store; the check of the settings waits for that open to end.
+    httpService();
+    runTask(syncOnChange());
+    waitUntil([&] { return uploads() >= 1; });
+    settle();
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_TRUE(feedback->recorded("syncPassword").isEmpty());
 }
 
 TEST_F(CloudSync, RestoreAddsAndUpdatesAndNeverDeletes) {

@@ -50,7 +50,8 @@ DialogContent resetAlert() {
 // there is nothing to clear and nothing to say.
 QCoro::Task<> resetSyncPassword(std::shared_ptr<ConfigServiceLogic> configs) {
     QCoro::Task<int> alert = showDialogCard(resetAlert());
-    if (co_await std::move(alert) == ModalOverlay::kDismissed) {
+    const int answer = co_await std::move(alert);
+    if (answer == ModalOverlay::kDismissed) {
         co_return;
     }
     QCoro::Task<std::shared_ptr<ConfigItem>> loading = configs->loadConfig(kSyncPasswordSetting);

@@ -59,7 +59,8 @@ QCoro::Task<> loadOpenSync(std::shared_ptr<ConfigServiceLogic> configs,
 // The switch moves at once; the setting follows when it is stored.
 QCoro::Task<> storeOpenSync(std::shared_ptr<ConfigServiceLogic> configs, bool value) {
     QCoro::Task<std::shared_ptr<ConfigItem>> loading = configs->loadConfig(kOpenSyncSetting);
-    if (co_await std::move(loading)) {
+    const std::shared_ptr<ConfigItem> stored = co_await std::move(loading);
+    if (stored) {
         co_await configs->updateConfig(kOpenSyncSetting, vesk::Value(value));
     }
 }

@@ -24,7 +24,8 @@ QCoro::Task<> deleteAfterConfirming(std::shared_ptr<HostServiceLogic> hostServic
     QCoro::Task<bool> asking = UiFeedback::current().confirm(
         QStringLiteral("删除主机"), QStringLiteral("是否确定删除主机 ?"), QStringLiteral("确定"),
         QStringLiteral("取消"), AcceptStyle::Danger);
-    if (co_await std::move(asking)) {
+    const bool confirmed = co_await std::move(asking);
+    if (confirmed) {
         runDetached(hostService->deleteHost(id));
     }
 }

@@ -18,7 +18,8 @@
 namespace {
 
 QCoro::Task<> deleteGroupUnlessUsed(std::shared_ptr<NotesLogic> logic, QString groupId) {
-    if (co_await logic->notesServiceLogic->hasNotesInGroup(groupId)) {
+    const bool used = co_await logic->notesServiceLogic->hasNotesInGroup(groupId);
+    if (used) {
         UiFeedback::current().showSnackBar(QStringLiteral("错误"),
                                            QStringLiteral("分组中还有笔记，无法删除"));
         co_return;
