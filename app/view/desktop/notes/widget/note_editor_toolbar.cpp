@@ -1,6 +1,7 @@
 #include "view/desktop/notes/widget/note_editor_toolbar.h"
 
 #include "core/common/theme/custom_app_theme.h"
+#include "core/common/util/color_util.h"
 #include "view/common/app_icons.h"
 #include "view/common/flow_layout.h"
 #include "view/desktop/notes/widget/rich_text_edit.h"
@@ -35,8 +36,9 @@ QIcon swatchIcon(const QColor& color) {
     return QIcon(pixmap);
 }
 
-QString argbText(const QColor& color) {
-    return color.name(QColor::HexArgb).toUpper();
+// A colour as the delta stores it: "#" and eight upper-case hexadecimal digits.
+QString deltaColorText(const QColor& color) {
+    return QLatin1Char('#') + argbText(color);
 }
 
 QJsonValue removed() {
@@ -92,7 +94,7 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
             const QColor color = QColor::fromRgba(swatch.rgb);
             items->addAction(
                 swatchIcon(color), QLatin1String(swatch.name), this,
-                [this, name, color] { _editor->setCharAttribute(name, argbText(color)); });
+                [this, name, color] { _editor->setCharAttribute(name, deltaColorText(color)); });
         }
         items->addSeparator();
         items->addAction(richTextText(QStringLiteral("清除颜色")), this,
