@@ -3,6 +3,7 @@
 // the page stack under it.
 
 #include "account_world.h"
+#include "console_capture.h"
 #include "secret_tool.h"
 
 #include "core/http/api/user_api.h"
@@ -125,6 +126,7 @@ TEST_F(Login, ReplacesTheEarlierAccountAndItsTokenAndShowsTheHosts) {
     runTask(users->addUser(earlier));
     openLogin();
 
+    const ConsoleCapture console;
     serveLogin(userReply("u2", "李雷", "token-of-u2"));
     fill("lilei", "secret pw", true);
     click(login()->loginButton());
@@ -145,8 +147,9 @@ TEST_F(Login, ReplacesTheEarlierAccountAndItsTokenAndShowsTheHosts) {
     EXPECT_EQ(reread->state().user.get()->token, "token-of-u2");
     runTask(UserApi::getUserInfo());
     EXPECT_EQ(server.requests("GET", "/user").back().header("ktoken"), "token-of-u2");
-    // The typed password reached no file.
+    // The typed password reached no file and no console line.
     EXPECT_EQ(filesHolding("secret pw"), QStringList());
+    EXPECT_EQ(console.text().find("secret pw"), std::string::npos);
 }
 
 TEST_F(Login, ARefusalOrNoReplyToastsAndKeepsThePage) {
