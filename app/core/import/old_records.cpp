@@ -1,5 +1,6 @@
 #include "core/import/old_records.h"
 
+#include "core/common/util/color_util.h"
 #include "core/model/json_fields.h"
 
 #include <QUuid>
@@ -20,13 +21,6 @@ void checkBookkeeping(const OrderedJson& old) {
     optInt(old, "version");
 }
 
-// The earlier version kept colours as a signed 32-bit ARGB integer.
-QString argbText(int64_t color) {
-    return QStringLiteral("%1")
-        .arg(static_cast<uint32_t>(color & 0xFFFFFFFF), 8, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
 QString withUnixLineEnds(const QString& text) {
     QString result = text.trimmed();
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -41,7 +35,9 @@ std::shared_ptr<GroupModel> groupFromOld(const OrderedJson& group) {
     reqInt(group, "hostCount");
     optDateTime(group, "lastTime");
     checkBookkeeping(group);
-    auto model = std::make_shared<GroupModel>(idOf(group), name, argbText(color));
+    // The earlier version kept colours as a signed 32-bit ARGB integer.
+    const QColor argb = QColor::fromRgba(static_cast<QRgb>(color & 0xFFFFFFFF));
+    auto model = std::make_shared<GroupModel>(idOf(group), name, argbText(argb));
     model->syncStatus = 0;
     model->version = 1;
     model->hostNum = 0;
