@@ -11,11 +11,14 @@
 #include "platform/secret/secret_store.h"
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/login/widget/register.h"
+#include "view/desktop/login/widget/update_email.h"
+#include "view/desktop/login/widget/update_pwd.h"
 #include "view/desktop/menu/menu_page.h"
 #include "view/desktop/menu/user_card.h"
 
 #include "testing/peer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
 
@@ -213,6 +216,57 @@ TEST_F(Login, ValuesSurviveAPushedFormAndGoWithARouteChange) {
     EXPECT_FALSE(login()->agreementBox()->isChecked());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(pushed.isNull());
+}
+
+// The open more sheet and its rows from top to bottom, or null and none.
+std::pair<QWidget*, QList<QWidget*>> moreSheet() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == "bottomSheet" && widget->isVisible()) {
+            QList<QWidget*> rows = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            std::sort(rows.begin(), rows.end(),
+                      [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+            return {widget, rows};
+        }
+    }
+    return {nullptr, {}};
+}
+
+TEST_F(Login, TheMoreSheetPushesThePasswordResetOrTheChangeOfEmail) {
+    fill("me", "pw", true);
+    LoginPage* page = login();
+    for (const int entry : {0, 1}) {
+        click(page->moreButton());
+        const auto [sheet, rows] = moreSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0]->accessibleName(), "重置密码");
+        EXPECT_EQ(rows[1]->accessibleName(), "更换绑定邮箱");
+        EXPECT_LE(sheet->width(), 640);
+        EXPECT_EQ(rows[0]->height() + rows[1]->height(), 120);
+        EXPECT_EQ(rows[0]->x(), 32);
+
+        QTest::mouseClick(rows[entry], Qt::LeftButton);
+        EXPECT_EQ(moreSheet().first, nullptr);
+        ASSERT_EQ(navigator()->depth(), 2);
+        EXPECT_EQ(pageClass(), entry == 0 ? "UpdatePwd" : "UpdateEmail");
+        click(top()->findChild<QPushButton*>("backToLogin"));
+        ASSERT_EQ(top(), page);
+        EXPECT_EQ(page->accountField()->text(), "me");
+    }
+
+    // Dragged down from its handle, the sheet closes and opens nothing.
+    click(page->moreButton());
+    QWidget* sheet = moreSheet().first;
+    ASSERT_NE(sheet, nullptr);
+    const QPoint handle(sheet->width() / 2, 8);
+    QTest::mousePress(sheet, Qt::LeftButton, {}, handle);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(handle + QPoint(0, 60)),
+                     QPointF(sheet->mapToGlobal(handle + QPoint(0, 60))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sheet, &drag);
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, handle + QPoint(0, 60));
+    EXPECT_TRUE(QTest::qWaitFor([] { return moreSheet().first == nullptr; }, 5000));
+    EXPECT_EQ(navigator()->depth(), 1);
 }
 
 }  // namespace

@@ -18,13 +18,18 @@ constexpr int kSheetPadding = 8;
 constexpr int kSheetIconSize = 24;
 constexpr int kSheetRowMargin = 16;
 constexpr qreal kSheetRadius = 12;
+constexpr int kHandleAreaHeight = 22;
+constexpr QSize kHandleSize{32, 4};
+// A drag down by this much closes a sheet that has a handle.
+constexpr int kDragCloseDistance = 40;
 
 // One row: its icon and text, tinted under the pointer; a tap calls onTap.
 class BottomSheetRow : public QWidget {
 public:
-    BottomSheetRow(std::optional<AppIcon> icon, QString text, QWidget* parent)
-        : QWidget(parent), _icon(icon), _text(std::move(text)) {
-        setFixedHeight(kSheetRowHeight);
+    BottomSheetRow(std::optional<AppIcon> icon, QString text, bool forwardArrow, int height,
+                   QWidget* parent)
+        : QWidget(parent), _icon(icon), _text(std::move(text)), _forwardArrow(forwardArrow) {
+        setFixedHeight(height);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setAccessibleName(_text);
@@ -54,22 +59,31 @@ protected:
                 iconPixmap(*_icon, theme.iconColor, kSheetIconSize, devicePixelRatioF()));
             left += kSheetIconSize + 32;
         }
+        int right = width() - kSheetRowMargin;
+        if (_forwardArrow) {
+            right -= kSheetIconSize;
+            painter.drawPixmap(right, (height() - kSheetIconSize) / 2,
+                               iconPixmap(AppIcon::ArrowForward, theme.iconColor, kSheetIconSize,
+                                          devicePixelRatioF()));
+            right -= kSheetRowMargin;
+        }
         QFont font = painter.font();
         font.setPixelSize(theme.text.bodyLargeSize);
         painter.setFont(font);
         painter.setPen(theme.scheme.onSurface);
-        painter.drawText(QRect(left, 0, width() - left - kSheetRowMargin, height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, _text);
+        painter.drawText(QRect(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         _text);
     }
 
 private:
     std::optional<AppIcon> _icon;
     QString _text;
+    bool _forwardArrow;
 };
 
 class BottomSheetPanel : public QWidget {
 public:
-    explicit BottomSheetPanel(int hostWidth) {
+    BottomSheetPanel(int hostWidth, bool dragHandle) : _dragHandle(dragHandle) {
         setFixedWidth(std::min(hostWidth, kSheetMaximumWidth));
     }
 
@@ -81,8 +95,32 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kSheetRadius), kSheetRadius,
                              kSheetRadius);
-        painter.fillPath(shape, raisedSurface(currentAppTheme()));
+        const AppTheme theme = currentAppTheme();
+        painter.fillPath(shape, raisedSurface(theme));
+        if (_dragHandle) {
+            QColor handle = theme.scheme.onSurface;
+            handle.setAlphaF(0.4f);
+            const QRect bar(QPoint((width() - kHandleSize.width()) / 2,
+                                   (kHandleAreaHeight - kHandleSize.height()) / 2),
+                            kHandleSize);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(handle);
+            painter.drawRoundedRect(bar, 2, 2);
+        }
     }
+
+    // Rows leave presses and moves to the sheet, so a drag that starts on a row counts too.
+    void mousePressEvent(QMouseEvent* event) override {
+        _pressY = event->globalPosition().y();
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (_dragHandle && _pressY && event->globalPosition().y() - *_pressY > kDragCloseDistance) {
+            _pressY.reset();
+            close();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { _pressY.reset(); }
 
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
@@ -91,24 +129,33 @@ protected:
             QWidget::keyPressEvent(event);
         }
     }
+
+private:
+    bool _dragHandle;
+    std::optional<qreal> _pressY;
 };
 
 }  // namespace
 
-ModalOverlay* showBottomSheet(QList<BottomSheetEntry> entries) {
+ModalOverlay* showBottomSheet(QList<BottomSheetEntry> entries, const BottomSheetLook& look) {
     QWidget* host = overlayHost();
     if (host == nullptr) {
         return nullptr;
     }
-    auto* sheet = new BottomSheetPanel(host->width());
+    auto* sheet = new BottomSheetPanel(host->width(), look.dragHandle);
     sheet->setObjectName(QStringLiteral("bottomSheet"));
     sheet->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, kSheetPadding, 0, kSheetPadding);
+    layout->setContentsMargins(look.sideMargin, look.dragHandle ? kHandleAreaHeight : kSheetPadding,
+                               look.sideMargin, kSheetPadding);
     layout->setSpacing(0);
+    const int rowHeight = look.listHeight > 0 && !entries.isEmpty()
+                              ? look.listHeight / int(entries.size())
+                              : kSheetRowHeight;
     QList<BottomSheetRow*> rows;
     for (const BottomSheetEntry& entry : entries) {
-        auto* row = new BottomSheetRow(entry.icon, entry.text, sheet);
+        auto* row =
+            new BottomSheetRow(entry.icon, entry.text, look.forwardArrows, rowHeight, sheet);
         layout->addWidget(row);
         rows.append(row);
     }

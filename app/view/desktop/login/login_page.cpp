@@ -10,14 +10,18 @@
 #include "core/logic/user/user_service_logic.h"
 #include "core/menu/menu_logic.h"
 #include "view/common/app_icons.h"
+#include "view/common/bottom_sheet.h"
 #include "view/common/named_colors.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/login/login_logic.h"
 #include "view/desktop/login/widget/register.h"
+#include "view/desktop/login/widget/update_email.h"
+#include "view/desktop/login/widget/update_pwd.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -101,6 +105,9 @@ LoginPage::LoginPage(QWidget* parent)
     _registerButton->setObjectName(QStringLiteral("registerButton"));
     links->addWidget(_registerButton);
     links->addStretch();
+    _moreButton = loginTextButton(QStringLiteral("更多"), AppIcon::MoreHoriz, column());
+    _moreButton->setObjectName(QStringLiteral("moreButton"));
+    links->addWidget(_moreButton);
     addGap(20);
     addLayout(links);
 
@@ -108,6 +115,22 @@ LoginPage::LoginPage(QWidget* parent)
     _form.add(_password, {requireText(_password, QStringLiteral("请输入密码"))});
     connect(_loginButton, &QPushButton::clicked, this, [this] { runDetached(_login()); });
     connect(_registerButton, &QPushButton::clicked, this, [this] { _open(new Register); });
+    connect(_moreButton, &QPushButton::clicked, this, &LoginPage::_showMoreSheet);
+}
+
+void LoginPage::_showMoreSheet() {
+    const QPointer<LoginPage> self(this);
+    const auto open = [self](auto makeForm) {
+        return [self, makeForm] {
+            if (self) {
+                self->_open(makeForm());
+            }
+        };
+    };
+    showBottomSheet(
+        {{AppIcon::Key, QStringLiteral("重置密码"), open([] { return new UpdatePwd; })},
+         {AppIcon::Mail, QStringLiteral("更换绑定邮箱"), open([] { return new UpdateEmail; })}},
+        {.dragHandle = true, .forwardArrows = true, .sideMargin = 32, .listHeight = 120});
 }
 
 void LoginPage::_open(QWidget* form) {

@@ -29,11 +29,14 @@ public:
     QPushButton* loginButton() const { return _loginButton; }
     QCheckBox* agreementBox() const { return _agreement; }
     QPushButton* registerButton() const { return _registerButton; }
+    QPushButton* moreButton() const { return _moreButton; }
 
 private:
     QCoro::Task<> _login();
     // Pushes one of the e-mail-code forms over this page.
     void _open(QWidget* form);
+    // The sheet that leads to the password reset and the change of e-mail.
+    void _showMoreSheet();
 
     std::shared_ptr<LoginLogic> _loginLogic;
     std::shared_ptr<UserServiceLogic> _userService;
@@ -44,4 +47,5 @@ private:
     QPushButton* _loginButton;
     QCheckBox* _agreement;
     QPushButton* _registerButton;
+    QPushButton* _moreButton;
 };
