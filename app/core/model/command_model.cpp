@@ -17,7 +17,10 @@ CommandModel::CommandModel(QString id, QString name, QString code,
       createTime(std::move(createTime)) {}
 
 CommandModel::CodeParams CommandModel::parseCodeParams(const QString& code) {
-    static const QRegularExpression parameter(QStringLiteral(R"(\{\[\$(.*?)\]\})"));
+    // A placeholder ends on its own line, and a carriage return, U+2028 and U+2029 end a
+    // line as a line feed does; PCRE's "." stops at a line feed only.
+    static const QRegularExpression parameter(
+        QStringLiteral(R"(\{\[\$([^\n\r\x{2028}\x{2029}]*?)\]\})"));
     CodeParams params;
     auto matches = parameter.globalMatch(code);
     while (matches.hasNext()) {

@@ -310,7 +310,7 @@ TEST_F(RecordServices, CommandsOfTheCurrentGroupAndGroupsThatGoWithoutTheirComma
     }
     restart();
     auto view = InstanceRegistry::put(std::make_shared<CommandViewState>());
-    view->currentGroupId = "g1";
+    view->currentGroupId.set("g1");
     auto commands = start<CommandServiceLogic>(
         [](CommandServiceLogic& s) { return s.state().commands.size() == 2; });
     EXPECT_EQ(&commands->viewState(), view.get());

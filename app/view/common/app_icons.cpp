@@ -70,6 +70,7 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::Paste, "paste"},
         {AppIcon::TextSize, "text_size"},
         {AppIcon::Heading, "heading"},
+        {AppIcon::Share, "share"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

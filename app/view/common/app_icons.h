@@ -67,6 +67,7 @@ enum class AppIcon {
     Paste,
     TextSize,
     Heading,
+    Share,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

@@ -13,7 +13,7 @@ QCoro::Task<> CommandServiceLogic::_initBox() {
     co_await _commandBox.open();
     co_await _commandGroupBox.open();
     _reloadCommandGroups();
-    co_await fetchCommandByGroupId(_viewState->currentGroupId);
+    co_await fetchCommandByGroupId(_viewState->currentGroupId.get());
 }
 
 void CommandServiceLogic::_reloadCommandGroups() {

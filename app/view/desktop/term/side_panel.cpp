@@ -3,6 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/term/term_state.h"
 #include "view/common/easing.h"
+#include "view/desktop/command/command_page.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,6 +14,9 @@ namespace {
 
 // Until the panels of their own are built, each kind names itself.
 QWidget* panelContent(int64_t kind, QWidget* parent) {
+    if (PanelKind(kind) == PanelKind::QuickCommand) {
+        return new CommandPage(parent);
+    }
     QString text;
     switch (PanelKind(kind)) {
         case PanelKind::Monitor:
@@ -20,9 +24,6 @@ QWidget* panelContent(int64_t kind, QWidget* parent) {
             break;
         case PanelKind::Sftp:
             text = QStringLiteral("SFTP");
-            break;
-        case PanelKind::QuickCommand:
-            text = QStringLiteral("快捷命令");
             break;
         default:
             text = QStringLiteral("请选择一个视图类型");

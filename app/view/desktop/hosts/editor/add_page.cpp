@@ -6,6 +6,7 @@
 #include "view/common/surface_colors.h"
 #include "view/desktop/hosts/editor/basic_info_content.h"
 #include "view/desktop/hosts/editor/certificate_content.h"
+#include "view/desktop/hosts/editor/form_fields.h"
 #include "view/desktop/hosts/editor/groups_content.h"
 #include "view/desktop/hosts/editor/term_content.h"
 
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kMenuEntryHeight = 40;
-constexpr double kMenuMarkOpacity = 0.8;
 
 }  // namespace
 
@@ -94,24 +94,8 @@ void AddPage::showTab() {
 }
 
 void AddPage::markEntries() {
-    const AppTheme theme = currentAppTheme();
-    const bool dark = theme.brightness == Brightness::Dark;
-    QColor markFill = theme.primaryColor;
-    markFill.setAlphaF(kMenuMarkOpacity);
     for (const auto& [tab, entry] : _entries) {
-        const bool selected = tab == _logic->selectedTab.get();
-        QColor text = theme.text.bodyColor;
-        QColor fill = Qt::transparent;
-        if (selected && dark) {
-            fill = markFill;
-            text = theme.scheme.onPrimary;
-        } else if (selected) {
-            text = theme.primaryColor;
-        }
-        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 16px;"
-                                            " border-radius: 8px; border: none; color: %1;"
-                                            " background: %2; }")
-                                 .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+        markMenuEntry(entry, tab == _logic->selectedTab.get());
     }
 }
 

@@ -26,7 +26,8 @@ QColor editorDialogBackground() {
 }  // namespace
 
 EditorDialog::EditorDialog(const QString& title, QWidget* body, const QString& confirmText)
-    : _confirm(new QPushButton(confirmText, this)) {
+    : _cancel(new QPushButton(QStringLiteral("取消"), this)),
+      _confirm(new QPushButton(confirmText, this)) {
     setObjectName(QStringLiteral("editorDialog"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 12);
@@ -42,7 +43,7 @@ EditorDialog::EditorDialog(const QString& title, QWidget* body, const QString& c
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    QPushButton* cancel = _cancel;
     cancel->setObjectName(QStringLiteral("dialogCancel"));
     _confirm->setObjectName(QStringLiteral("dialogConfirm"));
     for (QPushButton* button : {cancel, _confirm}) {
@@ -71,10 +72,15 @@ void EditorDialog::dismiss() {
     }
 }
 
+void EditorDialog::setFill(const QColor& fill) {
+    _fill = fill;
+    update();
+}
+
 void EditorDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(editorDialogBackground());
+    painter.setBrush(_fill.isValid() ? _fill : editorDialogBackground());
     painter.drawRoundedRect(QRectF(rect()), kEditorDialogRadius, kEditorDialogRadius);
 }

@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kHeadingPixels = 18;
+constexpr double kMenuMarkOpacity = 0.8;
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -65,4 +67,23 @@ QComboBox* dropDown(const QString& name, const QString& hint) {
 
 void selectValue(QComboBox* box, const QString& value) {
     box->setCurrentIndex(value.isEmpty() ? -1 : box->findData(value));
+}
+
+void markMenuEntry(QPushButton* entry, bool selected) {
+    const AppTheme theme = currentAppTheme();
+    const bool dark = theme.brightness == Brightness::Dark;
+    QColor markFill = theme.primaryColor;
+    markFill.setAlphaF(kMenuMarkOpacity);
+    QColor text = theme.text.bodyColor;
+    QColor fill = Qt::transparent;
+    if (selected && dark) {
+        fill = markFill;
+        text = theme.scheme.onPrimary;
+    } else if (selected) {
+        text = theme.primaryColor;
+    }
+    entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 16px;"
+                                        " border-radius: 8px; border: none; color: %1;"
+                                        " background: %2; }")
+                             .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
 }

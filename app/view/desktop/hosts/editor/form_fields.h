@@ -7,6 +7,7 @@
 #include <QString>
 
 class QComboBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -29,3 +30,7 @@ QComboBox* dropDown(const QString& name, const QString& hint);
 
 // Chooses the entry whose value is `value`, or none.
 void selectValue(QComboBox* box, const QString& value);
+
+// Draws an entry of an editor dialog's side menu as chosen or not: the chosen one in the
+// primary colour (filled with it in the dark theme).
+void markMenuEntry(QPushButton* entry, bool selected);
