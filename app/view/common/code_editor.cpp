@@ -1,5 +1,7 @@
 #include "view/common/code_editor.h"
 
+#include "view/common/shell_word_lexer.h"
+
 #include <Qsci/qscilexerbash.h>
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexercss.h>
@@ -276,6 +278,9 @@ void themeLexer(QsciLexer* lexer, const CodeEditorTheme& theme, const QFont& fon
         lexer->setColor(colorOf(theme, role), style);
         lexer->setFont(styleFont, style);
     }
+    if (auto* words = qobject_cast<ShellWordLexer*>(lexer)) {
+        words->applyWordStyles(font);
+    }
 }
 
 // Wide enough for the largest line number and one digit more.
@@ -304,6 +309,27 @@ CodeEditorTheme CodeEditorTheme::atomOneLight() {
     theme.gutterText = QColor(0x9D, 0x9D, 0x9F);
     theme.selection = QColor(0xE5, 0xE5, 0xE6);
     theme.caret = QColor(0x52, 0x6F, 0xFF);
+    return theme;
+}
+
+CodeEditorTheme CodeEditorTheme::monokaiSublime() {
+    CodeEditorTheme theme;
+    theme.background = QColor(0x23, 0x24, 0x1F);
+    theme.text = QColor(0xF8, 0xF8, 0xF2);
+    theme.comment = QColor(0x75, 0x71, 0x5E);
+    theme.italicComments = false;
+    theme.keyword = QColor(0xF9, 0x26, 0x72);
+    theme.string = QColor(0xE6, 0xDB, 0x74);
+    theme.number = QColor(0xAE, 0x81, 0xFF);
+    theme.literal = QColor(0xAE, 0x81, 0xFF);
+    theme.variable = QColor(0xA6, 0xE2, 0x2E);
+    theme.tag = QColor(0xF9, 0x26, 0x72);
+    theme.meta = QColor(0x75, 0x71, 0x5E);
+    theme.builtIn = QColor(0x66, 0xD9, 0xEF);
+    theme.gutterBackground = QColor(0x2E, 0x2F, 0x2A);
+    theme.gutterText = QColor(0x90, 0x90, 0x8A);
+    theme.selection = QColor(0x49, 0x48, 0x3E);
+    theme.caret = QColor(0xF8, 0xF8, 0xF0);
     return theme;
 }
 
@@ -346,8 +372,12 @@ QsciScintilla* createCodeEditor(const CodeEditorOptions& options, QWidget* paren
     auto* editor = new QsciScintilla(parent);
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolUnix);
-    QsciLexer* lexer =
-        options.lexer != nullptr ? options.lexer : createLexer(options.language, editor);
+    QsciLexer* lexer = options.lexer;
+    if (lexer == nullptr && !options.words.isEmpty() && options.language == QLatin1String("bash")) {
+        lexer = new ShellWordLexer(options.words, editor);
+    } else if (lexer == nullptr) {
+        lexer = createLexer(options.language, editor);
+    }
     if (lexer != nullptr) {
         lexer->setParent(editor);
         editor->setLexer(lexer);

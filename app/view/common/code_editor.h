@@ -16,7 +16,9 @@
 // screen's own is coloured too, as far as its style descriptions tell.
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QsciLexer;
 class QsciScintilla;
@@ -43,6 +45,16 @@ struct CodeEditorTheme {
 
     // The published Atom One Light theme.
     static CodeEditorTheme atomOneLight();
+    // The published Monokai Sublime theme, light text on a dark ground.
+    static CodeEditorTheme monokaiSublime();
+};
+
+// Words drawn in a colour and weight of their own, whole words only.
+struct CodeEditorWords {
+    QStringList words;
+    QColor color;
+    bool bold = false;
+    bool italic = false;
 };
 
 struct CodeEditorOptions {
@@ -56,6 +68,9 @@ struct CodeEditorOptions {
     bool foldMargin = true;
     bool readOnly = false;
     bool wrap = false;
+    // For "bash" only: a table of words over the shell's colours, drawn by a shell lexer of
+    // our own (ShellWordLexer) in place of the built-in one.
+    QList<CodeEditorWords> words;
 };
 
 QsciScintilla* createCodeEditor(const CodeEditorOptions& options, QWidget* parent = nullptr);
