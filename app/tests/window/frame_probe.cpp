@@ -30,6 +30,10 @@
 // For the notes page: "notes <title>|<plain text>;..." stores those Markdown notes and
 // shows the notes page; "note-markdown <source>" opens a new Markdown note with that source
 // ("\n" in it for a line break).
+//
+// For the quick commands: "command-group <id> <name>" and "command <id> <name> <code>" store
+// a command group or a command of the root and answer "ok" once stored; "panel <kind>"
+// opens the terminal page's side panel of that kind.
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -39,6 +43,7 @@
 #include "core/common/korvane_application.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/index/index_logic.h"
+#include "core/logic/command/command_service_logic.h"
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
@@ -144,6 +149,23 @@ QCoro::Task<> storeHost(QStringList words) {
     co_await InstanceRegistry::findOrPut<HostServiceLogic>()->addHost(std::make_shared<HostModel>(
         words.value(1), address, port, words.value(2), user, std::nullopt, words.mid(4).join(' '),
         std::nullopt, LoginKind::Password, QStringLiteral("utf-8")));
+    answer(QStringLiteral("ok"));
+}
+
+QCoro::Task<> storeCommandGroup(QStringList words) {
+    const auto commands = InstanceRegistry::findOrPut<CommandServiceLogic>();
+    co_await commands->addCommandGroup(std::make_shared<CommandGroupModel>(
+        words.value(1), words.mid(2).join(' '), QStringLiteral("2024-01-01 00:00:00")));
+    answer(QStringLiteral("ok"));
+}
+
+QCoro::Task<> storeCommand(QStringList words) {
+    const QString code = words.mid(3).join(' ');
+    const auto commands = InstanceRegistry::findOrPut<CommandServiceLogic>();
+    co_await commands->addCommand(std::make_shared<CommandModel>(
+        words.value(1), words.value(2), code, CommandModel::parseCodeParams(code),
+        QStringLiteral("2024-01-01 00:00:00")));
+    co_await commands->fetchCommandByGroupId(kRootCommandGroupId);
     answer(QStringLiteral("ok"));
 }
 
@@ -322,6 +344,14 @@ int main(int argc, char** argv) {
             runDetached(storeGroup(line.split(' ')));
         } else if (line.startsWith(QStringLiteral("host "))) {
             runDetached(storeHost(line.split(' ')));
+        } else if (line.startsWith(QStringLiteral("command-group "))) {
+            runDetached(storeCommandGroup(line.split(' ')));
+        } else if (line.startsWith(QStringLiteral("command "))) {
+            runDetached(storeCommand(line.split(' ')));
+        } else if (line.startsWith(QStringLiteral("panel "))) {
+            InstanceRegistry::findOrPut<TermLogic>()->openRight(
+                PanelKind(line.section(' ', 1).toInt()));
+            answer(QStringLiteral("ok"));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("cell "))) {
             cell(startUp.root()->homePage(), line.section(' ', 1, 1).toInt(),
                  line.section(' ', 2, 2).toInt());

@@ -1,0 +1,81 @@
+// The quick-command panel of the real program under a private X server, beside a live tab
+// of the loopback sshd: the folders' blue icons and the rows' text show in the panel.
+
+#include "frame_probe_run.h"
+
+#include "testing/peer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using testing_support::XvfbDisplay;
+
+bool waitForProbe(FrameProbeRun& probe, const QString& command, const QString& expected) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        if (probe.command(command) == std::optional<QString>(expected)) {
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+TEST(CommandsScreen, ThePanelShowsTheFoldersAndTheCommandsBesideTheTerminal) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    XvfbDisplay x({1600, 1000, true});
+    if (!x.isRunning()) {
+        GTEST_SKIP() << x.error().toStdString();
+    }
+    QDir().mkpath("Korvane");
+    QFile::copy(QString::fromStdString(sshd.get("DIR") + "/known_hosts"), "Korvane/known_hosts");
+    FrameProbeRun probe(x);
+    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
+    ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe.command("command-group g1 部署脚本"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe.command("command c1 查看进程 ps -rf | grep {[$进程名称]}"),
+              std::optional<QString>("ok"));
+    ASSERT_EQ(probe.command(QString("term %1 %2 %3 %4")
+                                .arg(QString::fromStdString(sshd.get("HOST")))
+                                .arg(sshd.getInt("PORT"))
+                                .arg(QString::fromStdString(sshd.get("USER")))
+                                .arg(QString::fromStdString(sshd.get("PASSWORD")))),
+              std::optional<QString>("ok"));
+    ASSERT_TRUE(waitForProbe(probe, "screen-has $ ", "yes"));
+    ASSERT_EQ(probe.command("panel 2"), std::optional<QString>("ok"));
+    QElapsedTimer opening;
+    opening.start();
+    while (opening.elapsed() < 10000 && !probe.rect("area commandPage")) {
+        QThread::msleep(100);
+    }
+    const QImage screen = x.steadyScreenshot();
+    ASSERT_FALSE(screen.isNull());
+
+    const std::optional<QRect> panel = probe.rect("area commandPage");
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_GT(panel->width(), 200);
+    const std::optional<QRect> folder = probe.rect("area commandGroupRow");
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(panel->contains(*folder));
+    EXPECT_GT(pixelsNear(screen, *folder, QColor(0x21, 0x96, 0xF3), 40), 40)
+        << "the folder's blue icon";
+    const std::optional<QRect> row = probe.rect("area commandRow");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_GT(row->top(), folder->bottom()) << "the commands below the folders";
+    int ink = 0;
+    for (int y = row->top(); y <= row->bottom(); ++y) {
+        for (int x0 = row->left(); x0 <= row->right(); ++x0) {
+            ink += screen.pixelColor(x0, y).lightness() < 100;
+        }
+    }
+    EXPECT_GT(ink, 50) << "the command's name and code";
+}
+
+}  // namespace
