@@ -24,13 +24,6 @@ protected:
         settle();
         return market;
     }
-    std::vector<std::string> pageQueries() const {
-        std::vector<std::string> queries;
-        for (const HttpRequestRecord& request : server.requests("GET", "/command/page")) {
-            queries.push_back(request.query);
-        }
-        return queries;
-    }
     void waitIdle() {
         EXPECT_TRUE(spinUntil([&] { return !market->state->loading.get(); }));
     }

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One market entry as the service sends it, every key present.
 inline std::string marketRecord(const std::string& id, const std::string& title,
@@ -136,6 +137,16 @@ public:
             }
         }
         return texts;
+    }
+
+    // The queries of the market's page requests so far, in order.
+    std::vector<std::string> pageQueries() const {
+        std::vector<std::string> queries;
+        for (const testing_support::HttpRequestRecord& request :
+             server.requests("GET", "/command/page")) {
+            queries.push_back(request.query);
+        }
+        return queries;
     }
 
     testing_support::TestHttpServer server;

@@ -16,18 +16,6 @@ namespace {
 
 using testing_support::XvfbDisplay;
 
-bool waitForProbe(FrameProbeRun& probe, const QString& command, const QString& expected) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        if (probe.command(command) == std::optional<QString>(expected)) {
-            return true;
-        }
-        QThread::msleep(200);
-    }
-    return false;
-}
-
 TEST(CommandsScreen, ThePanelShowsTheFoldersAndTheCommandsBesideTheTerminal) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     XvfbDisplay x({1600, 1000, true});
@@ -48,7 +36,7 @@ TEST(CommandsScreen, ThePanelShowsTheFoldersAndTheCommandsBesideTheTerminal) {
                                 .arg(QString::fromStdString(sshd.get("USER")))
                                 .arg(QString::fromStdString(sshd.get("PASSWORD")))),
               std::optional<QString>("ok"));
-    ASSERT_TRUE(waitForProbe(probe, "screen-has $ ", "yes"));
+    ASSERT_TRUE(probe.waitForAnswer("screen-has $ ", "yes"));
     ASSERT_EQ(probe.command("panel 2"), std::optional<QString>("ok"));
     QElapsedTimer opening;
     opening.start();

@@ -91,6 +91,19 @@ public:
         return screen;
     }
 
+    // Sends the command again until it answers `expected`; false after the limit.
+    bool waitForAnswer(const QString& line, const QString& expected, int limitMs = 30000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < limitMs) {
+            if (command(line) == std::optional<QString>(expected)) {
+                return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
     bool waitForExit(int limitMs) { return _process.waitForFinished(limitMs); }
     int exitCode() const { return _process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return _process.exitStatus(); }

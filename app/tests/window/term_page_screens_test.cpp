@@ -22,19 +22,6 @@ using testing_support::XvfbDisplay;
 using vantle::screen_check::CellGrid;
 using vantle::screen_check::showsGlyph;
 
-bool waitForAnswer(FrameProbeRun& probe, const QString& command, const QString& expected,
-                   int limitMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < limitMs) {
-        if (probe.command(command) == std::optional<QString>(expected)) {
-            return true;
-        }
-        QThread::msleep(200);
-    }
-    return false;
-}
-
 // Compares the cells the probe says hold a glyph with the cells that show ink; answers how
 // many glyph cells there were.
 int expectCellsMatch(const QString& answer, const QImage& screen, const char* pane) {
@@ -111,14 +98,14 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
                                 .arg(QString::fromStdString(sshd.get("USER")))
                                 .arg(QString::fromStdString(sshd.get("PASSWORD")))),
               std::optional<QString>("ok"));
-    ASSERT_TRUE(waitForAnswer(probe, "screen-has $ ", "yes"));
+    ASSERT_TRUE(probe.waitForAnswer("screen-has $ ", "yes"));
     ASSERT_EQ(probe.command("split"), std::optional<QString>("ok"));
-    ASSERT_TRUE(waitForAnswer(probe, "screen-has-right $ ", "yes"));
+    ASSERT_TRUE(probe.waitForAnswer("screen-has-right $ ", "yes"));
     ASSERT_EQ(probe.command("type echo LEFT_$((6*7)) [left pane]"), std::optional<QString>("ok"));
     ASSERT_EQ(probe.command("type-right printf '%s\\n' right-side {1..3}"),
               std::optional<QString>("ok"));
-    ASSERT_TRUE(waitForAnswer(probe, "screen-has LEFT_42", "yes"));
-    ASSERT_TRUE(waitForAnswer(probe, "screen-has-right right-side", "yes"));
+    ASSERT_TRUE(probe.waitForAnswer("screen-has LEFT_42", "yes"));
+    ASSERT_TRUE(probe.waitForAnswer("screen-has-right right-side", "yes"));
     // Two screenshots in a row agree once the side panel and the menu column stand still.
     const QImage screen = x.steadyScreenshot();
     ASSERT_FALSE(screen.isNull());
@@ -197,7 +184,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     // The two Ms alike, give or take a column of their anti-aliased edges.
     EXPECT_LE(std::abs(plain[0] - plain[2]), 1);
     ASSERT_TRUE(x.xdotool({"key", "Return"}));
-    EXPECT_TRUE(waitForAnswer(probe, "area passwordFieldEdit", "none", 10000));
+    EXPECT_TRUE(probe.waitForAnswer("area passwordFieldEdit", "none", 10000));
 }
 
 }  // namespace
