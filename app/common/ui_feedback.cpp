@@ -29,6 +29,7 @@ public:
     void offerUpdate(const UpdateOffer& offer) override { printUpdateOffer(offer); }
     QCoro::Task<std::optional<QString>> askFolder() override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> askFile() override { co_return std::nullopt; }
+    QCoro::Task<QStringList> askFiles() override { co_return QStringList(); }
 };
 
 std::shared_ptr<UiFeedback>& installedFeedback() {

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,8 @@ public:
     // chose; nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> askFolder() = 0;
     virtual QCoro::Task<std::optional<QString>> askFile() = 0;
+    // Several existing files, in the order chosen; none when cancelled.
+    virtual QCoro::Task<QStringList> askFiles() = 0;
 
     // The implementation in use: the one installed last, or one that only prints and
     // declines every question when none is installed.

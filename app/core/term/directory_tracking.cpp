@@ -1,5 +1,6 @@
 #include "core/term/directory_tracking.h"
 
+#include "core/common/util/shell_quote.h"
 #include "core/term/terminal_text.h"
 
 #include "vantle/buffer.h"
@@ -19,14 +20,6 @@ QString withoutTrailingSpace(QString text) {
     }
     text.truncate(end);
     return text;
-}
-
-// Inside single quotes nothing is special but the quote itself, which closes the quotes,
-// comes as an escaped quote and opens them again.
-QString singleQuoted(const QString& text) {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 }  // namespace

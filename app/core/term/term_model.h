@@ -115,6 +115,9 @@ public:
     // panel works in.
     ObservableList<FileItem> fileItems;
     Observable<QString> pathController{QStringLiteral("/")};
+    // The number of the latest listing asked for this tab (0: never listed): a reply to an
+    // older one is dropped, so that a slow listing never lands under a newer path.
+    uint64_t fileListing = 0;
     // The store of the host's port forwards, which start with the session.
     const std::shared_ptr<ForwardServiceLogic> forwardService;
     // Ticks of the session's probe timer.

@@ -13,6 +13,7 @@
 
 #include "core/common/observable.h"
 #include "core/model/shortcut_model.h"
+#include "core/term/file_manager.h"
 #include "core/term/term_model.h"
 #include "core/term/watch_files.h"
 
@@ -52,6 +53,8 @@ public:
     Observable<QString> termFontFamily;
     // The remote files edited through local working copies, shared by all tabs.
     ObservableList<std::shared_ptr<WatchFiles>> watchFiles;
+    // The SFTP transfers, running and finished, of all tabs in the order they were queued.
+    ObservableList<std::shared_ptr<FileManager>> fileTasks;
 
     // The key bindings in list order, and the table built from them: a key combination to
     // the intent of the earliest binding that has it.

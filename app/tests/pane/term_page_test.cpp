@@ -133,7 +133,8 @@ TEST_F(TermPageTest, TheSidePanelShowsItsKindAtItsFullWidthAndAnyOtherKindAsUnch
     logic->state->rightPanelType.set(PanelKind(-1));
     EXPECT_EQ(text(), "请选择一个视图类型");
     logic->state->rightPanelType.set(PanelKind::Sftp);
-    EXPECT_EQ(text(), "SFTP");
+    text();
+    EXPECT_EQ(page()->sidePanel()->content()->objectName(), "sftpWidget");
 
     // Closing: the content keeps the width it was laid out at and is uncovered, not squeezed.
     logic->state->rightPanelWidth.set(0);

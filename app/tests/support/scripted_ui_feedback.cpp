@@ -94,3 +94,8 @@ QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFile() {
     _recorded.append({"file", {}, {}, ToastKind::Info, 0, {}, {}});
     co_return next(_files, "file", std::optional<QString>());
 }
+
+QCoro::Task<QStringList> ScriptedUiFeedback::askFiles() {
+    _recorded.append({"files", {}, {}, ToastKind::Info, 0, {}, {}});
+    co_return next(_fileLists, "files", QStringList());
+}

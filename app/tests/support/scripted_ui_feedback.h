@@ -14,7 +14,7 @@
 
 struct RecordedFeedback {
     // "toast", "snackbar", "termEditor", "confirm", "syncPassword", "hostKey", "secret",
-    // "update", "folder", "file"
+    // "update", "folder", "file", "files"
     QString kind;
     QString title;
     QString text;
@@ -39,6 +39,7 @@ public:
     void answerSecret(std::optional<QString> secret) { _secrets.push_back(secret); }
     void answerFolder(std::optional<QString> path) { _folders.push_back(path); }
     void answerFile(std::optional<QString> path) { _files.push_back(path); }
+    void answerFiles(QStringList paths) { _fileLists.push_back(paths); }
 
     const QList<RecordedFeedback>& recorded() const { return _recorded; }
     QList<RecordedFeedback> recorded(const QString& kind) const;
@@ -59,6 +60,7 @@ public:
     void offerUpdate(const UpdateOffer& offer) override;
     QCoro::Task<std::optional<QString>> askFolder() override;
     QCoro::Task<std::optional<QString>> askFile() override;
+    QCoro::Task<QStringList> askFiles() override;
 
 private:
     template <class T>
@@ -71,4 +73,5 @@ private:
     std::deque<std::optional<QString>> _secrets;
     std::deque<std::optional<QString>> _folders;
     std::deque<std::optional<QString>> _files;
+    std::deque<QStringList> _fileLists;
 };

@@ -71,6 +71,22 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::TextSize, "text_size"},
         {AppIcon::Heading, "heading"},
         {AppIcon::Share, "share"},
+        {AppIcon::Draft, "draft"},
+        {AppIcon::Description, "description"},
+        {AppIcon::TableGrid, "table_grid"},
+        {AppIcon::Slideshow, "slideshow"},
+        {AppIcon::Pdf, "pdf"},
+        {AppIcon::FolderZip, "folder_zip"},
+        {AppIcon::Image, "image"},
+        {AppIcon::Movie, "movie"},
+        {AppIcon::MusicNote, "music_note"},
+        {AppIcon::CreateNewFolder, "create_new_folder"},
+        {AppIcon::Upload, "upload"},
+        {AppIcon::Pause, "pause"},
+        {AppIcon::PlayArrow, "play_arrow"},
+        {AppIcon::Check, "check"},
+        {AppIcon::OpenInNew, "open_in_new"},
+        {AppIcon::SwapVert, "swap_vert"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

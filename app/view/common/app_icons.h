@@ -68,6 +68,22 @@ enum class AppIcon {
     TextSize,
     Heading,
     Share,
+    Draft,
+    Description,
+    TableGrid,
+    Slideshow,
+    Pdf,
+    FolderZip,
+    Image,
+    Movie,
+    MusicNote,
+    CreateNewFolder,
+    Upload,
+    Pause,
+    PlayArrow,
+    Check,
+    OpenInNew,
+    SwapVert,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

@@ -54,12 +54,12 @@ DialogContent dialogContent(const QString& title, QWidget* body, const QStringLi
     return content;
 }
 
-// The system's file dialog, opened without a nested event loop; the chosen path, or
-// nothing when it was cancelled or there is no window to open it over.
-QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode) {
+// The system's file dialog, opened without a nested event loop; the chosen paths, none
+// when it was cancelled or there is no window to open it over.
+QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode) {
     QWidget* host = overlayHost();
     if (host == nullptr) {
-        co_return std::nullopt;
+        co_return QStringList();
     }
     const QPointer<QFileDialog> dialog = new QFileDialog(host);
     dialog->setFileMode(mode);
@@ -69,11 +69,16 @@ QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode) {
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
     if (!dialog) {
-        co_return std::nullopt;
+        co_return QStringList();
     }
     const QStringList chosen = dialog->selectedFiles();
     dialog->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty()) {
+    co_return result == QDialog::Accepted ? chosen : QStringList();
+}
+
+QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode) {
+    const QStringList chosen = co_await pickPaths(mode);
+    if (chosen.isEmpty()) {
         co_return std::nullopt;
     }
     co_return chosen.first();
@@ -216,4 +221,8 @@ QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFolder() {
 
 QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFile() {
     return pickPath(QFileDialog::ExistingFile);
+}
+
+QCoro::Task<QStringList> WidgetUiFeedback::askFiles() {
+    return pickPaths(QFileDialog::ExistingFiles);
 }

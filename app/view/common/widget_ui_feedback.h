@@ -29,6 +29,7 @@ public:
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
     QCoro::Task<std::optional<QString>> askFolder() override;
     QCoro::Task<std::optional<QString>> askFile() override;
+    QCoro::Task<QStringList> askFiles() override;
     // The card on the window's full-screen overlay, above every dialog.
     void offerUpdate(const UpdateOffer& offer) override;
 

@@ -39,10 +39,9 @@ bool isSeparator(QChar c) {
     return c == '/' || c == '\\';
 }
 
-// Runs of the characters Windows forbids in a file name.
-const QRegularExpression& forbiddenRuns() {
-    static const QRegularExpression runs(QStringLiteral("[<>:\"/\\\\|?*\\x{0}-\\x{1F}]+"));
-    return runs;
+// The characters Windows forbids in a file name.
+bool isForbiddenInFileName(QChar c) {
+    return c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
 }  // namespace
@@ -75,6 +74,23 @@ QCoro::Task<> ensureDirectoryExists(QString path) {
     printLine(QStringLiteral("Directory created at: ") + path);
 }
 
+// A plain loop rather than a shared pattern: extraction calls it on a worker thread.
+QString fitForFileName(QString name) {
+    QString fit;
+    fit.reserve(name.size());
+    bool inRun = false;
+    for (const QChar c : name) {
+        if (!isForbiddenInFileName(c)) {
+            fit.append(c);
+            inRun = false;
+        } else if (!inRun) {
+            fit.append(QLatin1Char('_'));
+            inRun = true;
+        }
+    }
+    return fit;
+}
+
 QString sanitizeWindowsFileName(const QString& path) {
     const bool absolute = !path.isEmpty() && isSeparator(path.front());
     QStringList elements;
@@ -95,7 +111,7 @@ QString sanitizeWindowsFileName(const QString& path) {
     }
     QString last = elements.takeLast();
     if (!isSeparator(path.back())) {
-        last.replace(forbiddenRuns(), QStringLiteral("_"));
+        last = fitForFileName(last);
     }
     if (elements.isEmpty()) {
         return root + last;

@@ -17,3 +17,5 @@ QCoro::Task<> ensureDirectoryExists(QString path);
 // elements (names come from Windows and Unix hosts alike); "." and ".." are resolved, and
 // the result is joined with "/". A path ending in a separator keeps its last element.
 QString sanitizeWindowsFileName(const QString& path);
+// One name with every run of those characters, separators included, made one "_".
+QString fitForFileName(QString name);

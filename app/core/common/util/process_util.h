@@ -20,3 +20,8 @@ QCoro::Task<> startExternalApp(QString path);
 // host are opened: any other text fails with std::runtime_error "无法打开 URL: <text>", as
 // does an opener that cannot be started.
 QCoro::Task<> openUrl(QString url);
+
+// Shows a local file or folder selected in the desktop's file manager (the freedesktop
+// FileManager1 service's ShowItems); where no such service answers, opens the folder that
+// holds it. Returns at once and reports no failure.
+void showInFileManager(const QString& path);

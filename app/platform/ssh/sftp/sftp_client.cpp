@@ -73,6 +73,15 @@ QCoro::Task<> SftpClient::makeDirectory(QString path) {
                          QStringLiteral("Cannot make the folder"));
 }
 
+QCoro::Task<> SftpClient::createNewFile(QString path) {
+    auto [sender, reply] = makeReply<std::monostate>();
+    sendToSftp(*_mailbox, _id, std::move(sender),
+               [path = path.toUtf8()](SshWorker& worker, auto sftp, auto answer) {
+                   return createNewFileJob(worker, sftp, path, answer);
+               });
+    co_await reply;
+}
+
 QCoro::Task<> SftpClient::rename(QString from, QString to) {
     return statusRequest(*_mailbox, _id, sftp::Rename, {from.toUtf8(), to.toUtf8()},
                          QStringLiteral("Cannot rename"));

@@ -40,6 +40,8 @@ public:
     QCoro::Task<SftpAttributes> stat(QString path);
     QCoro::Task<QString> realPath(QString path);
     QCoro::Task<> makeDirectory(QString path);
+    // An empty file; fails when anything of that name exists (a link included).
+    QCoro::Task<> createNewFile(QString path);
     QCoro::Task<> rename(QString from, QString to);
     QCoro::Task<> removeFile(QString path);
     QCoro::Task<> removeDirectory(QString path);

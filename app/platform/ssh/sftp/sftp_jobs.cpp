@@ -126,6 +126,27 @@ WorkerJob statusJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, sftp::P
     }
 }
 
+WorkerJob createNewFileJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray path,
+                           ReplySender<std::monostate> reply) {
+    try {
+        const QString what = QStringLiteral("Cannot create ") + quoted(path);
+        const Answered opened{
+            openRemote(*sftp, path, sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive),
+            sftp};
+        co_await worker.until(opened);
+        const QByteArray handle = handleOf(take(opened.pending), what);
+        const Answered closed{closeRemote(*sftp, handle), sftp};
+        co_await worker.until(closed);
+        const SftpResponse response = take(closed.pending);
+        if (statusOf(response) != sftp::Ok) {
+            throw failure(what, response);
+        }
+        reply.resolve({});
+    } catch (const SshError& error) {
+        reply.reject(error);
+    }
+}
+
 WorkerJob statJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray path,
                   ReplySender<SftpAttributes> reply) {
     try {

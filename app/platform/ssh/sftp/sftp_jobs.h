@@ -21,6 +21,9 @@ WorkerJob statJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArra
                   ReplySender<SftpAttributes> reply);
 WorkerJob realPathJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray path,
                       ReplySender<QString> reply);
+// Creates an empty file that must not exist yet, and closes it.
+WorkerJob createNewFileJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray path,
+                           ReplySender<std::monostate> reply);
 WorkerJob listJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray path,
                   ReplySender<QList<SftpEntry>> reply);
 

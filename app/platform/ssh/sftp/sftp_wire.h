@@ -50,6 +50,7 @@ enum OpenFlag : std::uint32_t {
     OpenWrite = 0x02,
     OpenCreate = 0x08,
     OpenTruncate = 0x10,
+    OpenExclusive = 0x20,
 };
 
 enum StatusCode : std::uint32_t {

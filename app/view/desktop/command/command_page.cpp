@@ -1,6 +1,7 @@
 #include "view/desktop/command/command_page.h"
 
 #include "common/async_task.h"
+#include "common/ui_feedback.h"
 #include "core/command_market/command_market_logic.h"
 #include "core/commands/command_logic.h"
 #include "core/common/instance_registry.h"

@@ -4,6 +4,7 @@
 #include "core/term/term_state.h"
 #include "view/common/easing.h"
 #include "view/desktop/command/command_page.h"
+#include "view/desktop/sftp/sftp_widget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,17 +14,17 @@
 namespace {
 
 // Until the panels of their own are built, each kind names itself.
-QWidget* panelContent(int64_t kind, QWidget* parent) {
+QWidget* panelContent(int64_t kind, const std::shared_ptr<TermModel>& tab, QWidget* parent) {
     if (PanelKind(kind) == PanelKind::QuickCommand) {
         return new CommandPage(parent);
+    }
+    if (PanelKind(kind) == PanelKind::Sftp) {
+        return new SftpWidget(tab, parent);
     }
     QString text;
     switch (PanelKind(kind)) {
         case PanelKind::Monitor:
             text = QStringLiteral("服务器监控");
-            break;
-        case PanelKind::Sftp:
-            text = QStringLiteral("SFTP");
             break;
         default:
             text = QStringLiteral("请选择一个视图类型");
@@ -94,6 +95,13 @@ void SidePanel::_rebuildContent() {
     if (_content != nullptr && tab == _contentTab && kind == _contentKind) {
         return;
     }
+    // The SFTP panel keeps its state across the left pane's tabs.
+    if (auto* sftp = qobject_cast<SftpWidget*>(_content);
+        sftp != nullptr && tab && kind == _contentKind) {
+        _contentTab = tab;
+        sftp->setTerm(tab);
+        return;
+    }
     if (_content != nullptr) {
         _content->hide();
         _content->deleteLater();
@@ -102,7 +110,7 @@ void SidePanel::_rebuildContent() {
     _contentTab = tab;
     _contentKind = kind;
     if (tab) {
-        _content = panelContent(kind, _clip);
+        _content = panelContent(kind, tab, _clip);
     } else {
         _content = new QLabel(QString(), _clip);
     }

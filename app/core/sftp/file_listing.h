@@ -1,0 +1,36 @@
+#pragma once
+// The SFTP panel's listing: entries as rows, their order, the texts of sizes and dates, and
+// the remote paths the panel builds from its path field and a row's name.
+
+#include "core/term/file_item.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct SftpEntry;
+
+// A row for the entry: a directory only when its permission bits say so, so that a link,
+// even to a directory, is a file.
+FileItem fileItemOf(const SftpEntry& entry);
+
+// "." and "..", hidden folders, other folders, files, hidden files; names by their UTF-16
+// code units, case-sensitively.
+bool fileItemBefore(const FileItem& a, const FileItem& b);
+void sortFileItems(QList<FileItem>& items);
+
+// "512 B", "1.5 KB", "1024.0 KB", "1.0 MB", "1.0 GB": one decimal from KB on.
+QString formatFileSize(int64_t bytes);
+// The local date, "2024-03-05".
+QString formatFileDate(const QDateTime& date);
+
+// The folder `folder` joined with `name` by one "/", backslashes turned into "/".
+QString joinRemotePath(const QString& folder, const QString& name);
+// Where entering `name` (an entry of `folder`, "." and ".." included) leads; nothing when
+// it stays in `folder` (".", and ".." at "/").
+std::optional<QString> folderAfterEntering(const QString& folder, const QString& name);
+// The parent directory and the last segment of a remote path, after resolving "." and ".."
+// segments and trailing separators; the parent of a top-level entry is "/".
+QStringList getParentDirAndFolderName(const QString& path);

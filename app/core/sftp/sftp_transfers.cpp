@@ -1,0 +1,405 @@
+// The transfer queue's uploads and downloads. A transfer outlives the panel that started
+// it: it holds its task, the queue and the SFTP client it started with, and reaches the
+// panel only for the refresh after the last transfer is done.
+
+#include "core/sftp/sftp_widget_state.h"
+
+#include "common/async_task.h"
+#include "common/console.h"
+#include "common/error_route.h"
+#include "common/ui_feedback.h"
+#include "core/common/util/file_util.h"
+#include "core/common/util/shell_quote.h"
+#include "core/sftp/extract_tar_gz.h"
+#include "core/sftp/file_listing.h"
+#include "core/term/term_state.h"
+#include "platform/ssh/sftp/sftp_client.h"
+#include "platform/ssh/ssh_client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+const QString kUploadFailed = QStringLiteral("文件上传失败");
+const QString kDownloadFailed = QStringLiteral("文件下载失败");
+
+struct TransferContext {
+    std::shared_ptr<TermState> termState;
+    std::weak_ptr<SftpWidgetState> panel;
+};
+
+bool hasUnfinished(const TermState& state) {
+    for (const std::shared_ptr<FileManager>& task : state.fileTasks.get()) {
+        if (!task->isFinished()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void reachDone(const TransferContext& context, FileManager& task) {
+    if (task.isFinished()) {
+        return;
+    }
+    task.status.set(FileStatus::Done);
+    if (hasUnfinished(*context.termState)) {
+        return;
+    }
+    if (const std::shared_ptr<SftpWidgetState> panel = context.panel.lock()) {
+        panel->refreshFiles();
+    }
+    showToastFlat(QStringLiteral("传输完毕"), QStringLiteral("所有任务已传输完毕"),
+                  ToastKind::Success);
+}
+
+// A task the user cancelled has left the queue; its end is nobody's concern.
+bool isCancelled(const TermState& state, const std::shared_ptr<FileManager>& task) {
+    return task->status() == FileStatus::Cancelled || !state.fileTasks.get().contains(task);
+}
+
+// A remote name as the last segment of a local path, whatever the server sent.
+QString localNameOf(const QString& remoteName) {
+    const QString name = sanitizeWindowsFileName(remoteName).section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        throw std::runtime_error(("not a file name: " + remoteName).toStdString());
+    }
+    return name;
+}
+
+void markFailed(FileManager& task, const QString& title, const QString& reason) {
+    if (!task.failure().isEmpty()) {
+        return;
+    }
+    printLine(title + QStringLiteral(": ") + reason);
+    task.failure.set(reason);
+    showToastFlat(title, reason, ToastKind::Warning);
+}
+
+// Progress per chunk; the end marks the task done (also an empty file, which sends no
+// chunk) or failed.
+void followTransfer(const TransferContext& context, const std::shared_ptr<FileManager>& task,
+                    SftpTransfer* transfer, const QString& failureTitle) {
+    const std::weak_ptr<FileManager> weak = task;
+    QObject::connect(transfer, &SftpTransfer::progress, transfer, [context, weak](qint64 moved) {
+        const std::shared_ptr<FileManager> held = weak.lock();
+        if (!held) {
+            return;
+        }
+        held->transferred.set(moved);
+        held->progress.set(FileManager::percentOf(moved, held->totalSize()));
+        // A download is done once its local file is closed, so that what the done row
+        // shows is whole.
+        if (held->type == FileDirection::Upload && moved == held->totalSize()) {
+            reachDone(context, *held);
+        }
+    });
+    QObject::connect(transfer, &SftpTransfer::finished, transfer,
+                     [context, weak, transfer, failureTitle] {
+                         const std::shared_ptr<FileManager> held = weak.lock();
+                         if (!held || isCancelled(*context.termState, held)) {
+                             return;
+                         }
+                         if (const std::optional<QString> error = transfer->error()) {
+                             markFailed(*held, failureTitle, *error);
+                             return;
+                         }
+                         held->progress.set(100);
+                         reachDone(context, *held);
+                     });
+}
+
+QCoro::Task<> runUpload(TransferContext context, std::shared_ptr<FileManager> task) {
+    printLine(QStringLiteral("开始上传"));
+    try {
+        const QFileInfo local(task->localPath());
+        if (!local.isFile()) {
+            throw std::runtime_error(("不是文件: " + task->localPath()).toStdString());
+        }
+        if (task->totalSize() == -1) {
+            task->totalSize.set(local.size());
+        }
+        const QString target = task->remotePath() + QLatin1Char('/') + local.fileName();
+        const std::shared_ptr<SftpTransfer> writer =
+            co_await task->client->upload(task->localPath(), target);
+        if (isCancelled(*context.termState, task)) {
+            writer->abort();
+            co_return;
+        }
+        task->status.set(FileStatus::Running);
+        task->sftpFileWriter = writer;
+        followTransfer(context, task, writer.get(), kUploadFailed);
+    } catch (const std::exception& error) {
+        markFailed(*task, kUploadFailed, QString::fromUtf8(error.what()));
+    }
+}
+
+// The download of a file into `local`, or when that is empty into the download folder
+// under the task's name made fit for a file name.
+// True once the whole file has arrived.
+QCoro::Task<bool> runDownload(TransferContext context, std::shared_ptr<FileManager> task,
+                              QString downloadFolder, QString local) {
+    try {
+        if (local.isEmpty()) {
+            const QString name = localNameOf(task->name);
+            task->name = name;
+            local = downloadFolder.isEmpty() ? name : QDir(downloadFolder).filePath(name);
+        }
+        const std::shared_ptr<SftpTransfer> transfer =
+            co_await task->client->download(task->remotePath(), local);
+        if (isCancelled(*context.termState, task)) {
+            transfer->abort();
+            co_return false;
+        }
+        task->totalSize.set(transfer->totalSize());
+        task->status.set(FileStatus::Running);
+        QObject::connect(&task->status, &ObservableSignal::changed, transfer.get(),
+                         [status = &task->status, transfer = transfer.get()] {
+                             if (status->get() == FileStatus::Cancelled) {
+                                 transfer->abort();
+                             }
+                         });
+        followTransfer(context, task, transfer.get(), kDownloadFailed);
+        co_await transfer->waitForFinished();
+        co_return true;
+    } catch (const std::exception& error) {
+        if (!isCancelled(*context.termState, task)) {
+            markFailed(*task, kDownloadFailed, QString::fromUtf8(error.what()));
+        }
+    }
+    co_return false;
+}
+
+// How many names "<folder>.<n>.tar.gz" a folder download tries beside the folder.
+constexpr int kPackedNameTries = 100;
+
+// Creates the packed file's name beside the folder on the server, so that tar writes into
+// a file of ours and a file of the user's is neither overwritten nor removed.
+QCoro::Task<QString> claimPackedName(std::shared_ptr<SftpClient> client, QString parent,
+                                     QString folder) {
+    for (int n = 0; n < kPackedNameTries; ++n) {
+        const QString name =
+            folder + (n == 0 ? QString() : QLatin1Char('.') + QString::number(n)) + ".tar.gz";
+        const QString path = joinRemotePath(parent, name);
+        try {
+            co_await client->createNewFile(path);
+            co_return path;
+        } catch (const std::exception&) {
+            // Taken names go on to the next; any other refusal is the answer.
+        }
+        bool taken = true;
+        try {
+            co_await client->stat(path);
+        } catch (const std::exception&) {
+            taken = false;
+        }
+        if (!taken) {
+            co_await client->createNewFile(path);
+            co_return path;
+        }
+    }
+    throw std::runtime_error(
+        ("no free name for the packed folder beside " + parent + "/" + folder).toStdString());
+}
+
+// A new file of this user's in the download folder, for the packed folder to arrive in.
+QString privateLocalFile(const QString& downloadFolder, const QString& folder) {
+    QTemporaryFile file(QDir(downloadFolder.isEmpty() ? QStringLiteral(".") : downloadFolder)
+                            .filePath(QLatin1Char('.') + folder + ".XXXXXX.tar.gz"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        throw std::runtime_error(
+            ("cannot create a file in the download folder: " + file.errorString()).toStdString());
+    }
+    return file.fileName();
+}
+
+QCoro::Task<> removeRemote(std::shared_ptr<SshClient> ssh, QString path) {
+    try {
+        co_await ssh->exec(QStringLiteral("rm -f -- ") + singleQuoted(path));
+    } catch (const std::exception& error) {
+        printLine(QStringLiteral("rm failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// The packed folder has arrived: it leaves the server, is unpacked into the download
+// folder and then leaves this disk too.
+QCoro::Task<> unpackArrived(std::shared_ptr<SshClient> ssh, QString packed, QString downloadFolder,
+                            QString top, QString arrived) {
+    co_await removeRemote(ssh, packed);
+    QString failure;
+    try {
+        co_await extractTarGz(arrived, downloadFolder, top);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isEmpty()) {
+        showToastFlat(kDownloadFailed, failure, ToastKind::Warning);
+    }
+    QFile::remove(arrived);
+}
+
+QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileManager> task,
+                                std::shared_ptr<SshClient> ssh, QString parent, QString folder,
+                                QString downloadFolder) {
+    const QString top = fitForFileName(folder);
+    QString packed;
+    QString local;
+    QString failure;
+    try {
+        packed = co_await claimPackedName(task->client, parent, folder);
+        const QString parentFolder = parent.endsWith(QLatin1Char('/')) ? parent : parent + "/";
+        const SshExecResult packing = co_await ssh->exec(
+            QStringLiteral("tar -czvf ") + singleQuoted(packed) + QStringLiteral(" -C ") +
+            singleQuoted(parentFolder) + QStringLiteral(" -- ") + singleQuoted(folder));
+        printLine(QString::fromUtf8(packing.output));
+        if (packing.exitStatus != 0) {
+            throw std::runtime_error(
+                ("tar: " + QString::fromUtf8(packing.errorOutput).trimmed()).toStdString());
+        }
+        if (!isCancelled(*context.termState, task)) {
+            task->localPath.set(folder + ".tar.gz");
+            task->name = folder + ".tar.gz";
+            task->remotePath.set(packed);
+            task->status.set(FileStatus::Running);
+            local = privateLocalFile(downloadFolder, top);
+        }
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (local.isEmpty()) {
+        if (!failure.isEmpty()) {
+            markFailed(*task, kDownloadFailed, failure);
+        }
+        if (!packed.isEmpty()) {
+            co_await removeRemote(ssh, packed);
+        }
+        co_return;
+    }
+    if (co_await runDownload(context, task, downloadFolder, local)) {
+        co_await unpackArrived(ssh, packed, downloadFolder, top, local);
+        co_return;
+    }
+    // A download that broke leaves neither its packed file nor its part behind.
+    co_await removeRemote(ssh, packed);
+    QFile::remove(local);
+}
+
+}  // namespace
+
+void SftpWidgetState::upLoadFiles(const QStringList& localPaths) {
+    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
+    for (const QString& path : localPaths) {
+        if (!client) {
+            printLine(QStringLiteral("Failed to upload file: ") + path +
+                      QStringLiteral(", error: the shown tab has no SFTP client"));
+            continue;
+        }
+        auto task =
+            std::make_shared<FileManager>(path, currentFolder(), client, FileDirection::Upload);
+        termState->fileTasks.append(task);
+        runDetached(updateFile(task));
+    }
+}
+
+QCoro::Task<> SftpWidgetState::updateFile(std::shared_ptr<FileManager> task) {
+    const TransferContext context{termState, weak_from_this()};
+    return runUpload(context, std::move(task));
+}
+
+void SftpWidgetState::downloadEntry(const QString& name, bool folder) {
+    if (folder) {
+        runDetached(downFolder(joinRemotePath(currentFolder(), name)));
+        return;
+    }
+    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
+    if (!client) {
+        reportAsyncError(QStringLiteral("the shown tab has no SFTP client"));
+        return;
+    }
+    auto task = std::make_shared<FileManager>(name, joinRemotePath(currentFolder(), name), client,
+                                              FileDirection::Download);
+    termState->fileTasks.append(task);
+    runDetached(downFile(task));
+}
+
+QCoro::Task<bool> SftpWidgetState::downFile(std::shared_ptr<FileManager> task) {
+    const TransferContext context{termState, weak_from_this()};
+    return runDownload(context, std::move(task), downloadPath, QString());
+}
+
+QCoro::Task<> SftpWidgetState::downFolder(QString path) {
+    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
+    const std::shared_ptr<SshClient> ssh = _tab ? _tab->sshClient : nullptr;
+    if (!client || !ssh) {
+        throw std::runtime_error("the shown tab has no SSH connection");
+    }
+    const QStringList parentAndFolder = getParentDirAndFolderName(path);
+    const QString folder = parentAndFolder.at(1);
+    if (folder.isEmpty()) {
+        throw std::runtime_error("the root folder cannot be downloaded");
+    }
+    auto task =
+        std::make_shared<FileManager>(QString(), QString(), client, FileDirection::Download);
+    task->status.set(FileStatus::Packing);
+    task->isFolder.set(1);
+    task->folderName.set(folder);
+    termState->fileTasks.append(task);
+    const TransferContext context{termState, weak_from_this()};
+    co_await runFolderDownload(context, task, ssh, parentAndFolder.at(0), folder, downloadPath);
+}
+
+QList<std::shared_ptr<FileManager>> SftpWidgetState::getUnfinishedTasks() const {
+    QList<std::shared_ptr<FileManager>> unfinished;
+    for (const std::shared_ptr<FileManager>& task : termState->fileTasks.get()) {
+        if (!task->isFinished()) {
+            unfinished.append(task);
+        }
+    }
+    return unfinished;
+}
+
+void SftpWidgetState::togglePause(const std::shared_ptr<FileManager>& task) {
+    if (task->isFinished() || !task->sftpFileWriter) {
+        return;
+    }
+    if (task->status() == FileStatus::Running) {
+        task->status.set(FileStatus::Paused);
+        task->sftpFileWriter->pause();
+    } else if (task->status() == FileStatus::Paused) {
+        task->status.set(FileStatus::Running);
+        task->sftpFileWriter->resume();
+    }
+}
+
+void SftpWidgetState::cancelTask(const std::shared_ptr<FileManager>& task) {
+    if (task->type == FileDirection::Upload) {
+        if (task->sftpFileWriter) {
+            task->sftpFileWriter->abort();
+        }
+    } else {
+        task->status.set(FileStatus::Cancelled);
+    }
+    const qsizetype index = termState->fileTasks.get().indexOf(task);
+    if (index >= 0) {
+        termState->fileTasks.removeAt(index);
+    }
+}
+
+void SftpWidgetState::clearFinished() {
+    QList<std::shared_ptr<FileManager>> kept = getUnfinishedTasks();
+    if (kept.size() != termState->fileTasks.size()) {
+        termState->fileTasks.replace(std::move(kept));
+    }
+}
+
+QString SftpWidgetState::downloadedItemPath(const FileManager& task) const {
+    const QString item = task.isFolder() == 1 ? fitForFileName(task.folderName()) : task.name;
+    return downloadPath.isEmpty() ? QDir::current().absoluteFilePath(item)
+                                  : QDir(downloadPath).absoluteFilePath(item);
+}

@@ -1,0 +1,268 @@
+// The transfer queue against the loopback sshd: uploads and downloads checked byte for byte
+// on this disk, their statuses and toasts, and folder downloads of hostile names.
+
+#include "sftp_world.h"
+
+#include "event_loop.h"
+#include "qt_printers.h"
+#include "ssh_test_support.h"
+#include "task_runner.h"
+#include "testing/private_home.h"
+
+#include "core/term/term_state.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 kLargeBytes = 200'000'000;
+constexpr qint64 kResidentBound = 64 * 1024 * 1024;
+
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<missing>";
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+// Random bytes of a fixed seed, written in blocks.
+void writeRandom(const QString& path, qint64 bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    std::mt19937_64 random(20261216);
+    std::vector<std::uint64_t> block(1 << 16);
+    for (qint64 written = 0; written < bytes;) {
+        for (auto& word : block) {
+            word = random();
+        }
+        const qint64 size = std::min<qint64>(bytes - written, qint64(block.size() * 8));
+        out.write(reinterpret_cast<const char*>(block.data()), size);
+        written += size;
+    }
+}
+
+qint64 residentBytes() {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+// Every file and folder below `root`, as relative paths, with a file's bytes after "=".
+QStringList treeOf(const QString& root) {
+    QStringList entries;
+    QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const QFileInfo info = walk.fileInfo();
+        QString entry = QDir(root).relativeFilePath(path);
+        if (info.isFile()) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            entry += "=" + QString::fromUtf8(file.readAll());
+        } else if (info.isDir()) {
+            entry += "/";
+        }
+        entries.append(entry);
+    }
+    entries.sort();
+    return entries;
+}
+
+class SftpTransfers : public SftpWorld {
+protected:
+    QString local(const QString& name) const {
+        return QString::fromStdString(testing_support::testRoot().string()) + "/" + name;
+    }
+    std::shared_ptr<FileManager> task(qsizetype index) const {
+        return logic->state->fileTasks.at(index);
+    }
+    bool allDone() const {
+        for (const auto& queued : logic->state->fileTasks.get()) {
+            if (!queued->isFinished()) {
+                return false;
+            }
+        }
+        return !logic->state->fileTasks.isEmpty();
+    }
+    int doneToasts() const { return int(toasts().count("传输完毕:所有任务已传输完毕")); }
+};
+
+TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
+    const QString source = local("large.bin");
+    writeRandom(source, kLargeBytes);
+    const QByteArray expected = sha256Of(source);
+    const qint64 residentAtStart = residentBytes();
+    qint64 residentMost = residentAtStart;
+    QList<int64_t> seen;
+
+    state->upLoadFiles({source});
+    ASSERT_EQ(logic->state->fileTasks.size(), 1);
+    const auto upload = task(0);
+    QObject::connect(&upload->transferred, &ObservableSignal::changed, &upload->transferred,
+                     [&] { seen.append(upload->transferred()); });
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            residentMost = std::max(residentMost, residentBytes());
+            return upload->isFinished() || !upload->failure().isEmpty();
+        },
+        120000));
+    EXPECT_EQ(upload->status(), FileStatus::Done) << upload->failure().toStdString();
+    EXPECT_EQ(upload->totalSize(), kLargeBytes);
+    EXPECT_EQ(upload->progress(), 100);
+    EXPECT_GT(seen.size(), 100) << "progress per chunk";
+    EXPECT_EQ(seen.back(), kLargeBytes);
+    EXPECT_EQ(sha256Of(remote("large.bin")), expected);
+    EXPECT_EQ(doneToasts(), 1);
+
+    state->downloadEntry("large.bin", false);
+    ASSERT_EQ(logic->state->fileTasks.size(), 2);
+    const auto download = task(1);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            residentMost = std::max(residentMost, residentBytes());
+            return download->isFinished() || !download->failure().isEmpty();
+        },
+        120000));
+    EXPECT_EQ(download->status(), FileStatus::Done) << download->failure().toStdString();
+    EXPECT_EQ(download->transferred(), kLargeBytes);
+    EXPECT_EQ(sha256Of(downloads + "/large.bin"), expected);
+    EXPECT_EQ(doneToasts(), 2);
+    EXPECT_LT(residentMost - residentAtStart, kResidentBound);
+    QFile::remove(source);
+}
+
+TEST_F(SftpTransfers, EmptyFilesReachDoneBothWays) {
+    const QString source = local("empty.txt");
+    QFile(source).open(QIODevice::WriteOnly);
+    state->upLoadFiles({source});
+    ASSERT_TRUE(spinUntil([&] { return allDone(); }));
+    EXPECT_TRUE(std::filesystem::exists(remoteRoot + "/empty.txt"));
+    EXPECT_EQ(task(0)->progress(), 100);
+
+    putRemote("nothing", "");
+    state->downloadEntry("nothing", false);
+    ASSERT_TRUE(spinUntil([&] { return allDone(); }));
+    EXPECT_TRUE(QFileInfo(downloads + "/nothing").isFile());
+    EXPECT_EQ(QFileInfo(downloads + "/nothing").size(), 0);
+    EXPECT_EQ(doneToasts(), 2);
+}
+
+TEST_F(SftpTransfers, TwoUploadsInARowUploadTwiceAndAFolderFails) {
+    const QString a = local("a.txt");
+    const QString b = local("b.txt");
+    ssh_test::writeFile(a.toStdString(), "first");
+    ssh_test::writeFile(b.toStdString(), "second");
+    state->upLoadFiles({a});
+    state->upLoadFiles({b});
+    ASSERT_TRUE(spinUntil([&] { return allDone(); }));
+    EXPECT_EQ(logic->state->fileTasks.size(), 2);
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/a.txt"), "first");
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/b.txt"), "second");
+
+    const QString folder = local("a-folder");
+    QDir().mkpath(folder);
+    state->upLoadFiles({folder});
+    ASSERT_TRUE(spinUntil([&] { return !task(2)->failure().isEmpty(); }));
+    EXPECT_EQ(task(2)->status(), FileStatus::Queued);
+    EXPECT_EQ(toasts().filter("文件上传失败:").size(), 1) << toasts().join('\n').toStdString();
+    EXPECT_EQ(state->getUnfinishedTasks().size(), 1);
+    // Clearing keeps the failed one; cancelling it shows no done toast.
+    const int toastsBefore = doneToasts();
+    state->clearFinished();
+    ASSERT_EQ(logic->state->fileTasks.size(), 1);
+    state->cancelTask(task(0));
+    EXPECT_TRUE(logic->state->fileTasks.isEmpty());
+    EXPECT_EQ(doneToasts(), toastsBefore);
+}
+
+TEST_F(SftpTransfers, AFailedDownloadIsToldAndStaysUnfinished) {
+    state->downloadEntry("missing.bin", false);
+    ASSERT_TRUE(spinUntil([&] { return !task(0)->failure().isEmpty(); }));
+    EXPECT_NE(task(0)->status(), FileStatus::Done);
+    const QStringList failed = toasts().filter("文件下载失败:");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].contains("No such file")) << failed[0].toStdString();
+    state->clearFinished();
+    EXPECT_EQ(logic->state->fileTasks.size(), 1) << "clearing leaves the failed task";
+}
+
+TEST_F(SftpTransfers, AFolderOfHostileNamesArrivesSanitisedAndLeavesNothingBehind) {
+    const std::string folder = "it's $(touch PWN)";
+    remoteFolder(folder);
+    remoteFolder(folder + "/sub dir");
+    putRemote(folder + "/a:b?.txt", "colon");
+    putRemote(folder + "/sub dir/$(touch PWN).txt", "dollar");
+    putRemote(folder + "/sub dir/x<>y", "run");
+    putRemote(folder + ".tar.gz", "the user's own");
+    ssh_test::writeFile(
+        (downloads + "/" + QString::fromStdString(folder) + ".tar.gz").toStdString(),
+        "the user's local file");
+
+    state->downloadEntry(QString::fromStdString(folder), true);
+    ASSERT_EQ(logic->state->fileTasks.size(), 1);
+    const auto download = task(0);
+    EXPECT_EQ(download->folderName(), QString::fromStdString(folder));
+    EXPECT_EQ(download->isFolder(), 1);
+    const QString unpacked = downloads + "/" + QString::fromStdString(folder);
+    ASSERT_TRUE(
+        spinUntil([&] { return download->isFinished() || !download->failure().isEmpty(); }, 60000));
+    ASSERT_TRUE(download->failure().isEmpty()) << download->failure().toStdString();
+    // The unpacking follows the done row; the packed file goes once it is unpacked.
+    ASSERT_TRUE(spinUntil([&] {
+        return QDir(downloads)
+                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                       .filter(".tar.gz")
+                       .size() == 1 &&
+               QFileInfo(unpacked).isDir();
+    }));
+    EXPECT_EQ(treeOf(unpacked),
+              QStringList({"a_b_.txt=colon", "sub dir/", "sub dir/$(touch PWN).txt=dollar",
+                           "sub dir/x_y=run"}));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/" + folder + ".tar.gz"), "the user's own");
+    EXPECT_EQ(ssh_test::readFile(
+                  (downloads + "/" + QString::fromStdString(folder) + ".tar.gz").toStdString()),
+              "the user's local file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(remoteRoot),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "the packed file is gone from the server";
+    EXPECT_FALSE(std::filesystem::exists(sshd("HOME_DIR") + "/PWN"));
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/PWN"));
+    EXPECT_EQ(state->downloadedItemPath(*download), unpacked);
+}
+
+TEST_F(SftpTransfers, AFolderNamedAsAnOptionIsAFolderForTar) {
+    putRemote("victim", "keep me");
+    remoteFolder("--index-file=victim");
+    putRemote("--index-file=victim/inside", "in");
+    // The "." row names the folder itself.
+    tab->pathController.set(remote("--index-file=victim"));
+    state->downloadEntry(".", true);
+    ASSERT_TRUE(
+        spinUntil([&] { return task(0)->isFinished() || !task(0)->failure().isEmpty(); }, 60000));
+    ASSERT_TRUE(task(0)->failure().isEmpty()) << task(0)->failure().toStdString();
+    ASSERT_TRUE(
+        spinUntil([&] { return QFileInfo(downloads + "/--index-file=victim/inside").exists(); }));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/victim"), "keep me");
+}
+
+}  // namespace

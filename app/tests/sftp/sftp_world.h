@@ -1,0 +1,44 @@
+#pragma once
+// An SFTP panel's state on a tab of the loopback sshd, with a folder of the test user's
+// home as the remote side (owned by the server's user, read and written on this disk), a
+// download folder of the test's own and the refresh guard on the test clock.
+
+#include "term_world.h"
+
+#include "manual_timer_source.h"
+
+#include "core/sftp/sftp_widget_state.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class SftpWorld : public SshdTermWorld {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A folder or file below the remote root, owned by the server's user.
+    std::string remoteFolder(const std::string& name);
+    std::string putRemote(const std::string& name, const std::string& bytes);
+    void giveToServerUser(const std::string& path);
+    QString remote(const std::string& name) const {
+        return QString::fromStdString(name.empty() ? remoteRoot : remoteRoot + "/" + name);
+    }
+    // The tab's rows once the listing of `folder` has landed, names in order.
+    QStringList rowsOf(const QString& folder);
+    QStringList names() const;
+    // Waits until no listing is still travelling and the rows are those of the path field.
+    bool listed();
+    void setFollow(bool on);
+    // The toasts shown so far, as "title:text".
+    QStringList toasts() const;
+
+    std::shared_ptr<ManualTimerSource> clock;
+    std::shared_ptr<TermModel> tab;
+    std::shared_ptr<SftpWidgetState> state;
+    std::string remoteRoot;
+    QString downloads;
+};
