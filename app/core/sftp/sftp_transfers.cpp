@@ -281,7 +281,8 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
         }
         co_return;
     }
-    if (co_await runDownload(context, task, downloadFolder, local)) {
+    const bool arrived = co_await runDownload(context, task, downloadFolder, local);
+    if (arrived) {
         co_await unpackArrived(ssh, packed, downloadFolder, top, local);
         co_return;
     }

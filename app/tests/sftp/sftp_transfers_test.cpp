@@ -11,7 +11,6 @@
 
 #include "core/term/term_state.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,16 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr qint64 kLargeBytes = 200'000'000;
 constexpr qint64 kResidentBound = 64 * 1024 * 1024;
-
-QByteArray sha256Of(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return "<missing>";
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
 
 // Random bytes of a fixed seed, written in blocks.
 void writeRandom(const QString& path, qint64 bytes) {

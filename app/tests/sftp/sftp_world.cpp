@@ -10,7 +10,9 @@
 #include "core/model/config_item.h"
 #include "platform/ssh/sftp/sftp_client.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include <filesystem>
 
@@ -122,5 +124,27 @@ QStringList SftpWorld::toasts() const {
     for (const RecordedFeedback& toast : feedback->recorded("toast")) {
         shown.append(toast.title + ":" + toast.text);
     }
+    return shown;
+}
+
+QByteArray SftpWorld::sha256Of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<missing>";
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+std::shared_ptr<TermModel> SftpWorld::showOn(const testing_support::PeerEnv& server,
+                                             const QString& id) {
+    auto host = passwordHost(id);
+    host->port = server.getInt("PORT");
+    feedback->answerHostKey(true);
+    auto shown = open(host);
+    EXPECT_TRUE(shown->sftpClient) << screen(*shown).toStdString();
+    shown->pathController.set(remote(""));
+    state->setTab(shown);
     return shown;
 }

@@ -6,6 +6,7 @@
 #include "term_world.h"
 
 #include "manual_timer_source.h"
+#include "testing/peer.h"
 
 #include "core/sftp/sftp_widget_state.h"
 
@@ -35,6 +36,10 @@ protected:
     void setFollow(bool on);
     // The toasts shown so far, as "title:text".
     QStringList toasts() const;
+    static QByteArray sha256Of(const QString& path);
+    // A tab on a server of the test's own, shown in the panel at the remote root; its host
+    // key is trusted when asked.
+    std::shared_ptr<TermModel> showOn(const testing_support::PeerEnv& server, const QString& id);
 
     std::shared_ptr<ManualTimerSource> clock;
     std::shared_ptr<TermModel> tab;

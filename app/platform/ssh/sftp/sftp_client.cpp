@@ -111,6 +111,8 @@ QCoro::Task<std::shared_ptr<SftpTransfer>> SftpClient::startTransfer(QString rem
                                                                      QString localPath,
                                                                      TransferJob job) {
     std::shared_ptr<SftpTransfer> transfer(new SftpTransfer(_mailbox, _id, _mailbox->nextId()));
+    _transfers.removeAll(nullptr);
+    _transfers.append(transfer.get());
     auto [sender, reply] = makeReply<qint64>();
     sendToSftp(
         *_mailbox, _id, std::move(sender),
@@ -137,5 +139,11 @@ void SftpClient::close() {
 
 void SftpClient::deliverClosed() {
     _open = false;
+    // A worker that stops drops the jobs of its transfers without a word: they end here.
+    for (const QPointer<SftpTransfer>& transfer : std::exchange(_transfers, {})) {
+        if (transfer) {
+            transfer->deliverEnd(QStringLiteral("The SFTP session was closed"));
+        }
+    }
     emit closed();
 }

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -75,4 +76,6 @@ private:
     std::shared_ptr<WorkerMailbox> _mailbox;
     int _id = 0;
     bool _open = true;
+    // The transfers started, so that a closed session ends those still running.
+    QList<QPointer<SftpTransfer>> _transfers;
 };

@@ -182,7 +182,8 @@ void SftpWidget::_rename(const QString& name) {
         }
         runDetached([](std::shared_ptr<SftpWidgetState> held, QPointer<SftpDialogBody> dialog,
                        QString oldName, QString newName) -> QCoro::Task<> {
-            if (co_await held->rename(oldName, newName) && dialog) {
+            const bool renamed = co_await held->rename(oldName, newName);
+            if (renamed && dialog) {
                 dialog->dismiss();
             }
         }(state, body, name, body->fieldText()));
@@ -205,7 +206,8 @@ void SftpWidget::_removes(const QString& name, bool folder) {
         }
         runDetached([](std::shared_ptr<SftpWidgetState> held, QPointer<SftpDialogBody> dialog,
                        QString entry, bool isFolder) -> QCoro::Task<> {
-            if (co_await held->removes(entry, isFolder) && dialog) {
+            const bool removed = co_await held->removes(entry, isFolder);
+            if (removed && dialog) {
                 dialog->dismiss();
             }
         }(state, body, name, folder));

@@ -1,0 +1,160 @@
+// Transfers through a server whose SFTP is throttled, so that each can be caught midway:
+// progress, pause and resume, cancel, and a tab closed while its download runs. The
+// throttle is a relay between sshd and OpenSSH's sftp-server, kept with the test's files
+// on the server's side.
+
+#include "sftp_world.h"
+
+#include "event_loop.h"
+#include "qt_printers.h"
+#include "ssh_test_support.h"
+#include "testing/private_home.h"
+#include "testing/sshd_server.h"
+
+#include "core/term/term_state.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 kThrottledBytes = 6'000'000;
+
+// Both directions at about 1.5 MB/s.
+const char* const kThrottle = R"(#!/usr/bin/python3
+import os, selectors, subprocess, sys, time
+RATE = 1_500_000
+child = subprocess.Popen(['/usr/lib/openssh/sftp-server'], stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, bufsize=0)
+pairs = {0: child.stdin.fileno(), child.stdout.fileno(): 1}
+sel = selectors.DefaultSelector()
+for source in pairs:
+    sel.register(source, selectors.EVENT_READ)
+while pairs:
+    for key, _ in sel.select():
+        data = os.read(key.fd, 16384)
+        if not data:
+            sel.unregister(key.fd)
+            target = pairs.pop(key.fd)
+            os.close(target)
+            continue
+        time.sleep(len(data) / RATE)
+        view = memoryview(data)
+        while view:
+            view = view[os.write(pairs[key.fd], view):]
+)";
+
+class SftpThrottled : public SftpWorld {
+protected:
+    void SetUp() override {
+        SftpWorld::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        const std::string fakes = remoteFolder(".fakes");
+        ssh_test::writeFile(fakes + "/throttle", kThrottle);
+        std::filesystem::permissions(fakes + "/throttle", std::filesystem::perms(0755));
+        throttled.emplace(std::vector<std::string>{"Subsystem sftp " + fakes + "/throttle"});
+        if (!throttled->env()) {
+            GTEST_SKIP() << throttled->whyNot();
+        }
+        slow = showOn(*throttled->env(), QStringLiteral("slow"));
+        ASSERT_TRUE(spinUntil([&] { return !slow->fileItems.isEmpty(); }));
+    }
+    void TearDown() override {
+        slow.reset();
+        SftpWorld::TearDown();
+        throttled.reset();
+    }
+    std::shared_ptr<FileManager> only() const {
+        EXPECT_EQ(logic->state->fileTasks.size(), 1);
+        return logic->state->fileTasks.isEmpty() ? nullptr : logic->state->fileTasks.at(0);
+    }
+    QString localFile(const char* name, qint64 bytes) {
+        const QString path =
+            QString::fromStdString(testing_support::testRoot().string()) + "/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(64 * 1024, '\0');
+        for (qint64 written = 0; written < bytes; written += block.size()) {
+            for (qsizetype i = 0; i < block.size(); ++i) {
+                block[i] = char((written + i) * 7 % 251);
+            }
+            file.write(block.constData(), std::min<qint64>(block.size(), bytes - written));
+        }
+        return path;
+    }
+    // Waits until the transfer's count stands still, as it does once nothing is in flight.
+    void waitForStill(const FileManager& task) {
+        int64_t last = -1;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const int64_t now = task.transferred();
+                const bool still = now == last;
+                last = now;
+                spinFor(500);
+                return still && now == task.transferred();
+            },
+            30000));
+    }
+
+    std::optional<testing_support::SshdServer> throttled;
+    std::shared_ptr<TermModel> slow;
+};
+
+TEST_F(SftpThrottled, PauseHoldsTheRemoteFileAndResumeEndsWhole) {
+    const QString source = localFile("paused.bin", kThrottledBytes);
+    QList<int64_t> seen;
+    state->upLoadFiles({source});
+    const auto upload = only();
+    QObject::connect(&upload->transferred, &ObservableSignal::changed, &upload->transferred,
+                     [&] { seen.append(upload->transferred()); });
+    ASSERT_TRUE(spinUntil([&] { return upload->transferred() > kThrottledBytes / 5; }, 30000));
+    state->togglePause(upload);
+    EXPECT_EQ(upload->status(), FileStatus::Paused);
+    waitForStill(*upload);
+    const auto held = std::filesystem::file_size(remoteRoot + "/paused.bin");
+    EXPECT_LT(qint64(held), kThrottledBytes);
+    spinFor(1000);
+    EXPECT_EQ(std::filesystem::file_size(remoteRoot + "/paused.bin"), held);
+
+    state->togglePause(upload);
+    EXPECT_EQ(upload->status(), FileStatus::Running);
+    ASSERT_TRUE(spinUntil([&] { return upload->isFinished(); }, 60000));
+    EXPECT_EQ(sha256Of(remote("paused.bin")), sha256Of(source));
+    ASSERT_GT(seen.size(), 10);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "progress only grows";
+}
+
+TEST_F(SftpThrottled, CancelRemovesTheRowAndLeavesThePartAndAClosedTabFails) {
+    ssh_test::writeFile(remoteRoot + "/big.bin", std::string(kThrottledBytes, 'b'));
+    giveToServerUser(remoteRoot + "/big.bin");
+    state->downloadEntry("big.bin", false);
+    const auto download = only();
+    ASSERT_TRUE(spinUntil([&] { return download->transferred() > kThrottledBytes / 10; }, 30000));
+    state->cancelTask(download);
+    EXPECT_TRUE(logic->state->fileTasks.isEmpty());
+    waitForStill(*download);
+    const QFileInfo part(downloads + "/big.bin");
+    EXPECT_TRUE(part.exists());
+    EXPECT_GT(part.size(), 0);
+    EXPECT_LT(part.size(), kThrottledBytes);
+
+    state->downloadEntry("big.bin", false);
+    const auto again = only();
+    ASSERT_TRUE(spinUntil([&] { return again->transferred() > 0; }, 30000));
+    logic->closeTerm(slow->id);
+    ASSERT_TRUE(spinUntil([&] { return !again->failure().isEmpty(); }, 30000))
+        << again->status() << " " << again->transferred();
+    EXPECT_FALSE(again->isFinished());
+    EXPECT_EQ(toasts().filter("文件下载失败:").size(), 1) << toasts().join('\n').toStdString();
+    EXPECT_EQ(toasts().filter("传输完毕").size(), 0);
+}
+
+}  // namespace
