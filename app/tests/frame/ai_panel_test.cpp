@@ -1,8 +1,10 @@
 // The AI panel over the window under the offscreen platform: it opens 100 ms after the AI
 // item is tapped (or a question is asked) at 94 % of the window's height in the bottom
-// right corner, follows resizes while open, and closes with its close button.
+// right corner, follows resizes while open, and closes with its close button; an answer
+// streams on while it is closed.
 
 #include "frame_fixture.h"
+#include "scoped_service_address.h"
 
 #include "core/menu/menu_logic.h"
 #include "view/desktop/ai/ai_logic.h"
@@ -12,6 +14,9 @@
 #include "view/desktop/menu/ai_panel.h"
 #include "view/desktop/menu/menu_page.h"
 
+#include "testing/test_http_server.h"
+
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -38,6 +43,8 @@ protected:
                (height == 0 ? !panel->isVisible() : panel->isVisible());
     }
 
+    testing_support::TestHttpServer server;
+    ScopedServiceAddress address{server.baseUrl()};
     std::unique_ptr<HomePage> home;
     MenuPage* menu = nullptr;
     AiPanel* panel = nullptr;
@@ -77,6 +84,34 @@ TEST_F(AiPanelTest, AQuestionFromAnotherScreenOpensItEvenWithTheMenuClosed) {
     EXPECT_EQ(panel->panelHeight(), 0) << "an empty question opens nothing";
     ai->state->question.set("如何查看磁盘占用?");
     ASSERT_TRUE(spinUntil([&] { return settledAt(752); }));
+}
+
+TEST_F(AiPanelTest, AnAnswerGrowsOnWhileThePanelIsClosedAndShowsWholeOnReopening) {
+    testing_support::HttpReply slow;
+    slow.chunks = {"data: 第一段\n\n", "data: 第二段\n\n", "data: 第三段\n\n"};
+    // Long enough to open and close the panel between two chunks.
+    slow.chunkPause = std::chrono::milliseconds(1500);
+    server.on("POST", "/ai", slow);
+    auto ai = InstanceRegistry::findOrPut<AiLogic>();
+    ai->state->question.set(QStringLiteral("讲讲"));
+    ai->state->question.set(QString());
+    AiPage* page = panel->findChild<AiPage*>();
+    const auto answer = [&] { return page->messages().at(2).message; };
+    ASSERT_TRUE(spinUntil([&] { return settledAt(752) && answer() == " 第一段"; }));
+
+    QTest::mouseClick(panel->findChild<QToolButton*>("aiPanelClose"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return settledAt(0); }));
+    EXPECT_NE(answer(), " 第一段 第二段 第三段") << "closed in the middle of the answer";
+    ASSERT_TRUE(spinUntil([&] { return answer() == " 第一段 第二段 第三段"; }));
+
+    QTest::mouseClick(menu->item("ai"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return settledAt(752); }));
+    const QWidget* bubble = page->items().at(2)->bubble();
+    const QWidget* viewport = page->messageList()->viewport();
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_TRUE(
+        viewport->rect().contains(QRect(bubble->mapTo(viewport, QPoint()), bubble->size())));
+    EXPECT_EQ(page->messages().size(), 3);
 }
 
 TEST_F(AiPanelTest, ThePanelIsFrostedInTheThemeAndDialogsOpenAboveIt) {

@@ -34,6 +34,9 @@
 // For the quick commands: "command-group <id> <name>" and "command <id> <name> <code>" store
 // a command group or a command of the root and answer "ok" once stored; "panel <kind>"
 // opens the terminal page's side panel of that kind.
+//
+// For the AI assistant: "ask <text>" asks the text as the terminal does (the shared
+// question set, then emptied again), which opens the AI panel.
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -51,6 +54,7 @@
 #include "core/model/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
+#include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/hosts/hosts_table_view.h"
 #include "view/desktop/my_app.h"
@@ -357,6 +361,11 @@ int main(int argc, char** argv) {
                  line.section(' ', 2, 2).toInt());
         } else if (line == QStringLiteral("tunnel")) {
             runDetached(openTunnelDialog());
+        } else if (line.startsWith(QStringLiteral("ask "))) {
+            const auto ai = InstanceRegistry::findOrPut<AiLogic>();
+            ai->state->question.set(line.section(' ', 1));
+            ai->state->question.set(QString());
+            answer(QStringLiteral("ok"));
         } else if (line.startsWith(QStringLiteral("locate "))) {
             if (startUp.root() == nullptr) {
                 answer(QStringLiteral("none"));

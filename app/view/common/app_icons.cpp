@@ -87,6 +87,8 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::Check, "check"},
         {AppIcon::OpenInNew, "open_in_new"},
         {AppIcon::SwapVert, "swap_vert"},
+        {AppIcon::Person, "person"},
+        {AppIcon::Robot, "robot"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

@@ -84,6 +84,8 @@ enum class AppIcon {
     Check,
     OpenInNew,
     SwapVert,
+    Person,
+    Robot,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

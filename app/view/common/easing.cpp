@@ -1,7 +1,21 @@
 #include "view/common/easing.h"
 
-QEasingCurve easeInOutCurve() {
+#include <QPointF>
+
+namespace {
+
+QEasingCurve cubicCurve(QPointF first, QPointF second) {
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    curve.addCubicBezierSegment(first, second, QPointF(1.0, 1.0));
     return curve;
+}
+
+}  // namespace
+
+QEasingCurve easeInOutCurve() {
+    return cubicCurve(QPointF(0.42, 0.0), QPointF(0.58, 1.0));
+}
+
+QEasingCurve easeOutCurve() {
+    return cubicCurve(QPointF(0.0, 0.0), QPointF(0.58, 1.0));
 }

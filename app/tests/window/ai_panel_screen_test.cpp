@@ -1,0 +1,78 @@
+// The AI panel of the real program under a private X server, asked a question as the
+// terminal asks one: the greeting's robot on blue at the panel's left, the question's
+// person on green at its right, and the answer streamed in from the local HTTP server.
+
+#include "frame_probe_run.h"
+#include "scoped_service_address.h"
+
+#include "testing/private_home.h"
+#include "testing/test_http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::XvfbDisplay;
+
+const QColor kAvatarGreen(0x4C, 0xAF, 0x50);
+const QColor kAvatarBlue(0x44, 0x8A, 0xFF);
+
+std::optional<QRect> areaOf(const std::optional<QString>& answer) {
+    if (!answer || !answer->startsWith("rect ")) {
+        return std::nullopt;
+    }
+    const QStringList parts = answer->split(' ');
+    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
+}
+
+TEST(AiPanelScreen, TheGreetingAndAQuestionShowTheirAvatarsInTheirColoursOnTheirSides) {
+    XvfbDisplay x({1600, 1000, false});
+    if (!x.isRunning()) {
+        GTEST_SKIP() << x.error().toStdString();
+    }
+    testing_support::TestHttpServer server;
+    testing_support::HttpReply reply;
+    reply.chunks = {"data: 用 `df -h` 查看各分区的占用。\n\n"};
+    server.on("POST", "/ai", reply);
+    ScopedServiceAddress address(server.baseUrl());
+    FrameProbeRun probe(x);
+    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
+    const QRect window = *probe.window;
+    x.xdotool({"mousemove", "5", "5"});
+
+    ASSERT_EQ(probe.command("ask 如何查看磁盘占用?"), std::optional<QString>("ok"));
+    const QRect panel(window.right() + 1 - 380, window.bottom() + 1 - 752, 380, 752);
+    std::optional<QRect> robot;
+    std::optional<QRect> person;
+    const auto mismatches = [&](const QImage& screen) {
+        QStringList missing;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) {
+                missing.append(what);
+            }
+        };
+        robot = areaOf(probe.command("area aiAvatarAi"));
+        person = areaOf(probe.command("area aiAvatarUser"));
+        check(robot && panel.contains(*robot), "the greeting's avatar in the panel");
+        check(person && panel.contains(*person), "the question's avatar in the panel");
+        if (!robot || !person) {
+            return missing;
+        }
+        // A circle of radius 15 is some 700 pixels, the white icon of 14 a tenth of them.
+        check(pixelsNear(screen, *robot, kAvatarBlue, 8) > 450, "blue behind the robot");
+        check(pixelsNear(screen, *robot, Qt::white, 8) > 20, "the white robot");
+        check(pixelsNear(screen, *person, kAvatarGreen, 8) > 450, "green behind the person");
+        check(pixelsNear(screen, *person, Qt::white, 8) > 20, "the white person");
+        check(robot->left() - panel.left() < 40, "the robot at the left");
+        check(panel.right() - person->right() < 40, "the person at the right");
+        check(person->top() > robot->bottom(), "the question below the greeting");
+        return missing;
+    };
+    const QImage screen =
+        probe.screenWhen([&](const QImage& s) { return mismatches(s).isEmpty(); });
+    screen.save(QString::fromStdString((testing_support::testRoot() / "ai_panel.png").string()));
+    EXPECT_EQ(mismatches(screen).join("; ").toStdString(), "");
+    EXPECT_EQ(server.requests("POST", "/ai").size(), 1u);
+}
+
+}  // namespace
