@@ -67,7 +67,8 @@ WorkerJob openDirectTcpipJob(SshWorker& worker, ChannelTarget target, QByteArray
     reply.resolve({});
 }
 
-WorkerJob execJob(SshWorker& worker, QByteArray command, ReplySender<SshExecResult> reply) {
+WorkerJob execJob(SshWorker& worker, QByteArray command, SshExecBounds bounds,
+                  ReplySender<SshExecResult> reply) {
     ssh_session session = worker.session();
     ChannelHandle channel(ssh_channel_new(session));
     int rc = SSH_AGAIN;
@@ -82,22 +83,43 @@ WorkerJob execJob(SshWorker& worker, QByteArray command, ReplySender<SshExecResu
     }
     SshExecResult result;
     char buffer[32 * 1024];
+    const auto overflowing = [&] {
+        return bounds.maxOutput > 0 && result.output.size() > bounds.maxOutput;
+    };
     // Both streams are read as they come, so that neither fills its window and blocks the
-    // command; the exit status follows the end of output.
+    // command; the exit status follows the end of output. Error output is kept only up to
+    // the bound of the output.
     co_await worker.until([&] {
         for (const bool isError : {false, true}) {
             int n = 0;
-            while ((n = ssh_channel_read_nonblocking(channel.get(), buffer, sizeof buffer,
-                                                     isError)) > 0) {
-                (isError ? result.errorOutput : result.output).append(buffer, n);
+            while (!overflowing() && (n = ssh_channel_read_nonblocking(
+                                          channel.get(), buffer, sizeof buffer, isError)) > 0) {
+                QByteArray& stream = isError ? result.errorOutput : result.output;
+                if (!isError || bounds.maxOutput == 0 || stream.size() < bounds.maxOutput) {
+                    stream.append(buffer, n);
+                }
             }
         }
-        return ssh_channel_is_closed(channel.get()) ||
+        return *bounds.stopped || overflowing() || ssh_channel_is_closed(channel.get()) ||
                (ssh_channel_is_eof(channel.get()) &&
                 ssh_channel_get_exit_status(channel.get()) != -1);
     });
     if (!ssh_is_connected(session)) {
         reply.reject(SshError(Kind::Closed, QStringLiteral("The connection was closed")));
+        co_return;
+    }
+    if (*bounds.stopped || overflowing()) {
+        // Closing the channel alone leaves the command running on the server, which keeps
+        // its session open there.
+        if (ssh_channel_is_open(channel.get())) {
+            ssh_channel_request_send_signal(channel.get(), "KILL");
+        }
+        channel.reset();
+        reply.reject(SshError(
+            Kind::Channel,
+            *bounds.stopped
+                ? QStringLiteral("The command was stopped")
+                : QStringLiteral("The command wrote more than %1 bytes").arg(bounds.maxOutput)));
         co_return;
     }
     result.exitStatus = ssh_channel_get_exit_status(channel.get());

@@ -22,4 +22,5 @@ WorkerJob openShellJob(SshWorker& worker, ChannelTarget target, SshPtyRequest pt
                        ReplySender<std::monostate> reply);
 WorkerJob openDirectTcpipJob(SshWorker& worker, ChannelTarget target, QByteArray host, int port,
                              ReplySender<std::monostate> reply);
-WorkerJob execJob(SshWorker& worker, QByteArray command, ReplySender<SshExecResult> reply);
+WorkerJob execJob(SshWorker& worker, QByteArray command, SshExecBounds bounds,
+                  ReplySender<SshExecResult> reply);

@@ -70,12 +70,25 @@ QCoro::Task<std::shared_ptr<SshShell>> SshClient::openShell(SshPtyRequest pty) {
 }
 
 QCoro::Task<SshExecResult> SshClient::exec(QString command) {
+    return exec(std::move(command), SshExecBounds());
+}
+
+QCoro::Task<SshExecResult> SshClient::exec(QString command, SshExecBounds bounds) {
     auto mailbox = requireMailbox();
     auto [sender, reply] = makeReply<SshExecResult>();
-    mailbox->send([command = command.toUtf8(), sender = std::move(sender)](SshWorker& worker) {
-        worker.startJob(execJob(worker, command, sender));
+    mailbox->send([command = command.toUtf8(), bounds = std::move(bounds),
+                   sender = std::move(sender)](SshWorker& worker) {
+        worker.startJob(execJob(worker, command, bounds, sender));
     });
     co_return co_await reply;
+}
+
+void SshClient::stopExec(const SshExecBounds& bounds) {
+    *bounds.stopped = true;
+    // The worker looks at its waiting jobs again once woken.
+    if (_mailbox) {
+        _mailbox->wake();
+    }
 }
 
 QCoro::Task<std::shared_ptr<SshChannel>> SshClient::openDirectTcpip(QString host, int port) {

@@ -38,6 +38,10 @@ public:
     QCoro::Task<std::shared_ptr<SshShell>> openShell(SshPtyRequest pty);
     // Runs a command without a pty and collects its output and exit status.
     QCoro::Task<SshExecResult> exec(QString command);
+    // The same within bounds, for commands that may hang or flood.
+    QCoro::Task<SshExecResult> exec(QString command, SshExecBounds bounds);
+    // Ends the runs of `bounds` still going; from the UI thread, any time.
+    void stopExec(const SshExecBounds& bounds);
     // A direct-tcpip channel to `host`:`port` as seen from the server (a local forward).
     QCoro::Task<std::shared_ptr<SshChannel>> openDirectTcpip(QString host, int port);
     // Asks the server to listen on `address`:`port` (0: the server picks) and to forward

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 struct SshPrivateKeyText {
@@ -54,4 +56,13 @@ struct SshExecResult {
     int exitStatus = -1;  // -1 when the command ended without one (killed by a signal)
     QByteArray output;
     QByteArray errorOutput;
+};
+
+// Bounds of one command run (SshClient::exec): standard output beyond `maxOutput` bytes, or
+// SshClient::stopExec with these bounds, ends the run before the command does. The command
+// is sent a KILL signal (servers refuse it for forced commands), its channel closes and
+// the run fails with SshError.
+struct SshExecBounds {
+    qsizetype maxOutput = 0;  // 0: no limit
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
 };
