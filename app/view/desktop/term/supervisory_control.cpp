@@ -246,12 +246,7 @@ void SupervisoryControl::_showCpu() {
 }
 
 void SupervisoryControl::_showMemory() {
-    const MemoryModel& memory = tab->memoryModel.get();
-    int64_t percent = 0;
-    if (memory.total && *memory.total != 0 && memory.used) {
-        percent = int64_t(std::trunc(double(*memory.used) / double(*memory.total) * 100));
-    }
-    _memory->setText(QString::number(percent) + QStringLiteral(" %"));
+    _memory->setText(QString::number(tab->memoryModel.get().usagePercent()) + QStringLiteral(" %"));
 }
 
 void SupervisoryControl::_showDisk() {
