@@ -9,6 +9,7 @@
 #include "core/term/term_connect.h"
 #include "core/term/term_forwards.h"
 #include "core/term/term_output_events.h"
+#include "core/term/term_probes.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_error.h"
@@ -24,8 +25,9 @@ TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
       terminalController(std::move(terminalController)),
       host(std::move(host)),
       forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()),
-      _forwards(std::make_unique<TermForwards>([this] { return sshClient; })) {
-    connect(this, &TermModel::sessionStarted, this, &TermModel::startForwards);
+      _forwards(std::make_unique<TermForwards>([this] { return sshClient; })),
+      _probes(std::make_unique<TermProbes>(*this)) {
+    connect(this, &TermModel::sessionStarted, this, &TermModel::startInfoTimer);
 }
 
 TermModel::~TermModel() = default;
@@ -64,6 +66,11 @@ void TermModel::_dropSession() {
 
 void TermModel::close() {
     _closed = true;
+    // Its next tick would find the connection closed and stop it; nothing is lost by not
+    // waiting for that tick.
+    if (infoTimer) {
+        infoTimer->stop();
+    }
     _forwards->closeAll();
     _wiring.reset();
     if (_connecting) {
@@ -140,6 +147,26 @@ QCoro::Task<> TermModel::_followCd(QString argument) {
     if (exists && !_closed) {
         currentPath.set(target);
     }
+}
+
+void TermModel::startInfoTimer() {
+    if (infoTimer) {
+        return;
+    }
+    runDetached(getDefaultPath());
+    startForwards();
+    for (const ServerProbe probe : {ServerProbe::Network, ServerProbe::Cpu, ServerProbe::Memory,
+                                    ServerProbe::Disk, ServerProbe::TopProcesses}) {
+        _probes->start(probe);
+    }
+    infoTimer = TimerSource::current().createTimer();
+    infoTimer->startPeriodic(std::chrono::seconds(1), [this] { _probes->tick(); });
+}
+
+QCoro::Task<> TermModel::getDefaultPath() {
+    const std::shared_ptr<TermModel> self = shared_from_this();
+    const QByteArray output = co_await _probes->runBounded(QStringLiteral("pwd"));
+    currentPath.set(QString::fromUtf8(output).trimmed());
 }
 
 void TermModel::startForwards() {

@@ -32,6 +32,7 @@ class SshClient;
 class SshShell;
 class TermForwards;
 class TermOutputEvents;
+class TermProbes;
 class Timer;
 
 namespace vantle {
@@ -63,10 +64,17 @@ public:
     QCoro::Task<> reConnect(TermOutputEvents& events);
 
     // Marks the tab closed and ends a connect still running on it, which then writes
-    // nothing more, and ends the tab's port forwards; the established connection is closed
-    // by whoever closes the tab.
+    // nothing more, and ends the tab's port forwards and its probe timer; the established
+    // connection is closed by whoever closes the tab.
     void close();
 
+    // Once the tab's own connect has brought the session up (never after a reconnect): asks
+    // the server for the working directory, starts the host's port forwards and the server
+    // probes, and starts the one-second probe timer, which stops at the first tick that
+    // finds the connection ended (term_probes.h).
+    void startInfoTimer();
+    // The directory the server starts commands in becomes currentPath.
+    QCoro::Task<> getDefaultPath();
     // Starts the saved port-forward rules of the host without waiting (the number of them
     // goes to the console).
     void startForwards();
@@ -124,8 +132,7 @@ public:
     int64_t tick = 0;
 
 signals:
-    // The tab's own connect brought the session up: the probe timer and the host's port
-    // forwards start from here (not after a reconnect).
+    // The tab's own connect brought the session up: startInfoTimer runs from here.
     void sessionStarted();
 
 private:
@@ -142,6 +149,7 @@ private:
     // The listeners on the current shell's streams; replacing it detaches the previous ones.
     std::unique_ptr<QObject> _wiring;
     const std::unique_ptr<TermForwards> _forwards;
+    const std::unique_ptr<TermProbes> _probes;
     bool _closed = false;
     // The cd arguments of Enters not worked out yet, oldest first.
     QStringList _pendingCds;
