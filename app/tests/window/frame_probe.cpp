@@ -16,7 +16,8 @@
 // cell_dump.h); "area <objectName>" answers "rect x y w h", the screen rectangle of that
 // widget; "area-in <objectName> <text>" the part that shows of the button with that text
 // inside it, or "none"; "area-tool <objectName>" the first tool button inside that widget.
-// "ask-password" opens the password dialog of a login.
+// "ask-password" opens the password dialog of a login; "panel <kind>" sets the kind of the
+// side panel (0 the monitor).
 //
 // For the local file editor: "edit <path>" opens it on the file through the feedback seam.
 // For the hosts page: "group <id> <colour> <name>" and
@@ -327,6 +328,10 @@ int main(int argc, char** argv) {
             answer(has ? QStringLiteral("yes") : QStringLiteral("no"));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("cells "))) {
             cells(startUp.root()->homePage(), line.section(' ', 1).toInt());
+        } else if (line.startsWith(QStringLiteral("panel "))) {
+            InstanceRegistry::findOrPut<TermLogic>()->state->rightPanelType.set(
+                PanelKind(line.section(' ', 1).toLongLong()));
+            answer(QStringLiteral("ok"));
         } else if (line == QStringLiteral("ask-password")) {
             runDetached(askPassword());
             answer(QStringLiteral("ok"));

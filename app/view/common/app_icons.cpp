@@ -89,6 +89,8 @@ QString resourceOf(AppIcon icon) {
         {AppIcon::SwapVert, "swap_vert"},
         {AppIcon::Person, "person"},
         {AppIcon::Robot, "robot"},
+        {AppIcon::ExpandLess, "expand_less"},
+        {AppIcon::ExpandMore, "expand_more"},
     };
     return QStringLiteral(":/icons/%1.svg").arg(names.value(icon));
 }

@@ -86,6 +86,8 @@ enum class AppIcon {
     SwapVert,
     Person,
     Robot,
+    ExpandLess,
+    ExpandMore,
 };
 
 // The icon as a square pixmap of `size` logical pixels for a screen of `devicePixelRatio`.

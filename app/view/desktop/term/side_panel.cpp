@@ -4,6 +4,7 @@
 #include "core/term/term_state.h"
 #include "view/common/easing.h"
 #include "view/desktop/command/command_page.h"
+#include "view/desktop/monitor/cpu_info_widget.h"
 #include "view/desktop/sftp/sftp_widget.h"
 
 #include <QLabel>
@@ -13,23 +14,19 @@
 
 namespace {
 
-// Until the panels of their own are built, each kind names itself.
+// Each kind's panel; any other kind asks for one to be chosen.
 QWidget* panelContent(int64_t kind, const std::shared_ptr<TermModel>& tab, QWidget* parent) {
-    if (PanelKind(kind) == PanelKind::QuickCommand) {
-        return new CommandPage(parent);
-    }
-    if (PanelKind(kind) == PanelKind::Sftp) {
-        return new SftpWidget(tab, parent);
-    }
-    QString text;
     switch (PanelKind(kind)) {
         case PanelKind::Monitor:
-            text = QStringLiteral("服务器监控");
-            break;
+            return new CpuInfoWidget(tab, parent);
+        case PanelKind::Sftp:
+            return new SftpWidget(tab, parent);
+        case PanelKind::QuickCommand:
+            return new CommandPage(parent);
         default:
-            text = QStringLiteral("请选择一个视图类型");
             break;
     }
+    const QString text = QStringLiteral("请选择一个视图类型");
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("sidePanelText"));
     label->setAlignment(Qt::AlignCenter);
@@ -95,11 +92,18 @@ void SidePanel::_rebuildContent() {
     if (_content != nullptr && tab == _contentTab && kind == _contentKind) {
         return;
     }
-    // The SFTP panel keeps its state across the left pane's tabs.
+    // The SFTP panel keeps its state across the left pane's tabs, and the monitor its card
+    // and detail flags.
     if (auto* sftp = qobject_cast<SftpWidget*>(_content);
         sftp != nullptr && tab && kind == _contentKind) {
         _contentTab = tab;
         sftp->setTerm(tab);
+        return;
+    }
+    if (auto* monitor = qobject_cast<CpuInfoWidget*>(_content);
+        monitor != nullptr && tab && kind == _contentKind) {
+        _contentTab = tab;
+        monitor->setTab(tab);
         return;
     }
     if (_content != nullptr) {

@@ -1,0 +1,214 @@
+// The monitor panel beside a tab: the skeleton until the first CPU figures, the chart's two
+// series padded to the longer history, the card's and the stat grid's toggles, the memory
+// and process texts, and the copy buttons with their snack bar.
+
+#include "page_world.h"
+
+#include "core/term/term_state.h"
+#include "view/desktop/monitor/cpu_info_widget.h"
+#include "view/desktop/monitor/cpu_usage_chart.h"
+#include "view/desktop/term/side_panel.h"
+#include "view/desktop/term/term_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MonitorPanel = PageWorld;
+
+CpuReport cpuSample(int64_t total) {
+    CpuData all;
+    all.name = QStringLiteral("cpu");
+    all.total = total;
+    all.user = 11;
+    all.system = 22;
+    all.iowait = 3;
+    all.guestNice = 4;
+    CpuReport report;
+    report.cpu = {all};
+    return report;
+}
+
+// The tab's CPU probe merging one document.
+void mergeCpu(TermModel& tab, int64_t total) {
+    CpuReport held = tab.cpuReport.get();
+    held.merge(cpuSample(total));
+    tab.cpuReport.set(held);
+}
+
+void mergeMemory(TermModel& tab, int64_t total, int64_t used) {
+    MemoryModel read{total, total - used, used, 1024, 2048, 0, 2048, {}};
+    read.mergeAfter(tab.memoryModel.get());
+    tab.memoryModel.set(read);
+}
+
+QList<double> seriesValues(const QLineSeries* series) {
+    QList<double> values;
+    for (const QPointF& point : series->points()) {
+        values.append(point.y());
+    }
+    return values;
+}
+
+TopProcess process(int64_t pid, std::optional<int64_t> memUsage, std::optional<QString> cmd) {
+    TopProcess top;
+    top.pid = pid;
+    top.name = QStringLiteral("proc") + QString::number(pid);
+    top.cpu = 12.34;
+    top.mem = 1.5;
+    top.memUsage = memUsage;
+    top.cmd = std::move(cmd);
+    return top;
+}
+
+class MonitorPanelTest : public MonitorPanel {
+protected:
+    CpuInfoWidget* openPanel() {
+        tab = refusedTab();
+        logic->state->rightPanelType.set(PanelKind::Monitor);
+        showPage();
+        QCoreApplication::processEvents();
+        return page()->sidePanel()->findChild<CpuInfoWidget*>();
+    }
+    QString text(QWidget* root, const QString& name) const {
+        auto* label = root->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    bool shown(QWidget* root, const QString& name) const {
+        auto* widget = root->findChild<QWidget*>(name);
+        return widget != nullptr && widget->isVisible();
+    }
+
+    std::shared_ptr<TermModel> tab;
+};
+
+TEST_F(MonitorPanelTest, TheSkeletonStandsUntilTheFirstCpuFigures) {
+    CpuInfoWidget* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->showsSkeleton());
+    // Figures other than the CPU's fill the content beneath it.
+    mergeMemory(*tab, 8'000'000, 2'000'000);
+    tab->topProcesses.set(TopProcesses{{process(7, 2048, QStringLiteral("null"))}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->showsSkeleton());
+    EXPECT_EQ(panel->findChildren<QWidget*>("processCard").size(), 1);
+
+    mergeCpu(*tab, 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->showsSkeleton(); }, 5000));
+    EXPECT_EQ(text(panel, "cpuCardTitle"), "CPU");
+    EXPECT_TRUE(shown(panel, "cpuUsageChartView"));
+    EXPECT_EQ(text(panel, "cpuTotalValue"), "40%");
+    EXPECT_EQ(text(panel, "memoryTotalValue"), "25%");
+    EXPECT_EQ(text(panel, "statValue:总内存"), "7.63 GB");
+    EXPECT_EQ(text(panel, "statValue:已用内存"), "1.91 GB");
+}
+
+TEST_F(MonitorPanelTest, TheChartPadsTheShorterHistoryWithZerosAndMovesLeftWhenFull) {
+    CpuInfoWidget* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    // The memory runs of the start and of the first tick land before the first CPU run.
+    mergeMemory(*tab, 100, 30);
+    mergeMemory(*tab, 100, 35);
+    mergeCpu(*tab, 60);
+    const CpuUsageChart* chart = panel->chart();
+    EXPECT_EQ(seriesValues(chart->cpuSeries()), (QList<double>{60, 0}));
+    EXPECT_EQ(seriesValues(chart->memorySeries()), (QList<double>{30, 35}));
+
+    for (int64_t total = 1; total <= 11; ++total) {
+        mergeCpu(*tab, total * 5);
+    }
+    EXPECT_EQ(seriesValues(chart->cpuSeries()),
+              (QList<double>{10, 15, 20, 25, 30, 35, 40, 45, 50, 55}));
+    // Now the memory history is the shorter one.
+    EXPECT_EQ(seriesValues(chart->memorySeries()), (QList<double>{30, 35, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(MonitorPanelTest, TapsOpenAndCloseTheCardAndTheDetailRows) {
+    CpuInfoWidget* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    mergeCpu(*tab, 40);
+    tab->memoryModel.set(MemoryModel{0, 0, 0, 1024, 2048, 0, 2048, {}});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown(panel, "cpuDetail"));
+    EXPECT_FALSE(shown(panel, "memoryDetail"));
+    // A total of 0 reads as no usage.
+    EXPECT_EQ(text(panel, "memoryTotalValue"), "0%");
+
+    auto* cpuBlock = panel->findChild<QWidget*>("cpuTotalBlock");
+    auto* memoryBlock = panel->findChild<QWidget*>("memoryTotalBlock");
+    QTest::mouseClick(cpuBlock, Qt::LeftButton);
+    EXPECT_TRUE(shown(panel, "cpuDetail"));
+    EXPECT_EQ(text(panel, "statValue:内核态"), "22%");
+    EXPECT_EQ(text(panel, "statValue:用户态"), "11%");
+    EXPECT_EQ(text(panel, "statValue:I/O 等待"), "3%");
+    EXPECT_EQ(text(panel, "statValue:虚拟机低优先级"), "4%");
+    QTest::mouseClick(cpuBlock, Qt::LeftButton);
+    EXPECT_FALSE(shown(panel, "cpuDetail"));
+
+    QTest::mouseClick(memoryBlock, Qt::LeftButton);
+    EXPECT_TRUE(shown(panel, "memoryDetail"));
+    EXPECT_EQ(text(panel, "statValue:总内存"), "0 KB");
+    EXPECT_EQ(text(panel, "statValue:缓存"), "1.00 MB");
+    EXPECT_EQ(text(panel, "statValue:总交换分区"), "2.00 MB");
+
+    auto* toggle = panel->findChild<QToolButton*>("cpuCardToggle");
+    toggle->click();
+    EXPECT_FALSE(panel->expandedState().at(0));
+    EXPECT_FALSE(shown(panel, "cpuUsageChartView"));
+    EXPECT_FALSE(shown(panel, "cpuTotalBlock"));
+    toggle->click();
+    EXPECT_TRUE(shown(panel, "cpuTotalBlock"));
+
+    // Another tab of the left pane keeps the panel's flags.
+    const auto other = refusedTab(PaneSide::Left, QStringLiteral("other"));
+    QCoreApplication::processEvents();
+    auto* same = page()->sidePanel()->findChild<CpuInfoWidget*>();
+    ASSERT_EQ(same, panel);
+    EXPECT_EQ(panel->tab(), other);
+    EXPECT_TRUE(panel->memoryDetailExpanded());
+    EXPECT_TRUE(panel->showsSkeleton()) << "the other tab has no CPU figures yet";
+}
+
+TEST_F(MonitorPanelTest, ProcessCardsShowTheirFiguresAndCopyTheirValues) {
+    CpuInfoWidget* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    mergeCpu(*tab, 40);
+    TopProcess kernelThread = process(2, std::nullopt, QStringLiteral("null"));
+    kernelThread.exe = QStringLiteral("null");
+    tab->topProcesses.set(TopProcesses{
+        {process(7, 2048, QStringLiteral("/bin/x --flag")), kernelThread, process(9, 123456, {})}});
+    QCoreApplication::processEvents();
+    const QList<QWidget*> cards = panel->findChildren<QWidget*>("processCard");
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(text(cards[0], "processName"), "proc7");
+    EXPECT_EQ(text(cards[0], "processCpu"), "12.3%");
+    EXPECT_EQ(text(cards[0], "processMemory"), "2.0M");
+    EXPECT_EQ(text(cards[1], "processMemory"), "1.5%");
+    EXPECT_EQ(cards[1]->findChild<QLabel*>("processCommand")->toolTip(), "null");
+    EXPECT_EQ(cards[2]->findChild<QLabel*>("processMemory")->text(), "123.5M");
+    EXPECT_EQ(cards[2]->findChild<QLabel*>("processCommand")->toolTip(), "N/A");
+
+    cards[1]->findChild<QToolButton*>("copyCommand")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "null");
+    cards[0]->findChild<QToolButton*>("copyPid")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "7");
+    const auto snacks = feedback->recorded("snackbar");
+    ASSERT_EQ(snacks.size(), 2);
+    EXPECT_EQ(snacks[0].title, "命令 copied to clipboard!");
+    EXPECT_EQ(snacks[1].title, "PID copied to clipboard!");
+    EXPECT_EQ(snacks[1].displayMilliseconds, 2000);
+
+    tab->topProcesses.set(TopProcesses{});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->findChildren<QWidget*>("processCard").isEmpty());
+    EXPECT_TRUE(shown(panel, "cpuProcessHeading"));
+}
+
+}  // namespace
