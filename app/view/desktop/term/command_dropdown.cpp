@@ -21,7 +21,7 @@ constexpr int kDropdownDescriptionSize = 12;
 constexpr int kRowPadding = 12;
 constexpr double kTintOpacity = 0.8;
 
-QFont pixelFont(const QFont& base, int size) {
+QFont dropdownPixelFont(const QFont& base, int size) {
     QFont font = base;
     font.setPixelSize(size);
     return font;
@@ -97,8 +97,8 @@ void CommandDropdown::paintEvent(QPaintEvent*) {
                                        {1.0, static_cast<float>(kTintOpacity)}));
     painter.setClipPath(outline);
 
-    const QFont commandFont = pixelFont(font(), kCommandSize);
-    const QFont descriptionFont = pixelFont(font(), kDropdownDescriptionSize);
+    const QFont commandFont = dropdownPixelFont(font(), kCommandSize);
+    const QFont descriptionFont = dropdownPixelFont(font(), kDropdownDescriptionSize);
     const QFontMetrics commandMetrics(commandFont);
     const QFontMetrics descriptionMetrics(descriptionFont);
     const int textWidth = width() - 2 * kRowPadding;
