@@ -149,6 +149,8 @@ TEST_F(SftpListing, AnotherTabShownNoLongerMovesThePanel) {
     setFollow(true);
     remoteFolder("A");
     const auto other = open(passwordHost(QStringLiteral("other")));
+    // The tab's first working directory, which the panel follows, arrives first.
+    ASSERT_TRUE(spinUntil([&] { return other->currentPath() == qsshd("HOME_DIR"); }));
     other->pathController.set(remote(""));
     state->setTab(other);
     ASSERT_TRUE(spinUntil([&] { return !other->fileItems.isEmpty(); }));
