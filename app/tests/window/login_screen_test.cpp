@@ -45,7 +45,8 @@ TEST(LoginScreen, TheColumnStandsCentredInThePageArea) {
     const QImage screen = probe.screenWhen([&](const QImage& s) {
         return pixelsNear(s, *button, kLoginPrimary, 8) > button->width() * button->height() / 2;
     });
-    EXPECT_GT(pixelsNear(screen, *button, kLoginPrimary, 8), button->width() * button->height() / 2);
+    EXPECT_GT(pixelsNear(screen, *button, kLoginPrimary, 8),
+              button->width() * button->height() / 2);
     // Beside the column, above and below its items: the page.
     for (const QPoint at : {QPoint(column->left() - 30, column->center().y()),
                             QPoint(column->right() + 30, column->center().y()),
