@@ -6,7 +6,7 @@
 // test fixture (needs root). Reports only; the numbers depend on the machine and its load.
 
 #include "core/model/forward_model.h"
-#include "core/term/local_forward.h"
+#include "core/term/forward/local_forward.h"
 #include "platform/ssh/ssh_client.h"
 
 #include "bench_sshd.h"

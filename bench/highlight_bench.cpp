@@ -9,8 +9,8 @@
 // above the terminal alone. Reports only; the numbers depend on the machine and its load.
 
 #include "core/model/highlight_model.h"
-#include "core/term/highlight_rules.h"
-#include "core/term/highlight_scan.h"
+#include "core/term/highlight/highlight_rules.h"
+#include "core/term/highlight/highlight_scan.h"
 
 #include "vantle/terminal.h"
 #include "vantle/utf8.h"

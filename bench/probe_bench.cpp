@@ -4,7 +4,7 @@
 // the same schedule running `true` in place of each script, and procps' top printing
 // once a second for the minute. Needs root for its sshd; reports only.
 
-#include "core/term/term_probes.h"
+#include "core/term/probe/term_probes.h"
 #include "platform/ssh/ssh_client.h"
 
 #include "bench_sshd.h"

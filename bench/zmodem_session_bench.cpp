@@ -9,7 +9,7 @@
 // depend on the machine and its load.
 
 #include "core/term/term_output_events.h"
-#include "core/term/term_zmodem_wiring.h"
+#include "core/term/zmodem/term_zmodem_wiring.h"
 #include "platform/ssh/ssh_channel.h"
 #include "platform/ssh/ssh_client.h"
 

@@ -1,15 +1,12 @@
 #pragma once
 // When the cloud backup uploads by itself: after a change of a stored record, when
-// "sync_time" is 2 (on every change) and "open_sync" is true; and when the window closes,
-// when "sync_time" is 1 (before the program closes) and "open_sync" is true.
+// "sync_time" is 2 (on every change) and "open_sync" is true (syncOnChange, declared with
+// the service API that installs it); and when the window closes, when "sync_time" is 1
+// (before the program closes) and "open_sync" is true.
 
 #include <QCoroTask>
 
 #include <chrono>
-
-// The routine behind autoSyncCloud, which the record services call after their changes:
-// starts HttpService::autoSync without awaiting it when the settings ask for it.
-QCoro::Task<> syncOnChange();
 
 inline constexpr std::chrono::seconds kCloseSyncBound{20};
 

@@ -1,6 +1,5 @@
 #include "core/http/http_service.h"
 
-#include "core/backup/sync_triggers.h"
 #include "core/common/instance_registry.h"
 #include "core/http/api/user_api.h"
 #include "core/http/service_address.h"

@@ -80,6 +80,11 @@ private:
     HttpClient _client;
 };
 
+// The routine behind autoSyncCloud, which the record services call after their changes:
+// starts HttpService::autoSync without awaiting it when the settings ask for it. Building
+// the service installs it; it lives with the backup (core/backup/sync_triggers.cpp).
+QCoro::Task<> syncOnChange();
+
 // The process's instance, built on first use (start-up builds it once the record adapters
 // are registered).
 HttpService& httpService();

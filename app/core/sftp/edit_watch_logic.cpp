@@ -9,8 +9,8 @@
 #include "core/common/util/file_util.h"
 #include "core/common/util/private_temp_folder.h"
 #include "core/common/util/process_util.h"
+#include "core/model/sftp_models/watch_files.h"
 #include "core/term/term_logic.h"
-#include "core/term/watch_files.h"
 #include "platform/ssh/sftp/sftp_client.h"
 
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 // The SFTP panel's listing: entries as rows, their order, the texts of sizes and dates, and
 // the remote paths the panel builds from its path field and a row's name.
 
-#include "core/term/file_item.h"
+#include "core/model/sftp_models/file_item.h"
 
 #include <QList>
 #include <QString>

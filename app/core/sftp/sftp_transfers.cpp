@@ -1,8 +1,6 @@
-// The transfer queue's uploads and downloads. A transfer outlives the panel that started
-// it: it holds its task, the queue and the SFTP client it started with, and reaches the
-// panel only for the refresh after the last transfer is done.
+// The transfer queue's uploads and downloads.
 
-#include "core/sftp/sftp_widget_state.h"
+#include "core/sftp/sftp_transfers.h"
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -12,6 +10,7 @@
 #include "core/common/util/shell_quote.h"
 #include "core/sftp/extract_tar_gz.h"
 #include "core/sftp/file_listing.h"
+#include "core/sftp/sftp_widget_state.h"
 #include "core/term/term_state.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
@@ -28,11 +27,6 @@ namespace {
 
 const QString kUploadFailed = QStringLiteral("文件上传失败");
 const QString kDownloadFailed = QStringLiteral("文件下载失败");
-
-struct TransferContext {
-    std::shared_ptr<TermState> termState;
-    std::weak_ptr<SftpWidgetState> panel;
-};
 
 bool hasUnfinished(const TermState& state) {
     for (const std::shared_ptr<FileManager>& task : state.fileTasks.get()) {
@@ -114,67 +108,6 @@ void followTransfer(const TransferContext& context, const std::shared_ptr<FileMa
                      });
 }
 
-QCoro::Task<> runUpload(TransferContext context, std::shared_ptr<FileManager> task) {
-    printLine(QStringLiteral("开始上传"));
-    try {
-        const QFileInfo local(task->localPath());
-        if (!local.isFile()) {
-            throw std::runtime_error(("不是文件: " + task->localPath()).toStdString());
-        }
-        if (task->totalSize() == -1) {
-            task->totalSize.set(local.size());
-        }
-        const QString target = task->remotePath() + QLatin1Char('/') + local.fileName();
-        const std::shared_ptr<SftpTransfer> writer =
-            co_await task->client->upload(task->localPath(), target);
-        if (isCancelled(*context.termState, task)) {
-            writer->abort();
-            co_return;
-        }
-        task->status.set(FileStatus::Running);
-        task->sftpFileWriter = writer;
-        followTransfer(context, task, writer.get(), kUploadFailed);
-    } catch (const std::exception& error) {
-        markFailed(*task, kUploadFailed, QString::fromUtf8(error.what()));
-    }
-}
-
-// The download of a file into `local`, or when that is empty into the download folder
-// under the task's name made fit for a file name.
-// True once the whole file has arrived.
-QCoro::Task<bool> runDownload(TransferContext context, std::shared_ptr<FileManager> task,
-                              QString downloadFolder, QString local) {
-    try {
-        if (local.isEmpty()) {
-            const QString name = localNameOf(task->name);
-            task->name = name;
-            local = downloadFolder.isEmpty() ? name : QDir(downloadFolder).filePath(name);
-        }
-        const std::shared_ptr<SftpTransfer> transfer =
-            co_await task->client->download(task->remotePath(), local);
-        if (isCancelled(*context.termState, task)) {
-            transfer->abort();
-            co_return false;
-        }
-        task->totalSize.set(transfer->totalSize());
-        task->status.set(FileStatus::Running);
-        QObject::connect(&task->status, &ObservableSignal::changed, transfer.get(),
-                         [status = &task->status, transfer = transfer.get()] {
-                             if (status->get() == FileStatus::Cancelled) {
-                                 transfer->abort();
-                             }
-                         });
-        followTransfer(context, task, transfer.get(), kDownloadFailed);
-        co_await transfer->waitForFinished();
-        co_return true;
-    } catch (const std::exception& error) {
-        if (!isCancelled(*context.termState, task)) {
-            markFailed(*task, kDownloadFailed, QString::fromUtf8(error.what()));
-        }
-    }
-    co_return false;
-}
-
 // How many names "<folder>.<n>.tar.gz" a folder download tries beside the folder.
 constexpr int kPackedNameTries = 100;
 
@@ -244,6 +177,66 @@ QCoro::Task<> unpackArrived(std::shared_ptr<SshClient> ssh, QString packed, QStr
     QFile::remove(arrived);
 }
 
+}  // namespace
+
+QCoro::Task<> runUpload(TransferContext context, std::shared_ptr<FileManager> task) {
+    printLine(QStringLiteral("开始上传"));
+    try {
+        const QFileInfo local(task->localPath());
+        if (!local.isFile()) {
+            throw std::runtime_error(("不是文件: " + task->localPath()).toStdString());
+        }
+        if (task->totalSize() == -1) {
+            task->totalSize.set(local.size());
+        }
+        const QString target = task->remotePath() + QLatin1Char('/') + local.fileName();
+        const std::shared_ptr<SftpTransfer> writer =
+            co_await task->client->upload(task->localPath(), target);
+        if (isCancelled(*context.termState, task)) {
+            writer->abort();
+            co_return;
+        }
+        task->status.set(FileStatus::Running);
+        task->sftpFileWriter = writer;
+        followTransfer(context, task, writer.get(), kUploadFailed);
+    } catch (const std::exception& error) {
+        markFailed(*task, kUploadFailed, QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<bool> runDownload(TransferContext context, std::shared_ptr<FileManager> task,
+                              QString downloadFolder, QString local) {
+    try {
+        if (local.isEmpty()) {
+            const QString name = localNameOf(task->name);
+            task->name = name;
+            local = downloadFolder.isEmpty() ? name : QDir(downloadFolder).filePath(name);
+        }
+        const std::shared_ptr<SftpTransfer> transfer =
+            co_await task->client->download(task->remotePath(), local);
+        if (isCancelled(*context.termState, task)) {
+            transfer->abort();
+            co_return false;
+        }
+        task->totalSize.set(transfer->totalSize());
+        task->status.set(FileStatus::Running);
+        QObject::connect(&task->status, &ObservableSignal::changed, transfer.get(),
+                         [status = &task->status, transfer = transfer.get()] {
+                             if (status->get() == FileStatus::Cancelled) {
+                                 transfer->abort();
+                             }
+                         });
+        followTransfer(context, task, transfer.get(), kDownloadFailed);
+        co_await transfer->waitForFinished();
+        co_return true;
+    } catch (const std::exception& error) {
+        if (!isCancelled(*context.termState, task)) {
+            markFailed(*task, kDownloadFailed, QString::fromUtf8(error.what()));
+        }
+    }
+    co_return false;
+}
+
 QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileManager> task,
                                 std::shared_ptr<SshClient> ssh, QString parent, QString folder,
                                 QString downloadFolder) {
@@ -289,118 +282,4 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
     // A download that broke leaves neither its packed file nor its part behind.
     co_await removeRemote(ssh, packed);
     QFile::remove(local);
-}
-
-}  // namespace
-
-void SftpWidgetState::upLoadFiles(const QStringList& localPaths) {
-    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
-    for (const QString& path : localPaths) {
-        if (!client) {
-            printLine(QStringLiteral("Failed to upload file: ") + path +
-                      QStringLiteral(", error: the shown tab has no SFTP client"));
-            continue;
-        }
-        auto task =
-            std::make_shared<FileManager>(path, currentFolder(), client, FileDirection::Upload);
-        termState->fileTasks.append(task);
-        runDetached(updateFile(task));
-    }
-}
-
-QCoro::Task<> SftpWidgetState::updateFile(std::shared_ptr<FileManager> task) {
-    const TransferContext context{termState, weak_from_this()};
-    return runUpload(context, std::move(task));
-}
-
-void SftpWidgetState::downloadEntry(const QString& name, bool folder) {
-    if (folder) {
-        runDetached(downFolder(joinRemotePath(currentFolder(), name)));
-        return;
-    }
-    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
-    if (!client) {
-        reportAsyncError(QStringLiteral("the shown tab has no SFTP client"));
-        return;
-    }
-    auto task = std::make_shared<FileManager>(name, joinRemotePath(currentFolder(), name), client,
-                                              FileDirection::Download);
-    termState->fileTasks.append(task);
-    runDetached(downFile(task));
-}
-
-QCoro::Task<bool> SftpWidgetState::downFile(std::shared_ptr<FileManager> task) {
-    const TransferContext context{termState, weak_from_this()};
-    return runDownload(context, std::move(task), downloadPath, QString());
-}
-
-QCoro::Task<> SftpWidgetState::downFolder(QString path) {
-    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
-    const std::shared_ptr<SshClient> ssh = _tab ? _tab->sshClient : nullptr;
-    if (!client || !ssh) {
-        throw std::runtime_error("the shown tab has no SSH connection");
-    }
-    const QStringList parentAndFolder = getParentDirAndFolderName(path);
-    const QString folder = parentAndFolder.at(1);
-    if (folder.isEmpty()) {
-        throw std::runtime_error("the root folder cannot be downloaded");
-    }
-    auto task =
-        std::make_shared<FileManager>(QString(), QString(), client, FileDirection::Download);
-    task->status.set(FileStatus::Packing);
-    task->isFolder.set(1);
-    task->folderName.set(folder);
-    termState->fileTasks.append(task);
-    const TransferContext context{termState, weak_from_this()};
-    co_await runFolderDownload(context, task, ssh, parentAndFolder.at(0), folder, downloadPath);
-}
-
-QList<std::shared_ptr<FileManager>> SftpWidgetState::getUnfinishedTasks() const {
-    QList<std::shared_ptr<FileManager>> unfinished;
-    for (const std::shared_ptr<FileManager>& task : termState->fileTasks.get()) {
-        if (!task->isFinished()) {
-            unfinished.append(task);
-        }
-    }
-    return unfinished;
-}
-
-void SftpWidgetState::togglePause(const std::shared_ptr<FileManager>& task) {
-    if (task->isFinished() || !task->sftpFileWriter) {
-        return;
-    }
-    if (task->status() == FileStatus::Running) {
-        task->status.set(FileStatus::Paused);
-        task->sftpFileWriter->pause();
-    } else if (task->status() == FileStatus::Paused) {
-        task->status.set(FileStatus::Running);
-        task->sftpFileWriter->resume();
-    }
-}
-
-void SftpWidgetState::cancelTask(const std::shared_ptr<FileManager>& task) {
-    if (task->type == FileDirection::Upload) {
-        if (task->sftpFileWriter) {
-            task->sftpFileWriter->abort();
-        }
-    } else {
-        task->status.set(FileStatus::Cancelled);
-    }
-    const qsizetype index = termState->fileTasks.get().indexOf(task);
-    if (index >= 0) {
-        termState->fileTasks.removeAt(index);
-    }
-}
-
-void SftpWidgetState::clearFinished() {
-    QList<std::shared_ptr<FileManager>> kept = getUnfinishedTasks();
-    if (kept.size() != termState->fileTasks.size()) {
-        termState->fileTasks.replace(std::move(kept));
-    }
-}
-
-QString SftpWidgetState::downloadedItemPath(const FileManager& task) const {
-    const QString item = task.isFolder() == 1 ? fitForFileName(task.folderName()) : task.name;
-    return downloadPath.isEmpty() ? QDir::current().absoluteFilePath(item)
-                                  : QDir(downloadPath).absoluteFilePath(item);
 }

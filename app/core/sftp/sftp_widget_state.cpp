@@ -2,15 +2,22 @@
 
 #include "common/async_task.h"
 #include "common/console.h"
+#include "common/error_route.h"
 #include "core/common/instance_registry.h"
 #include "core/common/util/file_util.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/sftp/edit_watch_logic.h"
 #include "core/sftp/file_listing.h"
+#include "core/sftp/sftp_transfers.h"
 #include "core/term/term_logic.h"
+#include "core/term/term_state.h"
 #include "platform/ssh/sftp/sftp_client.h"
+#include "platform/ssh/ssh_client.h"
+
+#include <QDir>
 
 #include <exception>
+#include <stdexcept>
 
 SftpWidgetState::SftpWidgetState()
     : termState(InstanceRegistry::findOrPut<TermLogic>()->state),
@@ -143,4 +150,116 @@ QCoro::Task<> SftpWidgetState::getConfig() {
     if (!downloadPath.isEmpty()) {
         co_await ensureDirectoryExists(downloadPath);
     }
+}
+
+void SftpWidgetState::upLoadFiles(const QStringList& localPaths) {
+    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
+    for (const QString& path : localPaths) {
+        if (!client) {
+            printLine(QStringLiteral("Failed to upload file: ") + path +
+                      QStringLiteral(", error: the shown tab has no SFTP client"));
+            continue;
+        }
+        auto task =
+            std::make_shared<FileManager>(path, currentFolder(), client, FileDirection::Upload);
+        termState->fileTasks.append(task);
+        runDetached(updateFile(task));
+    }
+}
+
+QCoro::Task<> SftpWidgetState::updateFile(std::shared_ptr<FileManager> task) {
+    const TransferContext context{termState, weak_from_this()};
+    return runUpload(context, std::move(task));
+}
+
+void SftpWidgetState::downloadEntry(const QString& name, bool folder) {
+    if (folder) {
+        runDetached(downFolder(joinRemotePath(currentFolder(), name)));
+        return;
+    }
+    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
+    if (!client) {
+        reportAsyncError(QStringLiteral("the shown tab has no SFTP client"));
+        return;
+    }
+    auto task = std::make_shared<FileManager>(name, joinRemotePath(currentFolder(), name), client,
+                                              FileDirection::Download);
+    termState->fileTasks.append(task);
+    runDetached(downFile(task));
+}
+
+QCoro::Task<bool> SftpWidgetState::downFile(std::shared_ptr<FileManager> task) {
+    const TransferContext context{termState, weak_from_this()};
+    return runDownload(context, std::move(task), downloadPath, QString());
+}
+
+QCoro::Task<> SftpWidgetState::downFolder(QString path) {
+    const std::shared_ptr<SftpClient> client = _tab ? _tab->sftpClient : nullptr;
+    const std::shared_ptr<SshClient> ssh = _tab ? _tab->sshClient : nullptr;
+    if (!client || !ssh) {
+        throw std::runtime_error("the shown tab has no SSH connection");
+    }
+    const QStringList parentAndFolder = getParentDirAndFolderName(path);
+    const QString folder = parentAndFolder.at(1);
+    if (folder.isEmpty()) {
+        throw std::runtime_error("the root folder cannot be downloaded");
+    }
+    auto task =
+        std::make_shared<FileManager>(QString(), QString(), client, FileDirection::Download);
+    task->status.set(FileStatus::Packing);
+    task->isFolder.set(1);
+    task->folderName.set(folder);
+    termState->fileTasks.append(task);
+    const TransferContext context{termState, weak_from_this()};
+    co_await runFolderDownload(context, task, ssh, parentAndFolder.at(0), folder, downloadPath);
+}
+
+QList<std::shared_ptr<FileManager>> SftpWidgetState::getUnfinishedTasks() const {
+    QList<std::shared_ptr<FileManager>> unfinished;
+    for (const std::shared_ptr<FileManager>& task : termState->fileTasks.get()) {
+        if (!task->isFinished()) {
+            unfinished.append(task);
+        }
+    }
+    return unfinished;
+}
+
+void SftpWidgetState::togglePause(const std::shared_ptr<FileManager>& task) {
+    if (task->isFinished() || !task->sftpFileWriter) {
+        return;
+    }
+    if (task->status() == FileStatus::Running) {
+        task->status.set(FileStatus::Paused);
+        task->sftpFileWriter->pause();
+    } else if (task->status() == FileStatus::Paused) {
+        task->status.set(FileStatus::Running);
+        task->sftpFileWriter->resume();
+    }
+}
+
+void SftpWidgetState::cancelTask(const std::shared_ptr<FileManager>& task) {
+    if (task->type == FileDirection::Upload) {
+        if (task->sftpFileWriter) {
+            task->sftpFileWriter->abort();
+        }
+    } else {
+        task->status.set(FileStatus::Cancelled);
+    }
+    const qsizetype index = termState->fileTasks.get().indexOf(task);
+    if (index >= 0) {
+        termState->fileTasks.removeAt(index);
+    }
+}
+
+void SftpWidgetState::clearFinished() {
+    QList<std::shared_ptr<FileManager>> kept = getUnfinishedTasks();
+    if (kept.size() != termState->fileTasks.size()) {
+        termState->fileTasks.replace(std::move(kept));
+    }
+}
+
+QString SftpWidgetState::downloadedItemPath(const FileManager& task) const {
+    const QString item = task.isFolder() == 1 ? fitForFileName(task.folderName()) : task.name;
+    return downloadPath.isEmpty() ? QDir::current().absoluteFilePath(item)
+                                  : QDir(downloadPath).absoluteFilePath(item);
 }

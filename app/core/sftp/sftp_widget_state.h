@@ -16,8 +16,8 @@
 
 #include "common/timer_source.h"
 #include "core/common/observable.h"
-#include "core/term/file_item.h"
-#include "core/term/file_manager.h"
+#include "core/model/sftp_models/file_item.h"
+#include "core/model/sftp_models/file_manager.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
@@ -103,10 +103,6 @@ private:
     void _follow();
     void _onCurrentPath();
     void _carryOutRefresh();
-    void _taskReachedDone(const std::shared_ptr<FileManager>& task);
-    void _taskFailed(const std::shared_ptr<FileManager>& task, const QString& title,
-                     const QString& reason);
-    QString _localTargetFor(const QString& name) const;
 
     const std::shared_ptr<ConfigServiceLogic> _configService;
     const std::shared_ptr<EditWatchLogic> _editWatch;

@@ -10,12 +10,12 @@
 
 #include "core/common/observable.h"
 #include "core/model/host_model.h"
+#include "core/model/sftp_models/file_item.h"
 #include "core/model/supervisory_models/cpu_report.h"
 #include "core/model/supervisory_models/file_system_data.h"
 #include "core/model/supervisory_models/memory_model.h"
 #include "core/model/supervisory_models/network_stat_model.h"
 #include "core/model/supervisory_models/top_processes.h"
-#include "core/term/file_item.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -2,8 +2,8 @@
 
 #include "core/common/const/terminal_encodings.h"
 #include "core/term/term_output_events.h"
-#include "core/term/term_zmodem_wiring.h"
 #include "core/term/terminal_text.h"
+#include "core/term/zmodem/term_zmodem_wiring.h"
 #include "platform/codec/charset_decoder.h"
 #include "platform/codec/charset_encoder.h"
 #include "platform/ssh/ssh_channel.h"

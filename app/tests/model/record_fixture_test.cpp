@@ -1,7 +1,9 @@
 // A box file written by an earlier build (fixtures/records.vesk: one record of each stored
 // kind, with nulls, secrets held out, nested lists and an unknown login kind) opens with
 // every field as it was written, and writing its records again gives the same file, byte
-// for byte.
+// for byte; so does the fixture's writer (scripts/write-record-fixture).
+
+#include "record_fixture.h"
 
 #include "testing/peer.h"
 
@@ -212,6 +214,14 @@ TEST_F(RecordFixture, WritingTheRecordsAgainGivesTheSameFile) {
     }
     rewritten->close();
     EXPECT_EQ(bytesOf("new/records.vesk"), bytesOf(fixture()));
+}
+
+TEST(RecordFixtureWriter, MakesTheCommittedFixtureByteForByte) {
+    fs::create_directories("written");
+    writeRecordFixture("written");
+    EXPECT_EQ(bytesOf("written/records.vesk"),
+              bytesOf(testing_support::sourceDir() / "app/tests/model/fixtures/records.vesk"))
+        << "a record changed its box form: see the record-field checklist in app/README.md";
 }
 
 }  // namespace

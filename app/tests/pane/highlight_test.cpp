@@ -8,8 +8,8 @@
 
 #include "common/error_route.h"
 #include "core/logic/highlight/highlight_service_logic.h"
-#include "core/term/highlight_rules.h"
-#include "core/term/highlight_scan.h"
+#include "core/term/highlight/highlight_rules.h"
+#include "core/term/highlight/highlight_scan.h"
 #include "core/term/terminal_text.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"

@@ -6,7 +6,7 @@
 
 #include "core/logic/config/config_service_logic.h"
 #include "core/storage/error_log.h"
-#include "core/term/key_labels.h"
+#include "core/term/shortcut/key_labels.h"
 #include "core/term/term_logic.h"
 
 #include <QFile>

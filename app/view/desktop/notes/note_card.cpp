@@ -3,6 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
 #include "view/common/app_icons.h"
+#include "view/common/pixel_font.h"
 
 #include <QDateTime>
 #include <QMouseEvent>
@@ -19,12 +20,6 @@ constexpr int kNoteCardTextSize = 13;
 constexpr int kNoteCardTimeSize = 12;
 constexpr int kNoteCardMoreSize = 18;
 constexpr int kAddCardIconSize = 48;
-
-QFont pixelFont(const QFont& base, int pixelSize) {
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 }  // namespace
 

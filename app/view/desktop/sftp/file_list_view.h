@@ -7,7 +7,7 @@
 // menu: a press whose buttons are exactly the secondary one, then its release on a row
 // asks for that row's menu, on the empty space below the rows for the background menu.
 
-#include "core/term/file_item.h"
+#include "core/model/sftp_models/file_item.h"
 
 #include <QAbstractListModel>
 #include <QListView>

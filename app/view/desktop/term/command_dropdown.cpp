@@ -3,6 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/model/shortcut_command/shortcut_command.h"
 #include "view/common/easing.h"
+#include "view/common/pixel_font.h"
 #include "view/common/surface_colors.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -20,12 +21,6 @@ constexpr int kCommandSize = 14;
 constexpr int kDropdownDescriptionSize = 12;
 constexpr int kRowPadding = 12;
 constexpr double kTintOpacity = 0.8;
-
-QFont dropdownPixelFont(const QFont& base, int size) {
-    QFont font = base;
-    font.setPixelSize(size);
-    return font;
-}
 
 }  // namespace
 
@@ -97,8 +92,8 @@ void CommandDropdown::paintEvent(QPaintEvent*) {
                                        {1.0, static_cast<float>(kTintOpacity)}));
     painter.setClipPath(outline);
 
-    const QFont commandFont = dropdownPixelFont(font(), kCommandSize);
-    const QFont descriptionFont = dropdownPixelFont(font(), kDropdownDescriptionSize);
+    const QFont commandFont = pixelFont(font(), kCommandSize);
+    const QFont descriptionFont = pixelFont(font(), kDropdownDescriptionSize);
     const QFontMetrics commandMetrics(commandFont);
     const QFontMetrics descriptionMetrics(descriptionFont);
     const int textWidth = width() - 2 * kRowPadding;

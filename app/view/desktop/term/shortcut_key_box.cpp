@@ -1,7 +1,7 @@
 #include "view/desktop/term/shortcut_key_box.h"
 
 #include "common/console.h"
-#include "core/term/key_labels.h"
+#include "core/term/shortcut/key_labels.h"
 #include "view/desktop/term/shortcut_colors.h"
 
 #include <QKeyEvent>

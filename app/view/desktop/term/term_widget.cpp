@@ -7,7 +7,7 @@
 #include "core/logic/config/config_service_logic.h"
 #include "core/model/shortcut_command/default_shortcut_command.h"
 #include "core/term/directory_tracking.h"
-#include "core/term/highlight_pass.h"
+#include "core/term/highlight/highlight_pass.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/common/surface_colors.h"

@@ -1,4 +1,4 @@
-#include "core/term/highlight_pass.h"
+#include "core/term/highlight/highlight_pass.h"
 
 #include "core/common/instance_registry.h"
 #include "core/logic/highlight/highlight_service_logic.h"

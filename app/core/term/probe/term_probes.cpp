@@ -1,4 +1,4 @@
-#include "core/term/term_probes.h"
+#include "core/term/probe/term_probes.h"
 
 #include "common/async_task.h"
 #include "common/error_route.h"

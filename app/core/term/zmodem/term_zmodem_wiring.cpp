@@ -1,7 +1,7 @@
-#include "core/term/term_zmodem_wiring.h"
+#include "core/term/zmodem/term_zmodem_wiring.h"
 
 #include "core/term/term_output_events.h"
-#include "core/term/term_zmodem_transfers.h"
+#include "core/term/zmodem/term_zmodem_transfers.h"
 #include "platform/ssh/ssh_channel.h"
 
 #include "vantle/terminal.h"

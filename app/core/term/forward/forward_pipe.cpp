@@ -1,4 +1,4 @@
-#include "core/term/forward_pipe.h"
+#include "core/term/forward/forward_pipe.h"
 
 #include "platform/ssh/ssh_channel.h"
 

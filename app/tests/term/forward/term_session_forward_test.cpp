@@ -11,7 +11,7 @@
 
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "core/term/forward_error.h"
+#include "core/term/forward/forward_error.h"
 #include "platform/ssh/ssh_client.h"
 
 #include <QTcpServer>

@@ -11,8 +11,8 @@
 // reported once for each version of the list, not at every output. Views of the
 // recoloured terminal are told, so that the new colours show.
 
-#include "core/term/highlight_rules.h"
-#include "core/term/highlight_scan.h"
+#include "core/term/highlight/highlight_rules.h"
+#include "core/term/highlight/highlight_scan.h"
 
 #include <QObject>
 

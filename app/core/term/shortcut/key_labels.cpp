@@ -1,4 +1,4 @@
-#include "core/term/key_labels.h"
+#include "core/term/shortcut/key_labels.h"
 
 #include <QChar>
 

@@ -1,11 +1,11 @@
-#include "core/term/remote_forward.h"
+#include "core/term/forward/remote_forward.h"
 
 #include "common/async_task.h"
 #include "common/console.h"
 #include "core/model/forward_model.h"
-#include "core/term/forward_error.h"
-#include "core/term/forward_pipe.h"
-#include "core/term/forward_port.h"
+#include "core/term/forward/forward_error.h"
+#include "core/term/forward/forward_pipe.h"
+#include "core/term/forward/forward_port.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ssh_remote_forward.h"
 

@@ -10,8 +10,8 @@
 #include "testing/shell_command.h"
 #include "testing/sshd_server.h"
 
+#include "core/term/probe/term_probes.h"
 #include "core/term/term_model.h"
-#include "core/term/term_probes.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 

@@ -1,6 +1,6 @@
-#include "core/term/highlight_scan.h"
+#include "core/term/highlight/highlight_scan.h"
 
-#include "core/term/highlight_rules.h"
+#include "core/term/highlight/highlight_rules.h"
 
 #include "vantle/terminal.h"
 

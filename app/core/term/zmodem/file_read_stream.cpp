@@ -1,4 +1,4 @@
-#include "core/term/file_read_stream.h"
+#include "core/term/zmodem/file_read_stream.h"
 
 #include <QFile>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "core/term/forward_port.h"
+#include "core/term/forward/forward_port.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "core/model/supervisory_models/memory_model.h"
 #include "core/model/supervisory_models/network_stat_model.h"
 #include "core/model/supervisory_models/top_processes.h"
-#include "core/term/term_probes.h"
+#include "core/term/probe/term_probes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/term/term_forwards.h"
+#include "core/term/forward/term_forwards.h"
 
 #include "common/async_task.h"
 #include "common/console.h"
 #include "core/model/forward_model.h"
-#include "core/term/forward_error.h"
-#include "core/term/local_forward.h"
-#include "core/term/remote_forward.h"
+#include "core/term/forward/forward_error.h"
+#include "core/term/forward/local_forward.h"
+#include "core/term/forward/remote_forward.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "core/term/file_manager.h"
+#include "core/model/sftp_models/file_manager.h"
 
 #include "platform/ssh/sftp/sftp_client.h"
 

@@ -1,4 +1,4 @@
-#include "core/term/highlight_rules.h"
+#include "core/term/highlight/highlight_rules.h"
 
 #include "common/error_route.h"
 #include "core/common/util/color_util.h"

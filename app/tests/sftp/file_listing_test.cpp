@@ -3,7 +3,7 @@
 // navigation leads from the path field.
 
 #include "core/sftp/file_listing.h"
-#include "core/term/file_manager.h"
+#include "core/model/sftp_models/file_manager.h"
 #include "platform/ssh/sftp/sftp_client.h"
 
 #include <QTimeZone>

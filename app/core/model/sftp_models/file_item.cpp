@@ -1,4 +1,4 @@
-#include "core/term/file_item.h"
+#include "core/model/sftp_models/file_item.h"
 
 #include <QHash>
 

@@ -6,8 +6,8 @@
 #include "common/console.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/storage/error_log.h"
-#include "core/term/key_labels.h"
-#include "core/term/term_shortcuts.h"
+#include "core/term/shortcut/key_labels.h"
+#include "core/term/shortcut/term_shortcuts.h"
 
 #include <stdexcept>
 

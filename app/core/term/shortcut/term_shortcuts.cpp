@@ -1,4 +1,4 @@
-#include "core/term/term_shortcuts.h"
+#include "core/term/shortcut/term_shortcuts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/term/term_zmodem_transfers.h"
+#include "core/term/zmodem/term_zmodem_transfers.h"
 
 #include "common/async_task.h"
 #include "common/console.h"
 #include "common/ui_feedback.h"
 #include "core/common/util/with_progress.h"
-#include "core/term/file_read_stream.h"
 #include "core/term/terminal_text.h"
+#include "core/term/zmodem/file_read_stream.h"
 
 #include "vantle/terminal.h"
 

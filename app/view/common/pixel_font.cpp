@@ -1,0 +1,7 @@
+#include "view/common/pixel_font.h"
+
+QFont pixelFont(const QFont& base, int pixelSize) {
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    return font;
+}
