@@ -38,6 +38,10 @@ void SftpWorld::SetUp() {
     TimerSource::install(clock);
     tab = open(passwordHost(QStringLiteral("sftp")));
     ASSERT_TRUE(tab->sftpClient) << screen(*tab).toStdString();
+    // The tab's first working directory arrives first: arriving after a test turned following
+    // on, it would move the panel away from the folder set here.
+    ASSERT_TRUE(
+        spinUntil([&] { return tab->currentPath() == QString::fromStdString(sshd("HOME_DIR")); }));
     tab->pathController.set(remote(""));
     state = std::make_shared<SftpWidgetState>();
     state->initState(tab);
