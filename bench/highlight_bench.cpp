@@ -133,7 +133,7 @@ void run(benchmark::State& state, const Setup& setup, const std::string& input) 
     }
     HighlightRules compiled(rules());
     HighlightScan scan;
-    scan.run("bench", terminal, compiled);
+    scan.changeTextColorExp("bench", terminal, compiled);
     for (auto _ : state) {
         for (const auto& piece : pieces) {
             terminal.write(piece);
@@ -141,7 +141,7 @@ void run(benchmark::State& state, const Setup& setup, const std::string& input) 
                 scan.forget();
             }
             if (setup.mode != Mode::Alone) {
-                scan.run("bench", terminal, compiled);
+                scan.changeTextColorExp("bench", terminal, compiled);
             }
         }
     }

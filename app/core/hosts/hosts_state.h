@@ -16,8 +16,8 @@ public:
     ObservableMap<QString, bool> selectedHosts;
     // A group id, or kAllGroups.
     Observable<QString> groupFilter{kAllGroups};
-    // The search field's text as typed; the field is rebuilt from it.
-    Observable<QString> searchText;
+    // The search field's controller: its text as typed; the field is rebuilt from it.
+    Observable<QString> searchController;
     // The search text without the white space around it.
     Observable<QString> keyword;
     // Ping results by address in milliseconds; -1 is no reply.

@@ -71,7 +71,7 @@ QCoro::Task<> HostStorage::importOldData() {
     _importCertificates();
     _importHosts();
     co_await _importCommandGroups();
-    co_await _reloadCommand();
+    co_await reloadCommand();
     flag->value = vesk::Value(true);
     runDetached(configs->saveConfig(flag));
 }
@@ -119,7 +119,7 @@ QCoro::Task<> HostStorage::_importCommandGroups() {
     }
 }
 
-QCoro::Task<> HostStorage::_reloadCommand() {
+QCoro::Task<> HostStorage::reloadCommand() {
     const auto service = InstanceRegistry::findOrPut<CommandServiceLogic>();
     const auto box = co_await VeskHelper::instance().openBox<CommandModel>(kCommandsBox);
     service->state().commands.replace(recordsOf(*box));

@@ -19,13 +19,14 @@ public:
     void onStart();
 
     QCoro::Task<> importOldData();
+    // The old commands, each with the parameters its code holds; part of importOldData.
+    QCoro::Task<> reloadCommand();
 
 private:
     void _importGroups();
     void _importCertificates();
     void _importHosts();
     QCoro::Task<> _importCommandGroups();
-    QCoro::Task<> _reloadCommand();
 
     std::shared_ptr<OldKeyValueStore> _store;
 };

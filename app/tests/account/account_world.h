@@ -73,7 +73,7 @@ protected:
     // A new form pushed over the page area's top page, as the login page opens one.
     template <class Form>
     Form* push() {
-        auto* form = new Form;
+        auto* form = Form::createState();
         navigator()->push(form);
         return form;
     }

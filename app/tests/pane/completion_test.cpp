@@ -40,7 +40,9 @@ protected:
     }
 
     TermWidget* pane() const { return left->termWidget(); }
-    bool listShows() const { return pane()->dropdown() && pane()->dropdown()->isVisible(); }
+    bool listShows() const {
+        return pane()->dropdownEntry() && pane()->dropdownEntry()->isVisible();
+    }
     QStringList offered() const {
         QStringList commands;
         for (const ShortcutCommand* row : pane()->candidates()) {
@@ -93,14 +95,14 @@ TEST_F(Completion, TakingTheSecondRowPastesItsRestAndTheNextEnterRunsIt) {
     for (const QString& command : offered()) {
         EXPECT_TRUE(command.startsWith("ls")) << command.toStdString();
     }
-    EXPECT_EQ(pane()->dropdown()->rows().size(), 75);
-    EXPECT_EQ(pane()->dropdown()->size(), QSize(200, 300));
+    EXPECT_EQ(pane()->dropdownEntry()->rows().size(), 75);
+    EXPECT_EQ(pane()->dropdownEntry()->size(), QSize(200, 300));
     EXPECT_EQ(pane()->selectedIndex(), -1);
 
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     EXPECT_EQ(pane()->selectedIndex(), 1);
-    EXPECT_EQ(pane()->dropdown()->selectedIndex(), 1);
+    EXPECT_EQ(pane()->dropdownEntry()->selectedIndex(), 1);
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandLine().endsWith("$ lsmod"); }, 10000))
         << screen(*tab).toStdString();
@@ -219,25 +221,29 @@ TEST_F(Completion, TheKeyHookFollowsItsRules) {
 TEST_F(Completion, TheListIsSizedForItsRowsPlacedByTheCursorAndScrollsToTheSelection) {
     typeAndWaitForList(QStringLiteral("7z x"));
     EXPECT_EQ(offered(), QStringList({"7z x"}));
-    EXPECT_EQ(pane()->dropdown()->size(), QSize(200, 70));
+    EXPECT_EQ(pane()->dropdownEntry()->size(), QSize(200, 70));
     startOver();
 
     // Near the top: below the cursor.
     const QPoint top = cursorInWindow();
     ASSERT_LE(top.y(), 600);
     typeAndWaitForList(QStringLiteral("ls"));
-    EXPECT_EQ(pane()->dropdown()->pos(), QPoint(top.x() + 30, top.y() + 20));
-    EXPECT_EQ(pane()->dropdown()->parentWidget(), window.get());
-    EXPECT_TRUE(pane()->dropdown()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(pane()->dropdownEntry()->pos(), QPoint(top.x() + 30, top.y() + 20));
+    EXPECT_EQ(pane()->dropdownOffset(), pane()->dropdownEntry()->pos());
+    EXPECT_TRUE(pane()->dropdownRefresh()) << "a shown list can be rebuilt";
+    EXPECT_EQ(pane()->dropdownEntry()->parentWidget(), window.get());
+    EXPECT_TRUE(pane()->dropdownEntry()->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(view()->hasFocus()) << "the list never takes the focus";
     for (int down = 0; down < 8; ++down) {
         press(Qt::Key_Down);
     }
     EXPECT_EQ(pane()->selectedIndex(), 7);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return pane()->dropdown()->scrollOffset() == 7 * 48; }, 10000));
+        QTest::qWaitFor([&] { return pane()->dropdownEntry()->scrollOffset() == 7 * 48; }, 10000));
+    EXPECT_EQ(pane()->dropdownScroll().offset(), 7 * 48) << "the pane keeps the scroll position";
     press(Qt::Key_Escape);
     EXPECT_FALSE(listShows());
+    EXPECT_FALSE(pane()->dropdownRefresh()) << "a hidden list has nothing to rebuild";
     startOver();
 
     // Low in the window: above the cursor, ending at its top edge.
@@ -246,8 +252,8 @@ TEST_F(Completion, TheListIsSizedForItsRowsPlacedByTheCursorAndScrollsToTheSelec
     const QPoint low = cursorInWindow();
     ASSERT_GT(low.y(), 600);
     typeAndWaitForList(QStringLiteral("ls"));
-    EXPECT_EQ(pane()->dropdown()->pos(), QPoint(low.x() + 30, low.y() - 300));
-    EXPECT_EQ(pane()->dropdown()->scrollOffset(), 0) << "a new list opens at its first row";
+    EXPECT_EQ(pane()->dropdownEntry()->pos(), QPoint(low.x() + 30, low.y() - 300));
+    EXPECT_EQ(pane()->dropdownEntry()->scrollOffset(), 0) << "a new list opens at its first row";
 }
 
 TEST_F(Completion, SwitchedOffNoListShowsAndTheArrowsReachTheShell) {

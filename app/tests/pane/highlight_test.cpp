@@ -259,13 +259,13 @@ TEST(HighlightScan, LooksAtChangedLinesOnlyAndLeavesTheCellsAsAPassOverEveryLine
             continue;
         }
         const QString name = QStringLiteral("tab-%1").arg(front);
-        scan.run(name, scanned[front], rules);
+        scan.changeTextColorExp(name, scanned[front], rules);
         passOverEveryLine(everyLine[front], reference);
         ASSERT_EQ(sameColours(scanned[front], everyLine[front]), "") << "chunk " << chunk;
     }
     ASSERT_GT(at, 0u);
     for (int tab : {0, 1}) {
-        scan.run(QStringLiteral("tab-%1").arg(tab), scanned[tab], rules);
+        scan.changeTextColorExp(QStringLiteral("tab-%1").arg(tab), scanned[tab], rules);
         passOverEveryLine(everyLine[tab], reference);
         EXPECT_EQ(sameColours(scanned[tab], everyLine[tab]), "") << "tab " << tab;
     }

@@ -39,7 +39,7 @@ void HighlightPass::_run() {
         _rules = HighlightRules(_service->state().highlights.get());
         _scan.forget();
     }
-    if (_scan.run(tab->id, *tab->terminal, _rules)) {
+    if (_scan.changeTextColorExp(tab->id, *tab->terminal, _rules)) {
         tab->terminal->notifyListeners();
     }
 }

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-bool HighlightScan::run(const QString& tab, vantle::Terminal& terminal, HighlightRules& rules) {
+bool HighlightScan::changeTextColorExp(const QString& tab, vantle::Terminal& terminal,
+                                       HighlightRules& rules) {
     if (rules.isEmpty()) {
         return false;
     }

@@ -22,7 +22,7 @@ class HighlightScan {
 public:
     // Recolours the lines of the terminal's current buffer that need it and clears their
     // change marks. `tab` names the terminal (a tab id). True when a cell's colours changed.
-    bool run(const QString& tab, vantle::Terminal& terminal, HighlightRules& rules);
+    bool changeTextColorExp(const QString& tab, vantle::Terminal& terminal, HighlightRules& rules);
     // The next run looks at every line.
     void forget() { _last.reset(); }
 

@@ -129,7 +129,7 @@ void TermProbes::tick() {
 QCoro::Task<> TermProbes::_run(ServerProbe probe, std::shared_ptr<TermModel> tab) {
     std::optional<QString> error;
     try {
-        co_await _probe(probe);
+        co_await _get(probe);
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
     }
@@ -146,37 +146,53 @@ QCoro::Task<> TermProbes::_run(ServerProbe probe, std::shared_ptr<TermModel> tab
     }
 }
 
-QCoro::Task<> TermProbes::_probe(ServerProbe probe) {
-    const QByteArray output = co_await runBounded(command(probe));
-    const OrderedJson document = probeDocument(output);
+QCoro::Task<> TermProbes::_get(ServerProbe probe) {
     switch (probe) {
-        case ServerProbe::Network: {
-            NetworkStatModel read = NetworkStatModel::fromJson(document);
-            const NetworkStatModel& held = _tab.networkStatModel.get();
-            if (!held.networkStat.isEmpty()) {
-                read.updateRates(held, kNetworkInterval);
-            }
-            _tab.networkStatModel.set(std::move(read));
-            break;
-        }
-        case ServerProbe::Cpu: {
-            const CpuReport read = CpuReport::fromJson(document);
-            CpuReport held = _tab.cpuReport.get();
-            held.merge(read);
-            _tab.cpuReport.set(std::move(held));
-            break;
-        }
-        case ServerProbe::Memory: {
-            MemoryModel read = MemoryModel::fromJson(document);
-            read.mergeAfter(_tab.memoryModel.get());
-            _tab.memoryModel.set(std::move(read));
-            break;
-        }
+        case ServerProbe::Network:
+            return getNetWorkInfo();
+        case ServerProbe::Cpu:
+            return getCpuInfo();
+        case ServerProbe::Memory:
+            return getMemoryInfo();
         case ServerProbe::Disk:
-            _tab.fileSystemData.set(FileSystemData::fromJson(document));
-            break;
+            return getDisk();
         case ServerProbe::TopProcesses:
-            _tab.topProcesses.set(TopProcesses::fromJson(document));
-            break;
+            return getTopCpuUserProcess();
     }
+    throw std::logic_error("unknown server probe");
+}
+
+QCoro::Task<OrderedJson> TermProbes::_document(ServerProbe probe) {
+    const QByteArray output = co_await runBounded(command(probe));
+    co_return probeDocument(output);
+}
+
+QCoro::Task<> TermProbes::getNetWorkInfo() {
+    NetworkStatModel read = NetworkStatModel::fromJson(co_await _document(ServerProbe::Network));
+    const NetworkStatModel& held = _tab.networkStatModel.get();
+    if (!held.networkStat.isEmpty()) {
+        read.updateRates(held, kNetworkInterval);
+    }
+    _tab.networkStatModel.set(std::move(read));
+}
+
+QCoro::Task<> TermProbes::getCpuInfo() {
+    const CpuReport read = CpuReport::fromJson(co_await _document(ServerProbe::Cpu));
+    CpuReport held = _tab.cpuReport.get();
+    held.merge(read);
+    _tab.cpuReport.set(std::move(held));
+}
+
+QCoro::Task<> TermProbes::getMemoryInfo() {
+    MemoryModel read = MemoryModel::fromJson(co_await _document(ServerProbe::Memory));
+    read.mergeAfter(_tab.memoryModel.get());
+    _tab.memoryModel.set(std::move(read));
+}
+
+QCoro::Task<> TermProbes::getDisk() {
+    _tab.fileSystemData.set(FileSystemData::fromJson(co_await _document(ServerProbe::Disk)));
+}
+
+QCoro::Task<> TermProbes::getTopCpuUserProcess() {
+    _tab.topProcesses.set(TopProcesses::fromJson(co_await _document(ServerProbe::TopProcesses)));
 }

@@ -13,6 +13,7 @@
 // succeeds again.
 
 #include "common/timer_source.h"
+#include "core/common/json.h"
 #include "platform/ssh/ssh_connect_options.h"
 
 #include <QByteArray>
@@ -65,8 +66,17 @@ private:
     };
 
     QCoro::Task<> _run(ServerProbe probe, std::shared_ptr<TermModel> tab);
-    // One run's road: the command, its document, the merge.
-    QCoro::Task<> _probe(ServerProbe probe);
+    // One run of a probe, by the probe's own function.
+    QCoro::Task<> _get(ServerProbe probe);
+    // One run of each probe: its script on the tab's connection, the JSON object it prints
+    // read and merged into the tab's model of it.
+    QCoro::Task<> getNetWorkInfo();
+    QCoro::Task<> getCpuInfo();
+    QCoro::Task<> getMemoryInfo();
+    QCoro::Task<> getDisk();
+    QCoro::Task<> getTopCpuUserProcess();
+    // The document the probe's script prints.
+    QCoro::Task<OrderedJson> _document(ServerProbe probe);
     Lane& _lane(ServerProbe probe) { return _lanes[size_t(probe)]; }
 
     TermModel& _tab;

@@ -60,7 +60,7 @@ SearchBar::SearchBar(QWidget* parent)
     _keywordField->setPlaceholderText(QStringLiteral("可通过任意关键字/IP/备注模糊搜索主机"));
     _keywordField->addAction(coloredIcon(AppIcon::Search, theme.textField.hintColor),
                              QLineEdit::LeadingPosition);
-    _keywordField->setText(_state->searchText.get());
+    _keywordField->setText(_state->searchController.get());
     row->addWidget(_keywordField, 1);
 
     fillGroups();
@@ -71,7 +71,7 @@ SearchBar::SearchBar(QWidget* parent)
         _state->groupFilter.set(_groupFilter->itemData(index).toString());
     });
     connect(_keywordField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        _state->searchText.set(text);
+        _state->searchController.set(text);
         _state->keyword.set(text.trimmed());
     });
 }

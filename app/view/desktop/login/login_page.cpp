@@ -114,7 +114,8 @@ LoginPage::LoginPage(QWidget* parent)
     _form.add(_account, {requireText(_account, QStringLiteral("请输入用户名/邮箱"))});
     _form.add(_password, {requireText(_password, QStringLiteral("请输入密码"))});
     connect(_loginButton, &QPushButton::clicked, this, [this] { runDetached(_login()); });
-    connect(_registerButton, &QPushButton::clicked, this, [this] { _open(new Register); });
+    connect(_registerButton, &QPushButton::clicked, this,
+            [this] { _open(Register::createState()); });
     connect(_moreButton, &QPushButton::clicked, this, &LoginPage::_showMoreSheet);
 }
 
@@ -128,8 +129,9 @@ void LoginPage::_showMoreSheet() {
         };
     };
     showBottomSheet(
-        {{AppIcon::Key, QStringLiteral("重置密码"), open([] { return new UpdatePwd; })},
-         {AppIcon::Mail, QStringLiteral("更换绑定邮箱"), open([] { return new UpdateEmail; })}},
+        {{AppIcon::Key, QStringLiteral("重置密码"), open([] { return UpdatePwd::createState(); })},
+         {AppIcon::Mail, QStringLiteral("更换绑定邮箱"),
+          open([] { return UpdateEmail::createState(); })}},
         {.dragHandle = true, .forwardArrows = true, .sideMargin = 32, .listHeight = 120});
 }
 

@@ -66,11 +66,15 @@ public:
     double fontSize() const { return _fontSize; }
 
     // Completion: the text typed since the last reset, the rows offered, the selected row
-    // (-1 for none) and the list while it shows.
+    // (-1 for none), the list while it shows, where it shows (window coordinates), its
+    // rebuild while it shows (none otherwise) and its scroll position.
     const QString& commandPrefix() const { return _commandPrefix; }
     const QList<ShortcutCommand*>& candidates() const { return _candidates; }
     int selectedIndex() const { return _selectedIndex; }
-    CommandDropdown* dropdown() const { return _dropdownEntry; }
+    CommandDropdown* dropdownEntry() const { return _dropdownEntry; }
+    QPoint dropdownOffset() const { return _dropdownOffset; }
+    const std::function<void()>& dropdownRefresh() const { return _dropdownRefresh; }
+    const DropdownScroll& dropdownScroll() const { return _dropdownScroll; }
     // Forgets what was typed and hides the list.
     void resetCommand();
 

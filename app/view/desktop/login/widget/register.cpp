@@ -12,7 +12,11 @@ const EmailCodeForm::SubmitToasts kRegisterToasts{QStringLiteral("注册成功")
 
 }  // namespace
 
-Register::Register(QWidget* parent) : EmailCodeForm(parent) {
+Register* Register::createState() {
+    return new Register;
+}
+
+Register::Register() {
     _name = addFormField(QStringLiteral("用户名"));
     _email = addFormField(QStringLiteral("邮箱"));
     const CodeRow codeRow = addCodeRow(QStringLiteral("邮箱验证码"), _email);

@@ -8,7 +8,9 @@
 class Register : public EmailCodeForm {
     Q_OBJECT
 public:
-    explicit Register(QWidget* parent = nullptr);
+    // A fresh form with its fields empty, for a navigator to push: it needs nothing of the
+    // page that opens it.
+    static Register* createState();
 
     FormField* nameField() const { return _name; }
     FormField* emailField() const { return _email; }
@@ -18,6 +20,8 @@ public:
     EmailCodeButton* codeButton() const { return _codeButton; }
 
 private:
+    Register();
+
     QCoro::Task<> _register();
 
     FormField* _name;

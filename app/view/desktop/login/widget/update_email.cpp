@@ -12,7 +12,11 @@ const EmailCodeForm::SubmitToasts kUpdateEmailToasts{QStringLiteral("修改成�
 
 }  // namespace
 
-UpdateEmail::UpdateEmail(QWidget* parent) : EmailCodeForm(parent) {
+UpdateEmail* UpdateEmail::createState() {
+    return new UpdateEmail;
+}
+
+UpdateEmail::UpdateEmail() {
     _email = addFormField(QStringLiteral("邮箱"));
     const CodeRow codeRow = addCodeRow(QStringLiteral("邮箱验证码"), _email);
     _code = codeRow.field;

@@ -8,7 +8,9 @@
 class UpdateEmail : public EmailCodeForm {
     Q_OBJECT
 public:
-    explicit UpdateEmail(QWidget* parent = nullptr);
+    // A fresh form with its fields empty, for a navigator to push: it needs nothing of the
+    // page that opens it.
+    static UpdateEmail* createState();
 
     FormField* emailField() const { return _email; }
     FormField* codeField() const { return _code; }
@@ -18,6 +20,8 @@ public:
     EmailCodeButton* newCodeButton() const { return _newCodeButton; }
 
 private:
+    UpdateEmail();
+
     QCoro::Task<> _updateEmail();
 
     FormField* _email;

@@ -12,7 +12,11 @@ const EmailCodeForm::SubmitToasts kUpdatePwdToasts{QStringLiteral("修改成功"
 
 }  // namespace
 
-UpdatePwd::UpdatePwd(QWidget* parent) : EmailCodeForm(parent) {
+UpdatePwd* UpdatePwd::createState() {
+    return new UpdatePwd;
+}
+
+UpdatePwd::UpdatePwd() {
     _email = addFormField(QStringLiteral("邮箱"));
     const CodeRow codeRow = addCodeRow(QStringLiteral("邮箱验证码"), _email);
     _code = codeRow.field;

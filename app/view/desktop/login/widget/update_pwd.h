@@ -7,7 +7,9 @@
 class UpdatePwd : public EmailCodeForm {
     Q_OBJECT
 public:
-    explicit UpdatePwd(QWidget* parent = nullptr);
+    // A fresh form with its fields empty, for a navigator to push: it needs nothing of the
+    // page that opens it.
+    static UpdatePwd* createState();
 
     FormField* emailField() const { return _email; }
     FormField* codeField() const { return _code; }
@@ -16,6 +18,8 @@ public:
     EmailCodeButton* codeButton() const { return _codeButton; }
 
 private:
+    UpdatePwd();
+
     QCoro::Task<> _updatePwd();
 
     FormField* _email;
