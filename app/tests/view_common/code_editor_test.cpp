@@ -25,6 +25,8 @@ const QColor kString(0x50, 0xA1, 0x4F);
 const QColor kNumber(0x98, 0x68, 0x01);
 const QColor kVariable(0x98, 0x68, 0x01);
 const QColor kTag(0xE4, 0x56, 0x49);
+const QColor kMeta(0x40, 0x78, 0xF2);
+const QColor kBuiltIn(0xC1, 0x84, 0x01);
 
 struct Look {
     QColor color;
@@ -85,10 +87,46 @@ TEST(CodeEditor, EachLanguageColoursItsOwnWords) {
         {"go", "func main() { defer f() }", "defer", kKeyword},
         {"swift", "guard let x = y else { return }", "guard", kKeyword},
         {"cpp", "guard let x = y else { return }", "guard", kText},
-        // No grammar: plain text on the theme's background.
-        {"haml", "%p if hello", "if", kText},
-        {"sas", "data x; run;", "data", kText},
-        {"nginx", "server { listen 80; }", "server", kText},
+        // Lexers of our own, where QScintilla has no grammar.
+        {"haml", "%p.intro Hello #{name}\n", "%p", kTag},
+        {"haml", "%p.intro Hello #{name}\n", "#{name}", kVariable},
+        {"haml", "%p if hello\n", "if", kText},
+        {"haml", "- if user\n  = link_to 'home'\n", "if", kKeyword},
+        {"haml", "- if user\n  = link_to 'home'\n", "'home'", kString},
+        {"haml", "%a{href: \"/x\"} go\n", "\"/x\"", kString},
+        {"haml", "-# hidden\n  %p still hidden\n%p shown\n", "still", kComment},
+        {"haml", "-# hidden\n  %p still hidden\n%p shown\n", "shown", kText},
+        {"sas", "data x; set y; run;", "data", kKeyword},
+        {"sas", "proc print data=x; run;", "print", kBuiltIn},
+        {"sas", "/* a\nb */ data x;", "b */", kComment},
+        {"sas", "* note;\ndata x; y = 2 * 3;", "* note;", kComment},
+        {"sas", "* note;\ndata x; y = 2 * 3;", "3", kNumber},
+        {"sas", "title 'it''s';", "'it''s'", kString},
+        {"sas", "%let n = &count.;", "%let", kMeta},
+        {"sas", "%let n = &count.;", "&count.", kVariable},
+        {"nginx", "server { listen 80; }", "server", kKeyword},
+        {"nginx", "server { listen 80; }", "80", kNumber},
+        {"nginx", "# c\nroot /srv;", "# c", kComment},
+        {"nginx", "return 301 \"x\";", "\"x\"", kString},
+        {"nginx", "set $a 1;", "$a", kVariable},
+        // A statement over two lines: its second line holds arguments, not a directive.
+        {"nginx", "log_format main\n    combined;\nroot /srv;", "combined", kText},
+        {"nginx", "log_format main\n    combined;\nroot /srv;", "root", kKeyword},
+        {"dns", "@ IN SOA ns1 admin ( 1 ) ; c\n", "; c", kComment},
+        {"dns", "www 3600 IN A 192.0.2.1\n", "A", kKeyword},
+        {"dns", "www 3600 IN A 192.0.2.1\n", "192.0.2.1", kNumber},
+        {"dns", "www 3600 IN A 192.0.2.1\n", "www", kText},
+        {"dns", "$TTL 3600\n", "$TTL", kMeta},
+        {"dns", "x TXT \"v=spf1 -all\"\n", "\"v=spf1 -all\"", kString},
+        {"django", "{% if user %}x{% endif %}", "if", kKeyword},
+        {"django", "{# c #}<p>", "{# c #}", kComment},
+        {"django", "{{ name|upper }}", "name", kVariable},
+        {"django", "{{ name|upper }}", "upper", kBuiltIn},
+        {"django", "<a href=\"/x\">", "a", kTag},
+        {"django", "<a href=\"/x\">", "href", kVariable},
+        {"django", "<a href=\"/x\">", "\"/x\"", kString},
+        {"django", "{% comment %}\nhidden\n{% endcomment %}<p>", "hidden", kComment},
+        {"django", "<!-- a\nb -->\n<p>", "b -->", kComment},
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE(std::string(c.language) + ": " + c.word);
@@ -101,6 +139,38 @@ TEST(CodeEditor, EachLanguageColoursItsOwnWords) {
         EXPECT_EQ(look.paper, kBackground);
         EXPECT_EQ(look.italic, c.color == kComment);
     }
+}
+
+// Our lexers style from the line an edit touched, starting in the state the line before
+// ended in: an edit below an open block comment keeps the comment's lines comments, and
+// closing the comment restyles what follows.
+TEST(CodeEditor, AnEditRestylesFromItsLineInTheStateOfTheLineBefore) {
+    CodeEditorOptions options;
+    options.language = QStringLiteral("sas");
+    std::unique_ptr<QsciScintilla> editor(createCodeEditor(options));
+    editor->setText(QStringLiteral("/* open\nstill\nrun;\n"));
+    const auto styleAt = [&](const char* word) {
+        const long at = editor->text().toUtf8().indexOf(word);
+        EXPECT_GE(at, 0) << word;
+        return int(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                         static_cast<unsigned long>(at)));
+    };
+    const auto colourFromLine = [&](int line) {
+        const long from = editor->positionFromLineIndex(line, 0);
+        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, from, -1L);
+    };
+    colourFromLine(0);
+    const int comment = styleAt("open");
+    EXPECT_EQ(styleAt("run"), comment);
+
+    editor->insertAt(QStringLiteral("data "), 2, 0);
+    colourFromLine(2);
+    EXPECT_EQ(styleAt("data"), comment) << "the comment is still open";
+
+    editor->insertAt(QStringLiteral(" */"), 1, 5);
+    colourFromLine(1);
+    EXPECT_NE(styleAt("data"), comment);
+    EXPECT_EQ(lookOf(*editor, QStringLiteral("data")).color, kKeyword);
 }
 
 TEST(CodeEditor, TheFrameHasLineNumbersAFoldColumnAndTheDocumentSize) {

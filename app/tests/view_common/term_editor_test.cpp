@@ -9,6 +9,7 @@
 
 #include "view/common/term_editor.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
@@ -123,6 +124,32 @@ TEST_F(TermEditorTest, SavingWritesLinesJoinedWithLineFeedsAndSaysSo) {
     EXPECT_EQ(QString::fromUtf8(readFile(path)),
               "127.0.0.1 localhost\n::1 本机\n10.0.0.1 db\n# note");
     EXPECT_TRUE(editor->isVisible());
+}
+
+// The languages QScintilla has no grammar for get lexers of our own, .html the HAML one
+// and .sass the SAS one, as the extension table says; the document comes out styled.
+TEST_F(TermEditorTest, EachExtensionOfTheTableWithoutAQScintillaGrammarGetsItsLexer) {
+    const struct {
+        const char* name;
+        const char* sample;
+        const char* lexer;
+    } cases[] = {
+        {"index.html", "%p Hello\n", "HAML"},    {"page.haml", "%p Hello\n", "HAML"},
+        {"style.sass", "data x; run;\n", "SAS"}, {"site.nginx", "server { }\n", "nginx"},
+        {"zone.dns", "$TTL 3600\n", "DNS"},      {"base.django", "{% block x %}\n", "Django"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = root() + "/" + c.name;
+        writeFile(path, c.sample);
+        open(path);
+        ASSERT_NE(code()->lexer(), nullptr);
+        EXPECT_STREQ(code()->lexer()->language(), c.lexer);
+        code()->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+        // The sample's first word is a tag, keyword, directive or meta word, never plain.
+        EXPECT_NE(code()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1UL), 0L);
+        editor.reset();
+    }
 }
 
 TEST_F(TermEditorTest, AMissingFileOpensEmptyAndSavingCreatesIt) {

@@ -1,5 +1,10 @@
 #include "view/common/code_editor.h"
 
+#include "view/common/lexers/django_lexer.h"
+#include "view/common/lexers/dns_lexer.h"
+#include "view/common/lexers/haml_lexer.h"
+#include "view/common/lexers/nginx_lexer.h"
+#include "view/common/lexers/sas_lexer.h"
 #include "view/common/shell_word_lexer.h"
 
 #include <Qsci/qscilexerbash.h>
@@ -107,8 +112,8 @@ struct LanguageLexer {
     LexerFactory create;
 };
 
-const std::array<LanguageLexer, 20>& languageLexers() {
-    static const std::array<LanguageLexer, 20> table = {{
+const std::array<LanguageLexer, 25>& languageLexers() {
+    static const std::array<LanguageLexer, 25> table = {{
         {"bash", make<QsciLexerBash>()},
         {"json", make<QsciLexerJSON>()},
         {"yaml", make<QsciLexerYAML>()},
@@ -134,6 +139,12 @@ const std::array<LanguageLexer, 20>& languageLexers() {
         {"dart", keywordCpp("Dart", kDartKeywords, kDartBuiltIns)},
         {"go", keywordCpp("Go", kGoKeywords, kGoBuiltIns)},
         {"swift", keywordCpp("Swift", kSwiftKeywords, kSwiftBuiltIns)},
+        // No grammar in QScintilla: lexers of our own.
+        {"haml", make<HamlLexer>()},
+        {"sas", make<SasLexer>()},
+        {"nginx", make<NginxLexer>()},
+        {"dns", make<DnsLexer>()},
+        {"django", make<DjangoLexer>()},
     }};
     return table;
 }

@@ -1,5 +1,7 @@
 #include "view/common/shell_word_lexer.h"
 
+#include "view/common/lexers/line_lexer.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <array>
@@ -11,12 +13,6 @@ constexpr std::array<std::string_view, 22> kShellKeywords = {
     "if",    "then",     "else",  "elif",   "fi",   "for",      "while",  "until",
     "do",    "done",     "case",  "esac",   "in",   "function", "select", "return",
     "break", "continue", "local", "export", "time", "coproc"};
-
-bool isWordByte(char byte) {
-    const auto c = static_cast<unsigned char>(byte);
-    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') || c == '_';
-}
 
 bool isOperatorByte(char byte) {
     return std::string_view("|&;<>()!=").find(byte) != std::string_view::npos;
@@ -31,23 +27,6 @@ bool allDigits(const QByteArray& word) {
     return !word.isEmpty();
 }
 
-// The end of a quoted string that starts at `from` (its opening quote), past the closing
-// quote or at the end of the text; a double-quoted string lets a backslash escape.
-qsizetype quotedEnd(const QByteArray& text, qsizetype from) {
-    const char quote = text.at(from);
-    qsizetype at = from + 1;
-    while (at < text.size()) {
-        if (quote == '"' && text.at(at) == '\\' && at + 1 < text.size()) {
-            at += 2;
-            continue;
-        }
-        if (text.at(at++) == quote) {
-            break;
-        }
-    }
-    return at;
-}
-
 // The end of a parameter expansion that starts at `from` (its "$").
 qsizetype expansionEnd(const QByteArray& text, qsizetype from) {
     qsizetype at = from + 1;
@@ -59,7 +38,7 @@ qsizetype expansionEnd(const QByteArray& text, qsizetype from) {
         std::string_view("?$!#@*-0123456789").find(text.at(at)) != std::string_view::npos) {
         return at + 1;
     }
-    while (at < text.size() && isWordByte(text.at(at))) {
+    while (at < text.size() && LineLexer::isWordByte(text.at(at))) {
         ++at;
     }
     return at;
@@ -140,18 +119,19 @@ void ShellWordLexer::styleText(int start, int end) {
     };
     while (at < text.size()) {
         const char byte = text.at(at);
-        const bool wordStart = at == 0 || !isWordByte(text.at(at - 1));
+        const bool wordStart = at == 0 || !LineLexer::isWordByte(text.at(at - 1));
         if (byte == '#' && (at == 0 || text.at(at - 1) == ' ' || text.at(at - 1) == '\t' ||
                             text.at(at - 1) == '\n')) {
             const qsizetype lineEnd = text.indexOf('\n', at);
             styleTo(lineEnd < 0 ? text.size() : lineEnd, Comment);
         } else if (byte == '"' || byte == '\'') {
-            styleTo(quotedEnd(text, at), byte == '"' ? DoubleQuotedString : SingleQuotedString);
+            styleTo(LineLexer::quotedEnd(text, at, text.at(at) == '"'),
+                    byte == '"' ? DoubleQuotedString : SingleQuotedString);
         } else if (byte == '$') {
             styleTo(expansionEnd(text, at), ParameterExpansion);
-        } else if (isWordByte(byte) && wordStart) {
+        } else if (LineLexer::isWordByte(byte) && wordStart) {
             qsizetype wordEnd = at;
-            while (wordEnd < text.size() && isWordByte(text.at(wordEnd))) {
+            while (wordEnd < text.size() && LineLexer::isWordByte(text.at(wordEnd))) {
                 ++wordEnd;
             }
             styleTo(wordEnd, _styleOfWord(text.mid(at, wordEnd - at)));
