@@ -69,6 +69,17 @@ TEST(CatalogueTableCheck, DamagedCopiesFailNamingTheRow) {
         {"a frequent description on one row more",
          [](QStringList& lines) { setField(lines, 6, 2, u"显示版本信息"_qs); },
          u":6: row 6: \"显示版本信息\": not expected on this row"_qs},
+        {"a description copied onto another command's row",
+         [](QStringList& lines) { setField(lines, 1500, 2, fields(lines, 1000)[2]); },
+         u":1500: row 1500: the description of row 1000 (\"解压.gz格式的压缩文件\") stands on "
+         u"this row too"_qs},
+        {"a known repeat copied onto a row of its own",
+         [](QStringList& lines) { setField(lines, 2400, 2, fields(lines, 2362)[2]); },
+         u":2400: row 2400: the description of row 2362 (\"只使用IPv4地址\") stands on this "
+         u"row too"_qs},
+        {"the two-character description lengthened",
+         [](QStringList& lines) { setField(lines, 340, 2, u"清屏幕"_qs); },
+         u": characters of the shortest description: 3 where the catalogue has 2"_qs},
         {"a blank at a description's end",
          [](QStringList& lines) { setField(lines, 2000, 2, fields(lines, 2000)[2] + u' '); },
          u":2000: row 2000: the description begins or ends with a blank"_qs},

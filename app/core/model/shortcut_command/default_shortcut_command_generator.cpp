@@ -8,7 +8,8 @@
 // figure the catalogue is known by (row order, lengths, repeats, leading words, characters,
 // blanks), prints each figure beside its target and names the line, row and figure of every
 // difference on stderr. Any difference exits 1 and writes nothing, so a damaged edit (a lost
-// row, a stripped blank, a dash retyped) fails the build.
+// row, a stripped blank, a dash retyped, a description copied onto another row) fails the
+// build.
 //
 // The texts become narrow literals with their lengths in bytes. Every byte from 0x80, every
 // quote and every backslash is written as a three-digit octal escape: an octal escape ends
@@ -351,6 +352,12 @@ std::map<std::u32string, std::vector<int>> checkTexts(const std::vector<Row>& ro
     expectRows(report, rows, column.name + "s of " + std::to_string(column.longest) + " characters",
                {column.longestRow},
                [&column](const Row& row) { return (row.*column.text).size() == column.longest; });
+    std::size_t shortest = column.longest;
+    for (const auto& row : rows) {
+        shortest = std::min(shortest, (row.*column.text).size());
+    }
+    report.figure("characters of the shortest " + column.name, static_cast<long long>(shortest),
+                  static_cast<long long>(column.shortest));
 
     Repeats repeats{0, 0, 0};
     for (const auto& [text, listed] : rowsByText) {
@@ -537,6 +544,91 @@ void checkDescriptions(const std::vector<Row>& rows, Report& report) {
         expectRows(report, rows, "\"" + utf8(text) + "\"", listed,
                    [&text](const Row& row) { return row.description == text; });
     }
+    // A description copied onto another command's row: every description on more than one
+    // row stands on the rows of one of the known repeats, the frequent ones above and these.
+    std::vector<std::vector<int>> repeats = {{3, 1443},
+                                             {48, 633},
+                                             {49, 3140},
+                                             {56, 1955},
+                                             {94, 1101},
+                                             {119, 1282},
+                                             {151, 3076},
+                                             {203, 1943},
+                                             {209, 303, 1479, 1724},
+                                             {240, 2052},
+                                             {242, 2058, 3127},
+                                             {246, 606},
+                                             {263, 1414, 1750},
+                                             {332, 845},
+                                             {382, 1014},
+                                             {383, 1012},
+                                             {407, 2746},
+                                             {420, 1995, 2165},
+                                             {422, 1177, 1744},
+                                             {497, 2588, 2611},
+                                             {509, 2612},
+                                             {514, 2561, 2613},
+                                             {540, 1069},
+                                             {541, 1070},
+                                             {586, 1957},
+                                             {664, 863},
+                                             {690, 700, 1889, 2183},
+                                             {737, 1190, 1819},
+                                             {738, 1818},
+                                             {767, 1428},
+                                             {792, 1966},
+                                             {1001, 2921},
+                                             {1002, 2920},
+                                             {1114, 1465, 2504, 2824},
+                                             {1116, 2828},
+                                             {1163, 1784},
+                                             {1225, 1313, 2822},
+                                             {1318, 2035},
+                                             {1463, 1845, 2830},
+                                             {1545, 2862},
+                                             {1580, 3030},
+                                             {1715, 2340},
+                                             {1740, 2160},
+                                             {1785, 2065},
+                                             {1789, 2955},
+                                             {1883, 2541},
+                                             {1956, 2317},
+                                             {1976, 2994},
+                                             {1993, 2481},
+                                             {2003, 2500},
+                                             {2045, 2829},
+                                             {2067, 2623},
+                                             {2272, 2281},
+                                             {2362, 2594, 2608},
+                                             {2363, 2595, 2609}};
+    for (const auto& [text, listed] : frequent) {
+        repeats.push_back(listed);
+    }
+    std::map<int, std::size_t> repeatOfRow;
+    for (std::size_t i = 0; i < repeats.size(); ++i) {
+        for (const int row : repeats[i]) {
+            repeatOfRow[row] = i;
+        }
+    }
+    for (const auto& [text, listed] : rowsByDescription) {
+        if (listed.size() < 2) {
+            continue;
+        }
+        // The copy is measured against the known repeat the text belongs to, if any.
+        const auto known = std::find_if(listed.begin(), listed.end(),
+                                        [&](int row) { return repeatOfRow.count(row) > 0; });
+        const int original = known != listed.end() ? *known : listed.front();
+        for (const int row : listed) {
+            const auto repeat = repeatOfRow.find(row);
+            const bool belongs = known != listed.end() && repeat != repeatOfRow.end() &&
+                                 repeat->second == repeatOfRow.at(original);
+            if (row != original && !belongs) {
+                report.atRow(rows[row - 1], "the description of row " + std::to_string(original) +
+                                                " (\"" + utf8(text) + "\") stands on this row too");
+            }
+        }
+    }
+
     // The other repeats are few and small: a description on many rows says too little.
     for (const auto& [text, listed] : rowsByDescription) {
         if (listed.size() > 8 && named.count(text) == 0) {
