@@ -7,9 +7,22 @@ if(KORVANE_WERROR)
     add_compile_options(-Werror)
 endif()
 
-if(KORVANE_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# ON (or address): AddressSanitizer with leak checks and UndefinedBehaviorSanitizer, the tree CI
+# runs every test in. thread: ThreadSanitizer, for the threaded tests of scripts/stress.
+# UBSan's checks recover, so that a report inside a system header can be suppressed by name
+# (scripts/ubsan.supp); UBSAN_OPTIONS=halt_on_error=1 stops at every other one.
+set(KORVANE_SANITIZE OFF CACHE STRING "Sanitizers: OFF, ON (address and undefined) or thread")
+if(KORVANE_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+    add_link_options(-fsanitize=thread)
+elseif(KORVANE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fsanitize-recover=undefined -O1)
     add_link_options(-fsanitize=address,undefined)
+    # gcc 12 at -O1 under ASan reports std::optional members as maybe used uninitialized
+    # where every path sets them first.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # Line tables are all that a sanitizer's or libFuzzer's report needs to name files and lines,
