@@ -37,6 +37,11 @@ extern const char* const kPeerDir = "@KORVANE_PEER_DIR@";
 extern const char* const kDeclaredPeers = "@peers@";
 }
 ]=] @ONLY)
+    # The sanitizers look their default options up in the program itself, never in an
+    # archive: every test program compiles them in (they read its kSourceDir).
+    if(KORVANE_SANITIZE)
+        list(APPEND setup ${PROJECT_SOURCE_DIR}/testing/src/sanitizer_options.cpp)
+    endif()
     add_executable(${target} ${ARG_SOURCES} ${setup})
     if(ARG_QT)
         target_link_libraries(${target} PRIVATE korvane_test_main_qt)
