@@ -1,11 +1,13 @@
-// Taps, double taps, drags and secondary taps on a view, with real mouse events and real
-// pauses between them.
+// Taps, double taps, long presses, drags and secondary taps on a view, with real mouse
+// and touch events and the gestures' time stepped between them.
 #include "view_support.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,14 +28,14 @@ protected:
     // The centre of a cell, in the cell area.
     static QPoint at(int column, int line) { return QPoint(column * 8 + 4, line * 17 + 8); }
 
-    // A press and a release, after a real pause (QTest's own delay only moves the events'
-    // timestamps).
+    // A press and a release, after `pauseMs` of the gestures' time (QTest's own delay only
+    // moves the events' timestamps).
     void click(QPoint position, int pauseMs = 0, Qt::MouseButton button = Qt::LeftButton) {
-        if (pauseMs > 0) {
-            QTest::qWait(pauseMs);
-        }
+        pass(pauseMs);
         QTest::mouseClick(cells(), button, Qt::NoModifier, position);
     }
+
+    void pass(int ms) { harness.gestureClock.advance(ms); }
 
     void drag(QPoint from, const std::vector<QPoint>& through) {
         QTest::mousePress(cells(), Qt::LeftButton, Qt::NoModifier, from);
@@ -62,16 +64,16 @@ struct DoubleTapCase {
 TEST_F(TerminalGesturesTest, ASecondTapSoonAndNearSelectsTheWordUnderIt) {
     harness.write(U"alpha beta gamma delta");
     const DoubleTapCase cases[] = {
-        // A second tap at once is inside the window however slow the machine; only the
-        // late one waits, and only past the window's end.
-        {"soon and near", 0, 50, BufferRangeLine({6, 0}, {10, 0})},
-        {"too late", TerminalGestures::kDoubleTapTimeoutMs + 150, 50, std::nullopt},
+        {"at once and near", 0, 50, BufferRangeLine({6, 0}, {10, 0})},
+        {"just inside the window", TerminalGestures::kDoubleTapTimeoutMs - 1, 50,
+         BufferRangeLine({6, 0}, {10, 0})},
+        {"as the window closes", TerminalGestures::kDoubleTapTimeoutMs, 50, std::nullopt},
         {"too far", 0, 150, std::nullopt},
     };
     for (const DoubleTapCase& c : cases) {
         harness.view->controller().clearSelection();
         // Far enough apart in time that no earlier tap completes this one.
-        QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
+        pass(TerminalGestures::kDoubleTapTimeoutMs);
         const QPoint first = at(2, 0);
         click(first);
         click(first + QPoint(c.distance, 0), c.pauseMs);
@@ -87,7 +89,7 @@ TEST_F(TerminalGesturesTest, ADoubleTapOnASeparatorTakesTheWordToItsLeft) {
     EXPECT_EQ(selection(), BufferRangeLine({0, 0}, {3, 0})) << "the space after foo";
     EXPECT_EQ(harness.renderer().selectedText(), U"foo");
 
-    QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
+    pass(TerminalGestures::kDoubleTapTimeoutMs);
     click(at(2, 1));
     click(at(2, 1));
     EXPECT_FALSE(selection()) << "the second of two spaces has no word; the first tap cleared";
@@ -116,11 +118,18 @@ TEST_F(TerminalGesturesTest, ADragSelectsItsCellsAndHandsTheTextToTheHook) {
 
 TEST_F(TerminalGesturesTest, ALongTouchPressSelectsWordsAndAHeldMouseButtonDoesNot) {
     harness.write(U"alpha beta gamma\r\nsecond line of words");
-    QPointingDevice* finger = QTest::createTouchDevice();
+    // QTest registers the device but leaves it to the caller to delete.
+    const std::unique_ptr<QPointingDevice> ownedFinger(QTest::createTouchDevice());
+    QPointingDevice* finger = ownedFinger.get();
+    harness.view->controller().setSelection(harness.terminal.buffer().createAnchor(0, 1),
+                                            harness.terminal.buffer().createAnchor(3, 1));
     QTest::touchEvent(cells(), finger).press(0, at(7, 0), cells());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return selection() == BufferRangeLine({6, 0}, {10, 0});
-    })) << "beta";
+    pass(TerminalGestures::kPressDeadlineMs);
+    EXPECT_FALSE(selection()) << "the tap's down at its deadline clears the selection";
+    pass(TerminalGestures::kLongPressMs - TerminalGestures::kPressDeadlineMs - 1);
+    EXPECT_FALSE(selection()) << "not yet a long press";
+    pass(1);
+    EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {10, 0})) << "beta";
     QTest::touchEvent(cells(), finger).move(0, at(9, 1), cells());
     EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {11, 1})) << "from beta to the end of \"line\"";
     QTest::touchEvent(cells(), finger).release(0, at(9, 1), cells());
@@ -129,15 +138,15 @@ TEST_F(TerminalGesturesTest, ALongTouchPressSelectsWordsAndAHeldMouseButtonDoesN
 
     QTest::touchEvent(cells(), finger).press(0, at(1, 1), cells());
     QTest::touchEvent(cells(), finger).move(0, at(12, 1), cells());
-    QTest::qWait(TerminalGestures::kLongPressMs + 200);
+    pass(TerminalGestures::kLongPressMs);
     QTest::touchEvent(cells(), finger).release(0, at(12, 1), cells());
     EXPECT_EQ(selection(), BufferRangeLine({6, 0}, {11, 1})) << "a moving finger neither drags "
                                                                 "nor long-presses";
 
     harness.view->controller().clearSelection();
-    QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
+    pass(TerminalGestures::kDoubleTapTimeoutMs);
     QTest::mousePress(cells(), Qt::LeftButton, Qt::NoModifier, at(7, 0));
-    QTest::qWait(TerminalGestures::kLongPressMs + 200);
+    pass(TerminalGestures::kLongPressMs);
     QTest::mouseRelease(cells(), Qt::LeftButton, Qt::NoModifier, at(7, 0));
     EXPECT_FALSE(selection()) << "a mouse button held still is a tap";
 }
@@ -149,7 +158,7 @@ TEST_F(TerminalGesturesTest, ATapClearsASelectionWithoutTakingTheFocus) {
     click(at(1, 1));
     EXPECT_FALSE(selection());
     EXPECT_FALSE(harness.view->hasFocus());
-    QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
+    pass(TerminalGestures::kDoubleTapTimeoutMs);
     click(at(1, 1));
     EXPECT_TRUE(harness.view->hasFocus()) << "without a selection a tap takes the focus";
 }
@@ -182,12 +191,22 @@ TEST_F(TerminalGesturesTest, WhileTheHostTakesTheMouseTapsBecomeReports) {
     harness.write(U"\033[?1000h\033[?1006h");
     Buffer& buffer = harness.terminal.buffer();
     harness.view->controller().setSelection(buffer.createAnchor(0, 0), buffer.createAnchor(3, 0));
-    QTest::qWait(TerminalGestures::kDoubleTapTimeoutMs + 100);
+    pass(TerminalGestures::kDoubleTapTimeoutMs);
     click(at(4, 2));
     EXPECT_EQ(harness.takeSent(), "\033[<0;5;3M\033[<0;5;3m");
     EXPECT_FALSE(selection()) << "the tap-down action still runs";
     click(at(4, 2));
     EXPECT_EQ(harness.takeSent(), "\033[<0;5;3M") << "the tap that completes a double tap";
+
+    // A held button's press is reported at the tap's deadline, its release when it comes.
+    pass(TerminalGestures::kDoubleTapTimeoutMs);
+    QTest::mousePress(cells(), Qt::LeftButton, Qt::NoModifier, at(6, 3));
+    pass(TerminalGestures::kPressDeadlineMs - 1);
+    EXPECT_EQ(harness.takeSent(), "");
+    pass(1);
+    EXPECT_EQ(harness.takeSent(), "\033[<0;7;4M");
+    QTest::mouseRelease(cells(), Qt::LeftButton, Qt::NoModifier, at(6, 3));
+    EXPECT_EQ(harness.takeSent(), "\033[<0;7;4m");
 
     secondaryTaps.clear();
     click(at(9, 1), 0, Qt::RightButton);
@@ -210,15 +229,16 @@ TEST_F(TerminalGesturesTest, ADragNearTheBottomEdgeScrollsSevenRowsAndStopsAtThe
     harness.settle();
     const QPoint bottomZone(40, 600 - 3 * 17);
     drag(at(2, 10), {bottomZone});
-    QTest::qWait(400);
-    EXPECT_EQ(scroll.value(), 7 * 17);
+    QElapsedTimer sinceScroll;
+    sinceScroll.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll.value() == 7 * 17; })) << scroll.value();
 
-    const int nearEnd = scroll.maximum() - 30;
-    scroll.setValue(nearEnd);
-    QTest::qWait(TerminalGestures::kPressDeadlineMs + 100);
+    // The view scrolls at most once every 100 ms of wall time; the second drag comes later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceScroll.hasExpired(100); }));
+    scroll.setValue(scroll.maximum() - 30);
     drag(at(2, 10), {bottomZone});
-    QTest::qWait(400);
-    EXPECT_EQ(scroll.value(), scroll.maximum()) << "no further than the end";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll.value() == scroll.maximum(); }))
+        << "up to the end: " << scroll.value();
 }
 
 }  // namespace

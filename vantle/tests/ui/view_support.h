@@ -1,9 +1,11 @@
 #pragma once
 // A terminal in a view on the offscreen platform, with what it sends to the host and its
-// size changes recorded, and the frames it schedules waited for.
+// size changes recorded, the frames it schedules waited for, and its gestures' time
+// stepped by the test.
 
 #include "paint_support.h"
 #include "screen_check.h"
+#include "stepped_gesture_clock.h"
 
 #include "vantle/terminal.h"
 #include "vantle/ui/terminal_view.h"
@@ -51,7 +53,8 @@ public:
         terminal.onSizeChange = [this](int columns, int rows, int width, int height) {
             sizeChanges.push_back({columns, rows, width, height});
         };
-        view = std::make_unique<TerminalView>(terminal, paint_test::testTheme(), style);
+        view = std::make_unique<TerminalView>(terminal, paint_test::testTheme(), style, nullptr,
+                                              gestureClock);
         view->resize(size);
     }
 
@@ -100,6 +103,7 @@ public:
     Terminal terminal;
     std::string sent;
     std::vector<SizeChange> sizeChanges;
+    SteppedGestureClock gestureClock;
     std::unique_ptr<TerminalView> view;
 };
 

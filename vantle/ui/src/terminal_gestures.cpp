@@ -22,18 +22,13 @@ bool isTouch(const QMouseEvent& event) {
 
 }  // namespace
 
-TerminalGestures::TerminalGestures(TerminalGestureHandler& handler, QObject* parent)
-    : QObject(parent), _handler(handler) {
-    _pressDeadline.setSingleShot(true);
-    _pressDeadline.setInterval(kPressDeadlineMs);
-    connect(&_pressDeadline, &QTimer::timeout, this, &TerminalGestures::reportTapDown);
-    _longPress.setSingleShot(true);
-    _longPress.setInterval(kLongPressMs);
-    connect(&_longPress, &QTimer::timeout, this, &TerminalGestures::startLongPress);
-    _doubleTapTimer.setSingleShot(true);
-    _doubleTapTimer.setInterval(kDoubleTapTimeoutMs);
-    connect(&_doubleTapTimer, &QTimer::timeout, this, [this] { _lastTapPosition.reset(); });
-}
+TerminalGestures::TerminalGestures(TerminalGestureHandler& handler, GestureClock& clock,
+                                   QObject* parent)
+    : QObject(parent),
+      _handler(handler),
+      _pressDeadline(clock.timer(kPressDeadlineMs, [this] { reportTapDown(); })),
+      _longPress(clock.timer(kLongPressMs, [this] { startLongPress(); })),
+      _doubleTapTimer(clock.timer(kDoubleTapTimeoutMs, [this] { _lastTapPosition.reset(); })) {}
 
 void TerminalGestures::press(const QMouseEvent& event) {
     if (_press) {
@@ -49,9 +44,9 @@ void TerminalGestures::press(const QMouseEvent& event) {
         .down = detailsOf(event),
         .touch = isTouch(event),
     };
-    _pressDeadline.start();
+    _pressDeadline->start();
     if (_press->touch && _press->primary) {
-        _longPress.start();
+        _longPress->start();
     }
 }
 
@@ -69,13 +64,13 @@ void TerminalGestures::move(const QMouseEvent& event) {
     }
     const double moved = distance(event.position(), _press->down.localPosition);
     if (_press->primary && !_press->touch && moved > kPanSlop) {
-        _pressDeadline.stop();
+        _pressDeadline->stop();
         _press->dragging = true;
         _handler.onDragStart(_press->down);
         _handler.onDragUpdate(detailsOf(event));
     } else if (moved > kTapSlop) {
-        _pressDeadline.stop();
-        _longPress.stop();
+        _pressDeadline->stop();
+        _longPress->stop();
         _press.reset();
     }
 }
@@ -84,8 +79,8 @@ void TerminalGestures::release(const QMouseEvent& event) {
     if (!_press || event.button() != _press->button) {
         return;
     }
-    _pressDeadline.stop();
-    _longPress.stop();
+    _pressDeadline->stop();
+    _longPress->stop();
     if (_press->dragging) {
         _press.reset();
         _handler.onDragEnd();
@@ -132,10 +127,10 @@ void TerminalGestures::startLongPress() {
 
 void TerminalGestures::primaryTapDown(const TerminalTapDetails& details) {
     _handler.onTapDown(details);
-    if (_doubleTapTimer.isActive() && _lastTapPosition &&
+    if (_doubleTapTimer->isActive() && _lastTapPosition &&
         distance(details.globalPosition, *_lastTapPosition) <= kDoubleTapSlop) {
         _handler.onDoubleTapDown(details);
-        _doubleTapTimer.stop();
+        _doubleTapTimer->stop();
         _lastTapPosition.reset();
         _doubleTap = true;
     }
@@ -145,7 +140,7 @@ void TerminalGestures::primaryTapUp(const TerminalTapDetails& details) {
     if (!_doubleTap) {
         _handler.onSingleTapUp(details);
         _lastTapPosition = details.globalPosition;
-        _doubleTapTimer.start();
+        _doubleTapTimer->start();
     }
     _doubleTap = false;
 }

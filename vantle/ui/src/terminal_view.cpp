@@ -22,14 +22,14 @@ constexpr int kAutoScrollDurationMs = 150;
 }  // namespace
 
 TerminalView::TerminalView(Terminal& terminal, TerminalTheme theme, TerminalStyle textStyle,
-                           QWidget* parent)
+                           QWidget* parent, GestureClock& gestureClock)
     : QAbstractScrollArea(parent),
       _terminal(&terminal),
       _theme(std::move(theme)),
       _ownController(std::make_unique<TerminalController>()),
       _controller(_ownController.get()),
       _gestureHandler(*this),
-      _gestures(_gestureHandler) {
+      _gestures(_gestureHandler, gestureClock) {
     setFrameShape(QFrame::NoFrame);
     // Focus comes from a tap that clears no selection, or from the keyboard; a click that
     // only clears a selection leaves it where it is.

@@ -15,12 +15,15 @@
 //
 // A press of another button while one is held is not looked at. Touch reaches the view
 // as the mouse events Qt makes of it, told apart by their pointer type: a finger taps and
-// long-presses but never drags, and a mouse never long-presses.
+// long-presses but never drags, and a mouse never long-presses. The three times are kept
+// by the clock the gestures are given, the system's unless a caller steps its own.
+
+#include "vantle/ui/gesture_clock.h"
 
 #include <QObject>
 #include <QPointF>
-#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class QMouseEvent;
@@ -46,7 +49,10 @@ public:
     static constexpr double kTapSlop = 18;
     static constexpr double kPanSlop = 2;
 
-    explicit TerminalGestures(TerminalGestureHandler& handler, QObject* parent = nullptr);
+    // The clock outlives the gestures.
+    explicit TerminalGestures(TerminalGestureHandler& handler,
+                              GestureClock& clock = GestureClock::system(),
+                              QObject* parent = nullptr);
 
     void press(const QMouseEvent& event);
     void move(const QMouseEvent& event);
@@ -70,9 +76,9 @@ private:
 
     TerminalGestureHandler& _handler;
     std::optional<Press> _press;
-    QTimer _pressDeadline;
-    QTimer _longPress;
-    QTimer _doubleTapTimer;
+    std::unique_ptr<GestureTimer> _pressDeadline;
+    std::unique_ptr<GestureTimer> _longPress;
+    std::unique_ptr<GestureTimer> _doubleTapTimer;
     std::optional<QPointF> _lastTapPosition;
     bool _doubleTap = false;
 };

@@ -68,9 +68,9 @@ public:
         std::function<void(const TerminalTapDetails& details, CellOffset cell)>;
 
     // The theme's background fills the whole view; the text style gives font and line
-    // height.
+    // height. The pointer gestures keep time by the gesture clock, which outlives the view.
     TerminalView(Terminal& terminal, TerminalTheme theme, TerminalStyle textStyle,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, GestureClock& gestureClock = GestureClock::system());
     ~TerminalView() override;
 
     Terminal& terminal() const { return *_terminal; }
