@@ -8,13 +8,11 @@
 
 namespace {
 
-// A child of the application object, so that it lives on the UI thread and dies with the
-// application; workers read it only under the mutex.
-class UiThreadAnchor;
-
 struct AnchorState {
     std::mutex mutex;
-    UiThreadAnchor* anchor = nullptr;
+    // A child of the application object, so that it lives on the UI thread and posted work
+    // dies with the application; workers read it only under the mutex.
+    QObject* anchor = nullptr;
 };
 
 // Never destroyed: a worker thread may still post while the process exits.
@@ -23,14 +21,14 @@ AnchorState& anchorState() {
     return *state;
 }
 
-class UiThreadAnchor : public QObject {
-public:
-    using QObject::QObject;
-    ~UiThreadAnchor() override {
-        std::lock_guard lock(anchorState().mutex);
-        anchorState().anchor = nullptr;
-    }
-};
+// The first thing the application's destructor does. Qt frees its event dispatcher later in
+// that destructor, and a post wakes the dispatcher after leaving Qt's own lock: a worker still
+// posting then would wake a freed dispatcher. Past this point nothing posts, and a post still
+// under way holds the mutex until it is through.
+void detachUiThreadAnchor() {
+    std::lock_guard lock(anchorState().mutex);
+    anchorState().anchor = nullptr;
+}
 
 }  // namespace
 
@@ -38,7 +36,8 @@ void ensureUiThreadAnchor() {
     auto& state = anchorState();
     std::lock_guard lock(state.mutex);
     if (state.anchor == nullptr && QCoreApplication::instance() != nullptr) {
-        state.anchor = new UiThreadAnchor(QCoreApplication::instance());
+        state.anchor = new QObject(QCoreApplication::instance());
+        qAddPostRoutine(detachUiThreadAnchor);
     }
 }
 
