@@ -124,6 +124,7 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
                                                QPointer<TermOutputEvents> events) {
     vantle::Terminal& terminal = *model->terminal;
     std::shared_ptr<SshClient> client;
+    bool wired = false;
     std::optional<SshError::Kind> failureKind;
     QString failure;
     try {
@@ -167,6 +168,16 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         if (road == Road::Reconnect) {
             model->sshSession = shell;
         }
+        if (model->isClosed()) {
+            co_return End::Abandoned;
+        }
+        // The shell's first output (the prompt) may come right behind its opening: the screen
+        // listens before anything else is awaited, or that output would reach no one.
+        terminal.buffer().clear();
+        terminal.buffer().setCursor(0, 0);
+        model->_wiring =
+            wireShell(model->terminal, model->id, shell, model->host->encoding, events);
+        wired = true;
         std::shared_ptr<SftpClient> sftp = co_await client->openSftp();
         if (road == Road::Reconnect) {
             model->sftpClient = sftp;
@@ -174,10 +185,6 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         if (model->isClosed()) {
             co_return End::Abandoned;
         }
-        terminal.buffer().clear();
-        terminal.buffer().setCursor(0, 0);
-        model->_wiring =
-            wireShell(model->terminal, model->id, shell, model->host->encoding, events);
         model->sshClient = client;
         model->sshSession = shell;
         model->status.set(TermStatus::Connected);
@@ -192,6 +199,10 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
     }
     if (client) {
         client->close();
+    }
+    if (wired) {
+        // The shell of this attempt ends with it.
+        model->_wiring.reset();
     }
     if (model->_connecting == client) {
         model->_connecting.reset();

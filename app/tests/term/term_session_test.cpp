@@ -7,6 +7,7 @@
 
 #include "core/logic/host/host_service_logic.h"
 #include "platform/ssh/ssh_client.h"
+#include "testing/sshd_server.h"
 
 #include "vantle/terminal.h"
 
@@ -220,6 +221,16 @@ TEST_F(TermSession, AChangedHostKeyIsRefusedBeforeTheLogin) {
         return readFile(sshd("LOG")).find(controlUser.toStdString()) != std::string::npos;
     }));
     EXPECT_EQ(readFile(sshd("LOG")).find(refusedUser.toStdString()), std::string::npos);
+}
+
+// The server starts its file channel a second late, so the shell's first output (the
+// prompt) arrives while the connect still waits for it: the screen must have been listening.
+TEST_F(TermSession, TheShellsFirstOutputShowsWhileTheFileChannelStillOpens) {
+    KORVANE_START_SSHD(server, "Subsystem sftp sleep 1; exec /usr/lib/openssh/sftp-server");
+    const auto tab = open(secondServerHost(server, QStringLiteral("slowfiles")));
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
+    ASSERT_TRUE(tab->sftpClient);
+    EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
 }
 
 TEST_F(TermSession, ATabClosedWhileConnectingLeavesNothingBehind) {

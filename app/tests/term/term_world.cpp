@@ -116,6 +116,14 @@ std::shared_ptr<HostModel> SshdTermWorld::passwordHost(const QString& id, const 
     return sshdHost(id, qsshd("PASSWORD"), LoginKind::Password, encoding);
 }
 
+std::shared_ptr<HostModel> SshdTermWorld::secondServerHost(const testing_support::PeerEnv& server,
+                                                           const QString& id) {
+    std::ifstream keys(server.get("DIR") + "/known_hosts");
+    std::ofstream(knownHosts(), std::ios::app) << keys.rdbuf();
+    return addHost(id, QString::fromStdString(server.get("HOST")), server.getInt("PORT"),
+                   qsshd("USER"), qsshd("PASSWORD"), LoginKind::Password);
+}
+
 std::shared_ptr<HostModel> SshdTermWorld::keyHost(const QString& id, const QString& keyText,
                                                   std::optional<QString> passphrase) {
     const QString certificate = QStringLiteral("cert-") + id;

@@ -86,6 +86,10 @@ public:
                                         const QString& user = {});
     std::shared_ptr<HostModel> passwordHost(const QString& id,
                                             const QString& encoding = QStringLiteral("utf-8"));
+    // A password host on a server of the test's own (KORVANE_START_SSHD), whose host keys
+    // the product folder then remembers too.
+    std::shared_ptr<HostModel> secondServerHost(const testing_support::PeerEnv& server,
+                                                const QString& id);
     // A key login with a stored certificate "cert-<id>" of that text.
     std::shared_ptr<HostModel> keyHost(const QString& id, const QString& keyText,
                                        std::optional<QString> passphrase);

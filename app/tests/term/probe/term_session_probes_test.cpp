@@ -151,14 +151,6 @@ protected:
     }
 
     // A host of a second server, whose host keys the product folder then remembers too.
-    std::shared_ptr<HostModel> secondServerHost(const testing_support::PeerEnv& server,
-                                                const QString& id) {
-        std::ifstream keys(server.get("DIR") + "/known_hosts");
-        std::ofstream(knownHosts(), std::ios::app) << keys.rdbuf();
-        return addHost(id, QString::fromStdString(server.get("HOST")), server.getInt("PORT"),
-                       qsshd("USER"), qsshd("PASSWORD"), LoginKind::Password);
-    }
-
     void step(int seconds = 1) {
         for (int i = 0; i < seconds; ++i) {
             clock->advance(1s);
