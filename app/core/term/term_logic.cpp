@@ -87,7 +87,23 @@ TermLogic::TermLogic()
       indexState(InstanceRegistry::findOrPut<IndexState>()),
       _dataWritten(std::make_unique<TermOutputEvents>()) {}
 
-TermLogic::~TermLogic() = default;
+TermLogic::~TermLogic() {
+    for (const auto* tabs : {&state->leftTabs, &state->rightTabs}) {
+        for (const auto& [id, model] : tabs->entries()) {
+            _endTab(*model);
+        }
+    }
+}
+
+void TermLogic::_endTab(TermModel& model) {
+    model.close();
+    if (model.sshClient) {
+        model.sshClient->close();
+    }
+    if (model.sshSession) {
+        model.sshSession->close();
+    }
+}
 
 QCoro::Task<std::shared_ptr<TermModel>> TermLogic::createTerm(std::shared_ptr<HostModel> host,
                                                               PaneSide pane) {
@@ -155,13 +171,7 @@ void TermLogic::closeTerm(const QString& id) {
                       .arg(id, QString::fromUtf8(error.what())));
         // A pane's listener fails only after the tab has left that pane; the tab and its
         // connection still end, as a close that went through would leave them.
-        model->close();
-        if (model->sshClient) {
-            model->sshClient->close();
-        }
-        if (model->sshSession) {
-            model->sshSession->close();
-        }
+        _endTab(*model);
     }
     if (state->leftCurrentKey.get() == id && !state->leftTabs.isEmpty()) {
         state->leftCurrentKey.set(state->leftTabs.keys().first());

@@ -34,6 +34,8 @@ enum class PaneSide : int64_t {
 class TermLogic {
 public:
     TermLogic();
+    // Ends the connection of every tab still open, as closing each would: the workspace's
+    // end leaves no connection, thread or waiting reply behind.
     ~TermLogic();
 
     // Start hook: takes the overlay's first height from the window, then loads the
@@ -98,6 +100,8 @@ public:
 
 private:
     QCoro::Task<> _onInit();
+    // Marks the tab closed and ends its connection and shell.
+    static void _endTab(TermModel& model);
     // The tab of the left pane, or null after the "not found" line.
     std::shared_ptr<TermModel> _leftTab(const QString& id) const;
     void _switchBy(int step, const QString& line);

@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -52,6 +53,11 @@ public:
         _threads.push_back({std::move(mailbox), std::move(ended), std::move(thread)});
     }
 
+    int running() const {
+        return int(std::count_if(_threads.begin(), _threads.end(),
+                                 [](const WorkerThread& worker) { return !*worker.ended; }));
+    }
+
 private:
     std::vector<WorkerThread> _threads;
 };
@@ -65,4 +71,8 @@ WorkerThreads& workerThreads() {
 
 void startWorkerThread(std::shared_ptr<WorkerMailbox> mailbox, std::function<void()> body) {
     workerThreads().start(std::move(mailbox), std::move(body));
+}
+
+int runningWorkerThreads() {
+    return workerThreads().running();
 }

@@ -11,3 +11,5 @@ class WorkerMailbox;
 
 // Runs `body` on a new thread; `mailbox` is the worker's, through which it is stopped.
 void startWorkerThread(std::shared_ptr<WorkerMailbox> mailbox, std::function<void()> body);
+// The workers whose body has not returned yet: connections still open or still closing.
+int runningWorkerThreads();

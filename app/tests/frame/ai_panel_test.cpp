@@ -34,6 +34,7 @@ protected:
         panel = menu->aiPanel();
     }
     void TearDown() override {
+        endOpenWork();
         home.reset();
         FrameTest::TearDown();
     }

@@ -8,10 +8,12 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
+#include "core/http/http_service.h"
 #include "core/i18n/messages.h"
 #include "core/model/record_adapters.h"
 #include "core/storage/vesk_helper.h"
 #include "platform/secret/secret_store.h"
+#include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
 #include "view/common/widget_ui_feedback.h"
 #include "view/desktop/home/frame_seams.h"
@@ -22,6 +24,7 @@
 
 #include "vesk/vesk_impl.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,9 +50,28 @@ public:
         UiFeedback::install(std::make_shared<WidgetUiFeedback>());
     }
 
+    // What a test leaves open ends here, while the windows and services are there: a dialog
+    // still asking is dismissed, a request still under way (the notice, the update check) is
+    // aborted. An answer that never came would keep its coroutine, and all it holds, waiting
+    // for ever.
+    static void endOpenWork() {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* overlay = qobject_cast<ModalOverlay*>(widget)) {
+                overlay->finish(ModalOverlay::kDismissed);
+            }
+        }
+        if (const auto http = InstanceRegistry::find<HttpService>()) {
+            http->client().abortAll();
+        }
+        QCoreApplication::processEvents();
+    }
+
 protected:
     void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
+    void TearDown() override {
+        endOpenWork();
+        reset();
+    }
 };
 
 using testing_support::channelDistance;

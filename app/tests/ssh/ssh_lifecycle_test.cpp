@@ -3,7 +3,7 @@
 
 #include "ssh_test_support.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -14,17 +14,24 @@ namespace {
 
 using namespace ssh_test;
 
-// Asks nothing back: every host-key question stays open, as a dialog the user ignores.
+// Asks nothing back: every host-key question stays open, as a dialog the user ignores,
+// until dismiss() closes them all as the user's window would.
 class SilentFeedback : public ScriptedUiFeedback {
 public:
+    SilentFeedback() { _dismissal.setSingleShot(true); }
+
     int hostKeyQuestions = 0;
+    int dismissed = 0;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion) override {
         ++hostKeyQuestions;
-        QTimer never;
-        never.start(std::chrono::hours(24));
-        co_await never;
+        co_await qCoro(&_dismissal, &QTimer::timeout);
+        ++dismissed;
         co_return false;
     }
+    void dismiss() { _dismissal.start(0); }
+
+private:
+    QTimer _dismissal;
 };
 
 TEST(SshLifecycle, CloseDuringTheConnectEndsItAndLeavesNothingBehind) {
@@ -48,6 +55,8 @@ TEST(SshLifecycle, CloseDuringTheConnectEndsItAndLeavesNothingBehind) {
     }
     EXPECT_TRUE(waitUntil([&] { return threadCount() == threads && socketCount() == sockets; }))
         << threadCount() << " threads, " << socketCount() << " sockets";
+    feedback->dismiss();
+    EXPECT_TRUE(waitUntil([&] { return feedback->dismissed == 1; }));
     UiFeedback::install(nullptr);
 }
 

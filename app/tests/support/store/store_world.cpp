@@ -3,7 +3,10 @@
 #include "core/logic/auto_sync.h"
 #include "core/model/record_adapters.h"
 #include "core/storage/vesk_helper.h"
+#include "core/term/term_logic.h"
+#include "core/term/term_state.h"
 #include "platform/secret/secret_store.h"
+#include "platform/ssh/worker_threads.h"
 
 #include "testing/peer.h"
 #include "testing/private_home.h"
@@ -54,6 +57,19 @@ void StoreWorld::SetUp() {
 }
 
 void StoreWorld::TearDown() {
+    settle();
+    // The tabs still open close as the user would close them, while every service is still
+    // there: their workers then answer what still waits on them (a probe's command, a
+    // listing) with "closed", and the test ends once those answers have reached their
+    // coroutines, so that none is left suspended for ever, holding its tab.
+    if (const auto terms = InstanceRegistry::find<TermLogic>()) {
+        for (const auto* pane : {&terms->state->leftTabs, &terms->state->rightTabs}) {
+            for (const QString& id : pane->keys()) {
+                terms->closeTerm(id);
+            }
+        }
+    }
+    waitUntil([] { return runningWorkerThreads() == 0; });
     settle();
     InstanceRegistry::clear();
     vesk::VeskImpl::resetInstance();
