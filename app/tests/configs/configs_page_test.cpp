@@ -4,6 +4,7 @@
 // per-visit loads and the partner links through a stand-in for the desktop's opener.
 
 #include "view/desktop/configs/configs_page.h"
+#include "core/configs/configs_logic.h"
 #include "core/logic/config/config_service_logic.h"
 #include "view/desktop/configs/section_card.h"
 
@@ -50,8 +51,15 @@ protected:
         return page;
     }
 
+    // The shown ones: a rebuild leaves the old cards hidden until they are deleted.
     static QList<SectionCard*> cards(ConfigsPage* page) {
-        return page->findChildren<SectionCard*>();
+        QList<SectionCard*> shown;
+        for (SectionCard* card : page->findChildren<SectionCard*>()) {
+            if (card->isVisible()) {
+                shown.append(card);
+            }
+        }
+        return shown;
     }
 
     static QString titleOf(SectionCard* card) {
@@ -208,6 +216,19 @@ TEST_F(ConfigsPageTest, ListsLoadThreeSecondsAfterRegistrationAndAtEachVisit) {
     waitUntil([&] { return server.requests("GET", "/friends").size() == 3; });
     settle();
     EXPECT_EQ(server.requests("GET", "/groups_qrcode").size(), 3u);
+}
+
+// A rebuild leaves the old content to be deleted on the next turn of the event loop; a page
+// closed before then takes it along, so a list that arrives afterwards reaches neither.
+TEST_F(ConfigsPageTest, APageClosedRightAfterARebuildHearsNothingMore) {
+    ConfigsPage* page = openPage();
+    mainThemeModel().set(kDarkThemeModel);
+    delete page;
+    const auto logic = InstanceRegistry::findOrPut<ConfigsLogic>();
+    logic->state->qrCodes.replace({QRCodeModel{1, QStringLiteral("群"), QString(), 0}});
+    logic->state->friends.clear();
+    settle();
+    EXPECT_TRUE(window.findChildren<ConfigsPage*>().isEmpty());
 }
 
 TEST_F(ConfigsPageTest, APartnerClickHandsItsWebAddressToTheOpenerAndRefusesAFileAddress) {

@@ -163,9 +163,12 @@ void ConfigsPage::_build() {
     column->addWidget(_versionSection());
     column->addStretch();
 
-    // The control whose change brought this rebuild may still be inside its signal.
+    // The control whose change brought this rebuild may still be inside its signal. The old
+    // content stays a child of the page until then, so that a page closed meanwhile takes
+    // it along with the handlers that call back into the page.
     if (QWidget* old = _scroll->takeWidget()) {
         old->hide();
+        old->setParent(this);
         old->deleteLater();
     }
     _scroll->setWidget(content);
