@@ -8,6 +8,7 @@
 #include "ssh_test_support.h"
 #include "task_runner.h"
 #include "testing/private_home.h"
+#include "testing/resident_memory.h"
 
 #include "core/term/term_state.h"
 
@@ -41,17 +42,6 @@ void writeRandom(const QString& path, qint64 bytes) {
         out.write(reinterpret_cast<const char*>(block.data()), size);
         written += size;
     }
-}
-
-qint64 residentBytes() {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-        }
-    }
-    return -1;
 }
 
 // Every file and folder below `root`, as relative paths, with a file's bytes after "=".
@@ -99,7 +89,7 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     const QString source = local("large.bin");
     writeRandom(source, kLargeBytes);
     const QByteArray expected = sha256Of(source);
-    const qint64 residentAtStart = residentBytes();
+    const qint64 residentAtStart = qint64(testing_support::residentBytes());
     qint64 residentMost = residentAtStart;
     QList<int64_t> seen;
 
@@ -110,7 +100,7 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
                      [&] { seen.append(upload->transferred()); });
     ASSERT_TRUE(spinUntil(
         [&] {
-            residentMost = std::max(residentMost, residentBytes());
+            residentMost = std::max(residentMost, qint64(testing_support::residentBytes()));
             return upload->isFinished() || !upload->failure().isEmpty();
         },
         120000));
@@ -127,7 +117,7 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     const auto download = task(1);
     ASSERT_TRUE(spinUntil(
         [&] {
-            residentMost = std::max(residentMost, residentBytes());
+            residentMost = std::max(residentMost, qint64(testing_support::residentBytes()));
             return download->isFinished() || !download->failure().isEmpty();
         },
         120000));
@@ -135,7 +125,8 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     EXPECT_EQ(download->transferred(), kLargeBytes);
     EXPECT_EQ(sha256Of(downloads + "/large.bin"), expected);
     EXPECT_EQ(doneToasts(), 2);
-    EXPECT_LT(residentMost - residentAtStart, kResidentBound);
+    EXPECT_LT(residentMost - residentAtStart,
+              qint64(testing_support::residentBound(kResidentBound)));
     QFile::remove(source);
 }
 

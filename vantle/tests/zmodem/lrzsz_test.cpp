@@ -6,6 +6,7 @@
 #include "support/test_files.h"
 
 #include "testing/private_home.h"
+#include "testing/resident_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ namespace vantle::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::peakResidentBytes;
+using testing_support::resetPeakResident;
+using testing_support::residentBound;
+using testing_support::residentBytes;
 
 struct HostFile {
     std::string name;
@@ -271,7 +276,7 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
         resetPeakResident();
         const uint64_t baseline = residentBytes();
         ASSERT_TRUE(session.finish(kGuard));
-        EXPECT_LT(peakResidentBytes() - baseline, 64 * kMiB);
+        EXPECT_LT(peakResidentBytes() - baseline, residentBound(64 * kMiB));
         EXPECT_EQ(session.application.received, names);
         expectSameFiles(names, host, local);
     }
@@ -283,7 +288,7 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
         resetPeakResident();
         const uint64_t baseline = residentBytes();
         ASSERT_TRUE(session.finish(kGuard));
-        EXPECT_LT(peakResidentBytes() - baseline, 64 * kMiB);
+        EXPECT_LT(peakResidentBytes() - baseline, residentBound(64 * kMiB));
         EXPECT_EQ(session.peer.exitCode(), 0);
         expectSameFiles(names, local, back);
     }

@@ -7,6 +7,7 @@
 #include "support/test_files.h"
 #include "term_world.h"
 
+#include "testing/resident_memory.h"
 #include "testing/small_tmpfs.h"
 
 #include "core/term/terminal_text.h"
@@ -108,11 +109,12 @@ TEST_P(TermZmodemFiles, SzStoresTheFileInTheChosenFolderWithItsProgress) {
     const auto tab = openAtPrompt(QStringLiteral("sz"));
 
     feedback->answerFolder(folder);
-    vantle::testing::resetPeakResident();
-    const uint64_t before = vantle::testing::residentBytes();
+    testing_support::resetPeakResident();
+    const uint64_t before = testing_support::residentBytes();
     ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
         << screen(*tab).toStdString();
-    EXPECT_LT(vantle::testing::peakResidentBytes() - before, 64 * kMebibyte)
+    EXPECT_LT(testing_support::peakResidentBytes() - before,
+              testing_support::residentBound(64 * kMebibyte))
         << "the file went to disk as it came";
 
     const fs::path local = QDir(folder).filePath(QString::fromStdString(name)).toStdString();

@@ -5,25 +5,9 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace vantle::testing {
-namespace {
-
-uint64_t statusField(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(name + ":")) {
-            return std::stoull(line.substr(name.size() + 1)) * 1024;
-        }
-    }
-    throw std::runtime_error("no " + name + " in /proc/self/status");
-}
-
-}  // namespace
-
 void writeRandomFile(const std::filesystem::path& path, uint64_t size, uint32_t seed) {
     std::ofstream file(path, std::ios::binary);
     std::mt19937_64 random(seed);
@@ -61,18 +45,6 @@ std::string sha256Of(const std::filesystem::path& path) {
         text.push_back(kHex[digest[i] & 0x0F]);
     }
     return text;
-}
-
-uint64_t residentBytes() {
-    return statusField("VmRSS");
-}
-
-uint64_t peakResidentBytes() {
-    return statusField("VmHWM");
-}
-
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace vantle::testing
