@@ -57,11 +57,6 @@ extern const char* const kDeclaredPeers = "@peers@";
     if(ARG_PEERS)
         # One fixture starts every peer: each starts once per run whichever tests need it.
         list(APPEND properties FIXTURES_REQUIRED peers LABELS peer)
-        # Every test shares one secret service and stores under the same record ids, so two
-        # at once would overwrite or delete each other's secrets.
-        if("keyring" IN_LIST ARG_PEERS)
-            list(APPEND properties RESOURCE_LOCK keyring)
-        endif()
     elseif(ARG_LABEL)
         list(APPEND properties LABELS ${ARG_LABEL})
     endif()

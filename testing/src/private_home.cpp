@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 namespace testing_support {
 namespace {
 
@@ -49,6 +51,10 @@ std::filesystem::path testRoot() {
 
 void installTestEnvironment(int& argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests share one secret service and store under the same record ids: each process files
+    // its secrets under a service name of its own (the programs it starts inherit it), so
+    // that tests run side by side without overwriting or deleting each other's.
+    setenv("KORVANE_SECRET_SERVICE", ("Korvane-test-" + std::to_string(getpid())).c_str(), 0);
     exportPeerEnvironments();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateHomeListener);
 }

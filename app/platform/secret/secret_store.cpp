@@ -18,7 +18,7 @@ struct JobDeleter {
 
 template <class Job>
 std::unique_ptr<Job, JobDeleter> makeJob(const QString& key) {
-    std::unique_ptr<Job, JobDeleter> job(new Job(SecretStore::kServiceName));
+    std::unique_ptr<Job, JobDeleter> job(new Job(SecretStore::serviceName()));
     job->setAutoDelete(false);
     job->setKey(key);
     return job;
@@ -36,6 +36,12 @@ bool missing(const QKeychain::Job& job) {
 }
 
 }  // namespace
+
+QString SecretStore::serviceName() {
+    static const QString name =
+        qEnvironmentVariable("KORVANE_SECRET_SERVICE", QStringLiteral("Korvane"));
+    return name;
+}
 
 SecretStore& SecretStore::instance() {
     static SecretStore store;

@@ -17,8 +17,10 @@
 
 class SecretStore {
 public:
-    // The name the secrets are filed under in the credential store.
-    static inline const QString kServiceName = QStringLiteral("Korvane");
+    // The name the secrets are filed under in the credential store: "Korvane", or the value
+    // of KORVANE_SECRET_SERVICE where that is set (each test process files under a name of
+    // its own, so that tests sharing one secret service run side by side).
+    static QString serviceName();
 
     static SecretStore& instance();
 

@@ -14,7 +14,7 @@
 // What secret-tool finds under the key, or nothing.
 inline std::optional<QString> lookUpWithSecretTool(const QString& key) {
     QProcess tool;
-    tool.start("secret-tool", {"lookup", "server", SecretStore::kServiceName, "user", key});
+    tool.start("secret-tool", {"lookup", "server", SecretStore::serviceName(), "user", key});
     EXPECT_TRUE(tool.waitForFinished(10000));
     if (tool.exitCode() != 0) {
         return std::nullopt;
