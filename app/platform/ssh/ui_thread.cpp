@@ -1,18 +1,26 @@
 #include "platform/ssh/ui_thread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace {
 
+// Work travels in a queue of our own under one mutex, and Qt carries only a wake-up event:
+// so the work's functions are made on the worker and run and freed on the UI thread with
+// the mutex between them, whatever Qt does inside its own event queue.
 struct AnchorState {
     std::mutex mutex;
-    // A child of the application object, so that it lives on the UI thread and posted work
-    // dies with the application; workers read it only under the mutex.
+    // A child of the application object, so that it lives on the UI thread and dies with
+    // the application; workers read it only under the mutex.
     QObject* anchor = nullptr;
+    std::deque<std::function<void()>> pending;
+    // A wake-up is on its way to the anchor and has not taken the pending work yet.
+    bool woken = false;
 };
 
 // Never destroyed: a worker thread may still post while the process exits.
@@ -21,13 +29,43 @@ AnchorState& anchorState() {
     return *state;
 }
 
+const QEvent::Type kRunPendingWork = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class UiThreadAnchor : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // Runs, in posting order, what was pending when the wake-up arrived; work posted
+    // meanwhile brings a wake-up of its own.
+    bool event(QEvent* event) override {
+        if (event->type() != kRunPendingWork) {
+            return QObject::event(event);
+        }
+        std::deque<std::function<void()>> work;
+        {
+            auto& state = anchorState();
+            std::lock_guard lock(state.mutex);
+            work.swap(state.pending);
+            state.woken = false;
+        }
+        for (std::function<void()>& next : work) {
+            next();
+        }
+        return true;
+    }
+};
+
 // The first thing the application's destructor does. Qt frees its event dispatcher later in
 // that destructor, and a post wakes the dispatcher after leaving Qt's own lock: a worker still
 // posting then would wake a freed dispatcher. Past this point nothing posts, and a post still
-// under way holds the mutex until it is through.
+// under way holds the mutex until it is through. Work still pending is dropped.
 void detachUiThreadAnchor() {
-    std::lock_guard lock(anchorState().mutex);
-    anchorState().anchor = nullptr;
+    std::deque<std::function<void()>> dropped;
+    auto& state = anchorState();
+    std::lock_guard lock(state.mutex);
+    state.anchor = nullptr;
+    dropped.swap(state.pending);
 }
 
 }  // namespace
@@ -36,7 +74,8 @@ void ensureUiThreadAnchor() {
     auto& state = anchorState();
     std::lock_guard lock(state.mutex);
     if (state.anchor == nullptr && QCoreApplication::instance() != nullptr) {
-        state.anchor = new QObject(QCoreApplication::instance());
+        state.anchor = new UiThreadAnchor(QCoreApplication::instance());
+        state.woken = false;
         qAddPostRoutine(detachUiThreadAnchor);
     }
 }
@@ -44,8 +83,12 @@ void ensureUiThreadAnchor() {
 void postToUiThread(std::function<void()> work) {
     auto& state = anchorState();
     std::lock_guard lock(state.mutex);
-    if (state.anchor != nullptr) {
-        QMetaObject::invokeMethod(state.anchor, std::move(work), Qt::QueuedConnection);
+    if (state.anchor == nullptr) {
+        return;
+    }
+    state.pending.push_back(std::move(work));
+    if (!std::exchange(state.woken, true)) {
+        QCoreApplication::postEvent(state.anchor, new QEvent(kRunPendingWork));
     }
 }
 
