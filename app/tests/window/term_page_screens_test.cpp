@@ -102,12 +102,27 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     ASSERT_EQ(probe.command("split"), std::optional<QString>("ok"));
     ASSERT_TRUE(probe.waitForAnswer("screen-has-right $ ", "yes"));
     ASSERT_EQ(probe.command("type echo LEFT_$((6*7)) [left pane]"), std::optional<QString>("ok"));
-    ASSERT_EQ(probe.command("type-right printf '%s\\n' right-side {1..3}"),
+    ASSERT_EQ(probe.command("type-right printf '%s\\n' right-side-{1..3}"),
               std::optional<QString>("ok"));
+    // Words that only the commands' output holds, not their echo.
     ASSERT_TRUE(probe.waitForAnswer("screen-has LEFT_42", "yes"));
-    ASSERT_TRUE(probe.waitForAnswer("screen-has-right right-side", "yes"));
-    // Two screenshots in a row agree once the side panel and the menu column stand still.
-    const QImage screen = x.steadyScreenshot();
+    ASSERT_TRUE(probe.waitForAnswer("screen-has-right right-side-3", "yes"));
+    // Two screenshots in a row agree once the side panel and the menu column stand still;
+    // the buffers are read before and after, so that the screenshot shows what they hold
+    // (a prompt still arriving is read again).
+    QImage screen;
+    std::optional<QString> left;
+    std::optional<QString> right;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::optional<QString> leftBefore = probe.command("cells 0");
+        const std::optional<QString> rightBefore = probe.command("cells 1");
+        screen = x.steadyScreenshot();
+        left = probe.command("cells 0");
+        right = probe.command("cells 1");
+        if (left == leftBefore && right == rightBefore) {
+            break;
+        }
+    }
     ASSERT_FALSE(screen.isNull());
 
     const std::optional<QRect> divider = probe.rect("area paneDivider");
@@ -147,8 +162,6 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     }
 
     // Every cell of both terminals shows ink exactly where its buffer holds a glyph.
-    const std::optional<QString> left = probe.command("cells 0");
-    const std::optional<QString> right = probe.command("cells 1");
     ASSERT_TRUE(left && right);
     EXPECT_GT(expectCellsMatch(*left, screen, "left"), 20);
     EXPECT_GT(expectCellsMatch(*right, screen, "right"), 20);
