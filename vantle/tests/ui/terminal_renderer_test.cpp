@@ -145,6 +145,21 @@ TEST(TerminalRenderer, PaintsWhatTheBufferHoldsAndRepaintsOnlyChangedLines) {
         << "the lines painted frame by frame equal a full repaint";
 }
 
+// A paint of part of a line (a cursor's cell, a widget over it) paints only that part: the
+// rest of a line that changed meanwhile is still painted by the next frame.
+TEST(TerminalRenderer, APaintOfPartOfALineLeavesTheRestOfItToTheNextFrame) {
+    ViewHarness harness({800, 600}, paint_test::testStyle());
+    harness.show();
+    harness.write(U"first words on the line");
+    harness.settle();
+    harness.write(U"\r\033[Kother words, all of them new");
+    TerminalRenderer& renderer = harness.renderer();
+    const QPoint corner = renderer.mapFrom(harness.view.get(), harness.centreOf(0, 0).toPoint());
+    renderer.repaint(QRect(corner, QSize(2, 2)));
+    harness.settle();
+    expectScreenMatchesBuffer(harness, harness.screenshot());
+}
+
 class PaintCounter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {

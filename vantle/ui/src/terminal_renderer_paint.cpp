@@ -134,11 +134,13 @@ void TerminalRenderer::paintEvent(QPaintEvent* event) {
         paintSelection(canvas, *selection, from, to);
     }
 
+    // Only a line painted whole counts as on screen: the painter is clipped to the region, and
+    // QRegion::contains(QRect) holds for a band the region merely overlaps.
     const QRegion& region = event->region();
     for (int index = from; index <= to; ++index) {
         const QRect band =
             QRect(0, lineTop(index), width(), lineTop(index + 1) - lineTop(index)) & rect();
-        if (region.contains(band) || band.isEmpty()) {
+        if (QRegion(band).subtracted(region).isEmpty()) {
             _paintedRows.record(index, buffer.lines()[index], decorationOf(index, selection));
         }
     }
