@@ -17,8 +17,11 @@
 #include "vantle/terminal.h"
 
 #include <QDir>
+#include <QList>
+#include <QObject>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -118,13 +121,43 @@ void rememberTypedPassword(const std::shared_ptr<HostModel>& host, const SshLogi
     }
 }
 
+// What a channel sends before anyone reads it, kept in order and handed on to the readers
+// that come later, as the channel itself would have delivered it.
+class EarlyOutput {
+public:
+    explicit EarlyOutput(SshChannel& channel) {
+        QObject::connect(&channel, &SshChannel::received, &_collector,
+                         [this](const QByteArray& chunk) {
+                             _chunks.append({chunk, false});
+                         });
+        QObject::connect(&channel, &SshChannel::receivedError, &_collector,
+                         [this](const QByteArray& chunk) {
+                             _chunks.append({chunk, true});
+                         });
+    }
+
+    void handOn(SshChannel& channel) {
+        QObject::disconnect(&channel, nullptr, &_collector, nullptr);
+        for (const auto& [chunk, isError] : std::exchange(_chunks, {})) {
+            if (isError) {
+                emit channel.receivedError(chunk);
+            } else {
+                emit channel.received(chunk);
+            }
+        }
+    }
+
+private:
+    QObject _collector;
+    QList<std::pair<QByteArray, bool>> _chunks;
+};
+
 }  // namespace
 
 QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model, Road road,
                                                QPointer<TermOutputEvents> events) {
     vantle::Terminal& terminal = *model->terminal;
     std::shared_ptr<SshClient> client;
-    bool wired = false;
     std::optional<SshError::Kind> failureKind;
     QString failure;
     try {
@@ -168,16 +201,9 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         if (road == Road::Reconnect) {
             model->sshSession = shell;
         }
-        if (model->isClosed()) {
-            co_return End::Abandoned;
-        }
-        // The shell's first output (the prompt) may come right behind its opening: the screen
-        // listens before anything else is awaited, or that output would reach no one.
-        terminal.buffer().clear();
-        terminal.buffer().setCursor(0, 0);
-        model->_wiring =
-            wireShell(model->terminal, model->id, shell, model->host->encoding, events);
-        wired = true;
+        // The shell's first output (the prompt) may come while the file channel still opens:
+        // it waits here until the screen listens.
+        EarlyOutput early(*shell);
         std::shared_ptr<SftpClient> sftp = co_await client->openSftp();
         if (road == Road::Reconnect) {
             model->sftpClient = sftp;
@@ -185,6 +211,11 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         if (model->isClosed()) {
             co_return End::Abandoned;
         }
+        terminal.buffer().clear();
+        terminal.buffer().setCursor(0, 0);
+        model->_wiring =
+            wireShell(model->terminal, model->id, shell, model->host->encoding, events);
+        early.handOn(*shell);
         model->sshClient = client;
         model->sshSession = shell;
         model->status.set(TermStatus::Connected);
@@ -199,10 +230,6 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
     }
     if (client) {
         client->close();
-    }
-    if (wired) {
-        // The shell of this attempt ends with it.
-        model->_wiring.reset();
     }
     if (model->_connecting == client) {
         model->_connecting.reset();
