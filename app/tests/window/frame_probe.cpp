@@ -67,6 +67,7 @@
 
 #include "cell_dump.h"
 
+#include "vantle/buffer.h"
 #include "vantle/terminal.h"
 #include "vantle/ui/terminal_controller.h"
 
@@ -215,9 +216,24 @@ void cells(QWidget* window, int pane) {
     const vantle::TerminalView& view = *actions->termWidget()->view();
     const auto dump = vantle::screen_check::dumpCells(view, *tab->terminal);
     const QPointF origin = dump.origin + QPointF(view.window()->mapToGlobal(QPoint()));
+    // Cells that are not looked at ('-'): one another widget covers (a toast, a dialog), and
+    // the one below the cursor, whose outline ends on a fraction of a pixel and may reach
+    // into that cell's first row of pixels.
+    const QWidget* renderer = &view.renderTerminal();
+    const vantle::Buffer& buffer = tab->terminal->buffer();
+    const int cursorRow = buffer.absoluteCursorY() - buffer.scrollBack();
     QStringList masks;
-    for (const std::string& mask : dump.masks) {
-        masks.append(QString::fromStdString(mask));
+    for (int row = 0; row < int(dump.masks.size()); ++row) {
+        QString mask = QString::fromStdString(dump.masks[size_t(row)]);
+        for (int column = 0; column < mask.size(); ++column) {
+            const QPointF centre = dump.origin + QPointF((column + 0.5) * dump.cell.width(),
+                                                         (row + 0.5) * dump.cell.height());
+            if (view.window()->childAt(centre.toPoint()) != renderer ||
+                (row == cursorRow + 1 && column == buffer.cursorX())) {
+                mask[column] = '-';
+            }
+        }
+        masks.append(mask);
     }
     answer(QStringLiteral("cells %1 %2 %3 %4 %5 %6 %7")
                .arg(origin.x(), 0, 'f', 4)

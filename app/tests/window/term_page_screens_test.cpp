@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,16 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     ASSERT_TRUE(probe.waitForAnswer("screen-has $ ", "yes"));
     ASSERT_EQ(probe.command("split"), std::optional<QString>("ok"));
     ASSERT_TRUE(probe.waitForAnswer("screen-has-right $ ", "yes"));
+    // The right pane settles its width (the side panel opens beside it) before anything is
+    // typed there: a shell redrawing its line while the window changes size garbles it, on
+    // any terminal.
+    QString columns;
+    for (int steady = 0, attempt = 0; steady < 3 && attempt < 50; ++attempt) {
+        QThread::msleep(200);
+        const QString now = probe.command("cells 1").value_or(QString()).section(' ', 5, 6);
+        steady = now == columns ? steady + 1 : 0;
+        columns = now;
+    }
     ASSERT_EQ(probe.command("type echo LEFT_$((6*7)) [left pane]"), std::optional<QString>("ok"));
     ASSERT_EQ(probe.command("type-right printf '%s\\n' right-side-{1..3}"),
               std::optional<QString>("ok"));
