@@ -37,11 +37,10 @@ public:
 
 protected:
     // Runs, in posting order, what was pending when the wake-up arrived; work posted
-    // meanwhile brings a wake-up of its own.
-    bool event(QEvent* event) override {
-        if (event->type() != kRunPendingWork) {
-            return QObject::event(event);
-        }
+    // meanwhile brings a wake-up of its own. The anchor receives no other event of its own
+    // kind, and the event itself is not read: it was made on the worker, and only the mutex
+    // orders the two threads.
+    void customEvent(QEvent*) override {
         std::deque<std::function<void()>> work;
         {
             auto& state = anchorState();
@@ -52,7 +51,6 @@ protected:
         for (std::function<void()>& next : work) {
             next();
         }
-        return true;
     }
 };
 
