@@ -56,6 +56,7 @@ void VeskImpl::openBoxBase(std::string_view name, const BoxFactory& makeBox) {
     }
     _boxesBeingOpened.insert(lowerName);
     std::shared_ptr<BoxBaseImpl> box;
+    std::optional<BoxRecovery> recovery;
     try {
         if (!_manager) {
             _manager = std::make_unique<BackendManager>();
@@ -63,7 +64,7 @@ void VeskImpl::openBoxBase(std::string_view name, const BoxFactory& makeBox) {
         auto backend = _manager->open(lowerName, _homeDirectory);
         box = makeBox(lowerName);
         box->attachBackend(std::move(backend));
-        box->initialize();
+        recovery = box->initialize();
     } catch (...) {
         _boxesBeingOpened.erase(lowerName);
         if (box) {
@@ -73,6 +74,9 @@ void VeskImpl::openBoxBase(std::string_view name, const BoxFactory& makeBox) {
     }
     _boxesBeingOpened.erase(lowerName);
     _boxes.emplace(lowerName, std::move(box));
+    if (recovery && _recoveryListener) {
+        _recoveryListener(*recovery);
+    }
 }
 
 std::shared_ptr<BoxBaseImpl> VeskImpl::checkedBox(std::string_view name,

@@ -1,7 +1,9 @@
-// Exhaustive damage of a small box file holding every kind of value: each single-bit flip
-// and each truncation opens to the frames before the damage, cut back to the last good
-// frame; and flips behind a recomputed checksum reach the value decoders, which either
-// decode something or fail with the codec's errors, never crash, and never cut the file.
+// Exhaustive damage of a small box file holding every kind of value: each truncation opens
+// to the frames before it, cut back to the last good frame; each single-bit flip loses only
+// the frame it hit, and the whole file is copied aside before it is rewritten without that
+// frame; flips behind a recomputed checksum reach the value decoders, which either decode
+// something or fail with the codec's errors, never crash, and never cut the file. A large
+// box with random damage keeps every record whose frame is intact.
 
 #include "support/database_fixture.h"
 #include "support/hex.h"
@@ -10,10 +12,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 
 namespace vesk {
 namespace {
@@ -66,15 +71,23 @@ protected:
         return hex(writer.toBytes());
     }
 
-    // The box after the first `count` frames, as "key=encoding" lines in key-text order.
-    std::string expectedAfter(size_t count) const {
+    // The box after the first `count` frames, leaving out the frame `missing`, as
+    // "key=encoding" lines in key-text order.
+    std::string expectedAfter(size_t count, std::optional<size_t> missing = std::nullopt) const {
         std::map<std::string, std::string> entries;
         for (size_t i = 0; i < count; ++i) {
+            if (i == missing) {
+                continue;
+            }
             if (frames[i].encodedValue) {
                 entries[frames[i].key] = *frames[i].encodedValue;
             } else {
                 entries.erase(frames[i].key);
             }
+        }
+        // The reference list "r" holds "n"; it reads back without the keys its box lacks.
+        if (entries.contains("r") && !entries.contains("n")) {
+            entries["r"] = "0c 00 00 00 00 05 73 77 65 65 70";
         }
         return joined(entries);
     }
@@ -115,17 +128,31 @@ protected:
                   static_cast<std::streamsize>(content.size()));
     }
 
-    // Opens the damaged file and checks what survived.
-    void openAndCheck(const std::vector<uint8_t>& content, size_t survivingFrames) {
+    // Opens the damaged file and checks what survived and the bytes the file holds after.
+    void openAndCheck(const std::vector<uint8_t>& content, const std::string& expected,
+                      const std::vector<uint8_t>& fileAfter) {
         writeBox(content);
         try {
             auto box = database->openBox<Value>("sweep");
-            EXPECT_EQ(contents(*box), expectedAfter(survivingFrames));
-            EXPECT_EQ(fileSize(), frameStart(survivingFrames));
+            EXPECT_EQ(contents(*box), expected);
+            EXPECT_EQ(fileBytes("sweep.vesk"), fileAfter);
             box->close();
         } catch (const std::exception& error) {
             ADD_FAILURE() << "the open failed: " << error.what();
         }
+    }
+
+    // The copies of damaged files in the folder; each is deleted once read.
+    std::vector<std::vector<uint8_t>> takeDamagedCopies() const {
+        std::vector<std::vector<uint8_t>> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".vesk.damaged-") != std::string::npos) {
+                copies.push_back(fileBytes(name));
+                std::filesystem::remove(entry.path());
+            }
+        }
+        return copies;
     }
 
     static constexpr const char* kRecovering = "Recovering corrupted box.\n";
@@ -143,7 +170,10 @@ TEST_F(DamageSweepTest, EveryTruncationOpensToTheWholeFramesBeforeIt) {
     for (size_t length = 0; length < original.size(); ++length) {
         SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
         const size_t whole = frameAt(length);
-        openAndCheck({original.begin(), original.begin() + length}, whole);
+        openAndCheck({original.begin(), original.begin() + length}, expectedAfter(whole),
+                     {original.begin(), original.begin() + frameStart(whole)});
+        // A torn tail is what a write cut short leaves: nothing to keep a copy of.
+        EXPECT_TRUE(takeDamagedCopies().empty());
         if (length != frameStart(whole)) {
             expectedOutput += kRecovering;
         }
@@ -151,15 +181,23 @@ TEST_F(DamageSweepTest, EveryTruncationOpensToTheWholeFramesBeforeIt) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), expectedOutput);
 }
 
-TEST_F(DamageSweepTest, EveryBitFlipOpensToTheFramesBeforeTheDamagedOne) {
+TEST_F(DamageSweepTest, EveryBitFlipLosesOnlyTheFrameItHit) {
     std::string expectedOutput;
     ::testing::internal::CaptureStdout();
     for (size_t offset = 0; offset < original.size(); ++offset) {
+        const size_t hit = frameAt(offset);
+        const bool last = hit + 1 == frames.size();
+        std::vector<uint8_t> without(original.begin(), original.begin() + frameStart(hit));
+        without.insert(without.end(), original.begin() + frames[hit].end, original.end());
         for (int bit = 0; bit < 8; ++bit) {
             SCOPED_TRACE("byte " + std::to_string(offset) + ", bit " + std::to_string(bit));
             std::vector<uint8_t> damaged = original;
             damaged[offset] ^= static_cast<uint8_t>(1 << bit);
-            openAndCheck(damaged, frameAt(offset));
+            openAndCheck(damaged, expectedAfter(frames.size(), hit), without);
+            const std::vector<std::vector<uint8_t>> copies = takeDamagedCopies();
+            // The last frame damaged looks like a torn write and is cut without a copy.
+            EXPECT_EQ(copies, last ? std::vector<std::vector<uint8_t>>{}
+                                   : std::vector<std::vector<uint8_t>>{damaged});
             expectedOutput += kRecovering;
         }
     }
@@ -202,6 +240,7 @@ TEST_F(DamageSweepTest, FlipsBehindAGoodChecksumReachTheDecodersSafely) {
                 } else {
                     ++failed;
                     EXPECT_EQ(fileBytes("sweep.vesk"), damaged);
+                    EXPECT_TRUE(takeDamagedCopies().empty());
                     EXPECT_FALSE(database->isBoxOpen("sweep"));
                     EXPECT_FALSE(exists("sweep.lock"));
                 }
@@ -210,6 +249,49 @@ TEST_F(DamageSweepTest, FlipsBehindAGoodChecksumReachTheDecodersSafely) {
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(failed, 0);
+}
+
+class RandomDamageTest : public test::DatabaseFixture {};
+
+TEST_F(RandomDamageTest, ALargeBoxKeepsEveryRecordWhoseFrameIsIntact) {
+    constexpr int kRecords = 1000;
+    constexpr int kFlips = 50;
+    const auto recordValue = [](int i) { return "record " + std::to_string(i * 7919); };
+    std::vector<size_t> frameEnds;
+    {
+        auto box = database->openBox<Value>("large");
+        for (int i = 0; i < kRecords; ++i) {
+            box->put(i, recordValue(i));
+            frameEnds.push_back(std::filesystem::file_size(path("large.vesk")));
+        }
+        box->close();
+    }
+    std::vector<uint8_t> file = fileBytes("large.vesk");
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<size_t> position(0, file.size() - 1);
+    std::uniform_int_distribution<int> mask(1, 255);
+    std::set<int> hit;
+    for (int i = 0; i < kFlips; ++i) {
+        const size_t at = position(random);
+        file[at] ^= static_cast<uint8_t>(mask(random));
+        const auto frame = std::upper_bound(frameEnds.begin(), frameEnds.end(), at);
+        hit.insert(static_cast<int>(frame - frameEnds.begin()));
+    }
+    {
+        std::ofstream out(path("large.vesk"), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data()),
+                  static_cast<std::streamsize>(file.size()));
+    }
+    ::testing::internal::CaptureStdout();
+    auto box = database->openBox<Value>("large");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Recovering corrupted box.\n");
+    for (int i = 0; i < kRecords; ++i) {
+        if (!hit.contains(i)) {
+            ASSERT_TRUE(box->containsKey(i)) << "record " << i;
+            EXPECT_EQ(box->get(i), Value(recordValue(i)));
+        }
+    }
+    EXPECT_EQ(box->length(), static_cast<size_t>(kRecords) - hit.size());
 }
 
 }  // namespace

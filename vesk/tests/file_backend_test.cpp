@@ -27,35 +27,103 @@ class FileBackendTest : public test::BackendFixture {};
 
 struct DamageCase {
     const char* name;
-    std::string file;
-    size_t sizeAfterOpen;
-    const char* entries;
-    bool recovers;
+    std::string damage;
 };
 
-TEST_F(FileBackendTest, DamagedTailsAreCutAtTheLastGoodFrame) {
+// Each kind of damage twice: at the end of the file, where it is cut off as a torn write
+// (no copy), and between good frames, where the frames after it survive and the whole file
+// is copied first.
+TEST_F(FileBackendTest, DamageLosesOnlyTheDamagedBytes) {
     const DamageCase cases[] = {
-        {"empty file", "", 0, "", false},
-        {"whole frames", kPutA + kDeleteA + kPut7, 46, "7=42", false},
-        {"three stray bytes", kPutA + "01 02 03", 13, "a=true", true},
-        {"stray zeros", kPutA + "00 00 00 00 00", 13, "a=true", true},
-        {"torn last frame", kPutA + kPut7.substr(0, 30), 13, "a=true", true},
-        {"length field below 8", kPutA + "07 00 00 00 01 01 61 03 01 6e 7f a5 87", 13, "a=true",
-         true},
-        {"length past the end", kPutA + "40 00 00 00 01 01 61 03 01 6e 7f a5 87", 13, "a=true",
-         true},
-        {"bad checksum in the second of five", kPut7 + kPutABadChecksum + kPut7 + kDeleteA + kPutA,
-         22, "7=42", true},
+        {"three stray bytes", "01 02 03"},
+        {"stray zeros", "00 00 00 00 00"},
+        {"torn frame", kPut7.substr(0, 30)},
+        {"length field below 8", "07 00 00 00 01 01 61 03 01 6e 7f a5 87"},
+        {"length past the end", "40 00 00 00 01 01 61 03 01 6e 7f a5 87"},
+        {"bad checksum", kPutABadChecksum},
     };
     for (const DamageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeFile("box.vesk", bytes(c.file));
-        test::OpenedBox box = open("box");
-        EXPECT_EQ(box.printed, c.recovers ? "Recovering corrupted box.\n" : "");
-        EXPECT_EQ(entries(*box.keystore), c.entries);
-        EXPECT_EQ(readFile("box.vesk").size(), c.sizeAfterOpen);
-        EXPECT_EQ(box.backend->writeOffset(), static_cast<int64_t>(c.sizeAfterOpen));
+        for (const bool framesAfter : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (framesAfter ? ", frames after it" : ", at the end"));
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            const std::string good = kPut7 + kPutA;
+            const std::string after = framesAfter ? kDeleteA + kPut7 : "";
+            const std::vector<uint8_t> original = bytes(good + c.damage + after);
+            writeFile("box.vesk", original);
+            test::OpenedBox box = open("box");
+            EXPECT_EQ(box.printed, "Recovering corrupted box.\n");
+            EXPECT_EQ(entries(*box.keystore), framesAfter ? "7=42" : "7=42 a=true");
+            EXPECT_EQ(hex(readFile("box.vesk")), hex(bytes(good + after)));
+            EXPECT_EQ(box.backend->writeOffset(), static_cast<int64_t>(bytes(good + after).size()));
+            ASSERT_TRUE(box.recovery);
+            EXPECT_EQ(box.recovery->path, path("box.vesk"));
+            EXPECT_EQ(box.recovery->droppedBytes, static_cast<int64_t>(bytes(c.damage).size()));
+            if (framesAfter) {
+                ASSERT_EQ(damagedCopies().size(), 1u);
+                const std::string copy = damagedCopies().front();
+                EXPECT_EQ(box.recovery->damagedCopy, path(copy));
+                EXPECT_EQ(copy.rfind("box.vesk.damaged-", 0), 0u);
+                EXPECT_EQ(hex(readFile(copy)), hex(original));
+                EXPECT_EQ(std::filesystem::status(path(copy)).permissions(),
+                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            } else {
+                EXPECT_EQ(damagedCopies().size(), 0u);
+                EXPECT_EQ(box.recovery->damagedCopy, "");
+            }
+        }
     }
+}
+
+TEST_F(FileBackendTest, WholeFramesOpenAsTheyAre) {
+    for (const std::string& file : {std::string(), kPutA + kDeleteA + kPut7}) {
+        writeFile("box.vesk", bytes(file));
+        test::OpenedBox box = open("box");
+        EXPECT_EQ(box.printed, "");
+        EXPECT_FALSE(box.recovery);
+        EXPECT_EQ(hex(readFile("box.vesk")), hex(bytes(file)));
+        EXPECT_EQ(damagedCopies().size(), 0u);
+    }
+}
+
+// One flipped bit in a length field and one in a value: the damaged frame is lost, its key
+// shows its previous frame, and every frame after it is kept.
+TEST_F(FileBackendTest, AFlipInALengthOrAValueLosesOnlyThatFrame) {
+    const std::string putAFalse = "0d 00 00 00 01 01 61 03 00 f8 4f a2 f0";
+    struct Flip {
+        const char* name;
+        size_t byte;
+        uint8_t mask;
+    };
+    const Flip flips[] = {{"length", 13 + 0, 0x04}, {"value", 13 + 8, 0x01}};
+    for (const Flip& flip : flips) {
+        SCOPED_TRACE(flip.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::vector<uint8_t> file = bytes(kPutA + putAFalse + kPut7);
+        file[flip.byte] ^= flip.mask;
+        writeFile("box.vesk", file);
+        test::OpenedBox box = open("box");
+        EXPECT_EQ(entries(*box.keystore), "7=42 a=true");
+        EXPECT_EQ(hex(readFile("box.vesk")), hex(bytes(kPutA + kPut7)));
+        ASSERT_EQ(damagedCopies().size(), 1u);
+        EXPECT_EQ(readFile(damagedCopies().front()), file);
+    }
+}
+
+// The frames keep the offsets they have in the rewritten file, so that the box's next
+// compaction copies the right bytes.
+TEST_F(FileBackendTest, ARewrittenBoxCompactsAndReopensWithItsFrames) {
+    writeFile("box.vesk", bytes(kPutA + "01 02 03" + kPut7 + kDeleteA));
+    {
+        test::OpenedBox box = open("box");
+        append(box, {makeFrame("b", true)});
+        box.backend->compact(box.keystore->committedFrames());
+    }
+    test::OpenedBox reopened = open("box");
+    EXPECT_EQ(reopened.printed, "");
+    EXPECT_EQ(entries(*reopened.keystore), "7=42 b=true");
 }
 
 TEST_F(FileBackendTest, TheNextAppendAfterARecoveryStartsAtTheCut) {

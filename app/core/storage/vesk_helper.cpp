@@ -1,7 +1,9 @@
 #include "core/storage/vesk_helper.h"
 
+#include "common/async_task.h"
 #include "common/console.h"
 #include "core/storage/data_folder.h"
+#include "core/storage/error_log.h"
 #include "core/storage/pending_open.h"
 
 #include <QDir>
@@ -15,7 +17,22 @@ QCoro::Task<> VeskHelper::initVesk() {
     const QString folder = dataFolderFor(QDir::currentPath(), documentsFolder());
     printLine(QStringLiteral("持久化文件目录: ") + folder);
     vesk::Vesk().init(toUtf8Lossy(QDir(folder).filePath(kProductFolderName)));
+    vesk::Vesk().setRecoveryListener(&VeskHelper::_logRecovery);
     co_return;
+}
+
+void VeskHelper::_logRecovery(const vesk::BoxRecovery& recovery) {
+    const QString path = QString::fromStdString(recovery.path);
+    const QString dropped = QString::number(recovery.droppedBytes);
+    const QString what =
+        recovery.damagedCopy.empty()
+            ? QStringLiteral("the torn end of %1 (%2 bytes) was cut off").arg(path, dropped)
+            : QStringLiteral(
+                  "%1 was copied whole to %2, then rewritten without its %3 "
+                  "unreadable bytes")
+                  .arg(path, QString::fromStdString(recovery.damagedCopy), dropped);
+    runDetached(logErrorToFile(QStringLiteral("Recovering corrupted box: ") +
+                               QString::fromStdString(recovery.box) + u'\n' + what));
 }
 
 bool VeskHelper::_isReady(const QString& name) const {

@@ -27,7 +27,8 @@ public:
     static VeskHelper& instance();
 
     // Chooses the data folder (see data_folder.h), prints it, and sets the database's home
-    // to its folder "Korvane". Opens no box.
+    // to its folder "Korvane". Opens no box. Every box file that an open repairs gets one
+    // entry in the error log naming the box and the copy of the damaged file.
     QCoro::Task<> initVesk();
 
     // The open box of records of type T with that name, opened first when it is not open.
@@ -44,6 +45,7 @@ private:
     template <class T>
     QCoro::Task<> _loadSecrets(QString name, std::shared_ptr<vesk::Box<T>> box);
     static void _announceMigration(const QString& name, int records);
+    static void _logRecovery(const vesk::BoxRecovery& recovery);
 
     QHash<QString, std::shared_ptr<PendingOpen>> _pending;
     // The box object whose secrets were loaded, by name: a box opened anew (after a close)

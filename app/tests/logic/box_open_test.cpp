@@ -10,6 +10,7 @@
 #include "testing/peer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -63,6 +64,38 @@ TEST_F(BoxOpen, AWriteBeforeTheBoxHasOpenedWaitsForTheOpen) {
     waitUntil([&] { return hosts->state().hosts.size() == 2; });
     EXPECT_EQ(hosts->getHostById("h1")->password, "pw");
     EXPECT_NE(hosts->getHostById("h2"), nullptr);
+}
+
+// A damaged box opens with the records after the damage, and the error log says where the
+// whole damaged file was copied.
+TEST_F(BoxOpen, ARepairedBoxIsLoggedWithItsCopy) {
+    writeBoxFile("damaged", "a", {3, 1});
+    {
+        QFile file(boxFolder() + "/damaged.vesk");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write("\x01\x02\x03");
+    }
+    writeBoxFile("damaged", "b", {3, 0});
+    QFile original(boxFolder() + "/damaged.vesk");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray originalBytes = original.readAll();
+    original.close();
+
+    auto box = runTask(VeskHelper::instance().openBox<vesk::Value>("damaged"));
+    EXPECT_EQ(box->get("a"), vesk::Value(true));
+    EXPECT_EQ(box->get("b"), vesk::Value(false));
+    const QStringList copies =
+        QDir(boxFolder()).entryList({QStringLiteral("damaged.vesk.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(boxFolder() + "/" + copies.front());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), originalBytes);
+
+    QFile log(errorLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString entries = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(entries.count(QStringLiteral("Recovering corrupted box: damaged\n")), 1);
+    EXPECT_TRUE(entries.contains(copy.fileName())) << entries.toStdString();
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 //   order they are made.
 // - A write that fails before the append (a key outside its limits, a value of a type
 //   without adapter, an object already stored elsewhere) changes nothing.
-// - A box file damaged at its end (a torn write, a flipped bit, stray bytes) opens with every
-//   frame before the damage; the file is cut back to its last good frame. A compaction cut
-//   short leaves either the old file or the complete new one.
+// - A damaged box file (a torn write, a flipped bit, stray bytes) opens with every frame that
+//   still reads whole with its checksum, those after the damage included; only the damaged
+//   bytes are lost. A torn tail is cut back to the last good frame; other damage has the
+//   whole file copied to "<name>.vesk.damaged-<UTC time>" before the good frames are written
+//   afresh. The database's recovery listener hears of each repair. A compaction cut short
+//   leaves either the old file or the complete new one.
 // - A box is open in one process at a time: the lock file "<name>.lock" is held locked.
 // - The format is exact: frames, keys, type ids and checksums as drawn in binary/frame.h,
 //   so other implementations of the format read and write the same files.
@@ -23,7 +26,8 @@
 //   latest writes, though never frames before them. Compaction flushes before it renames.
 // - Integer keys are 0 to 4,294,967,295 and string keys at most 255 bytes of UTF-8; integers
 //   are stored as float64, so those beyond 2^53 come back rounded.
-// - Recovery does not look past the first damaged frame: good frames after it are lost.
+// - A frame that reads with a matching checksum is trusted: damage that keeps a frame's
+//   checksum (a 1 in 2^32 chance for random damage) is not seen.
 // - A box file is read whole into memory at open; boxes are meant for thousands of records,
 //   not for gigabytes.
 
@@ -34,6 +38,7 @@
 #include "vesk/binary/key.h"
 #include "vesk/binary/value.h"
 #include "vesk/box/box.h"
+#include "vesk/box/box_recovery.h"
 #include "vesk/object/vesk_list_impl.h"
 #include "vesk/object/vesk_object.h"
 #include "vesk/registry/type_adapter.h"

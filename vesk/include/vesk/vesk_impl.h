@@ -9,6 +9,7 @@
 // with resetInstance.
 
 #include "vesk/box/box.h"
+#include "vesk/box/box_recovery.h"
 #include "vesk/registry/type_registry_impl.h"
 #include "vesk/vesk_error.h"
 
@@ -42,9 +43,14 @@ public:
     void init(std::string homeDirectory);
     const std::optional<std::string>& homeDirectory() const { return _homeDirectory; }
 
+    // Told about every box file that an open found damaged and repaired, after the box has
+    // opened (see BoxRecovery); unset by an empty function.
+    using RecoveryListener = std::function<void(const BoxRecovery&)>;
+    void setRecoveryListener(RecoveryListener listener) { _recoveryListener = std::move(listener); }
+
     // The open box of that name, opened first when it is not open: the files are prepared
-    // and locked and the box file is read (repairing a damaged tail). Fails with the error of
-    // the step that failed, with nothing left open; a later open starts afresh.
+    // and locked and the box file is read (repairing damage, see FileStorageBackend). Fails with
+    // the error of the step that failed, with nothing left open; a later open starts afresh.
     template <BoxValueType T>
     std::shared_ptr<Box<T>> openBox(std::string_view name) {
         openBoxBase(name, [this](std::string lowerName) {
@@ -78,6 +84,7 @@ private:
     std::set<std::string> _boxesBeingOpened;
     std::optional<std::string> _homeDirectory;
     std::unique_ptr<BackendManager> _manager;
+    RecoveryListener _recoveryListener;
 };
 
 // The process-wide database.

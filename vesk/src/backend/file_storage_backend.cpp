@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -28,6 +29,17 @@ bool namesSameFile(const FileHandle& handle, const std::string& path) {
     struct stat named {};
     return ::fstat(handle.fd(), &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The time of day in UTC as "20261217T031500Z": sortable, and without the colons that some
+// file systems refuse in names.
+std::string utcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
 }
 
 void failCompaction() {
@@ -74,15 +86,70 @@ void FileStorageBackend::open() {
     _writeOffset = _writeHandle.size();
 }
 
-void FileStorageBackend::initialize(const TypeRegistryImpl& registry, Keystore& keystore,
-                                    VeskImpl* database) {
-    const int64_t recoveryOffset =
-        FrameIoHelper::framesFromFile(_readHandle, keystore, registry, database);
-    if (recoveryOffset != -1) {
-        std::cout << "Recovering corrupted box." << std::endl;
-        _writeHandle.truncate(recoveryOffset);
-        _writeOffset = recoveryOffset;
+std::optional<BoxRecovery> FileStorageBackend::initialize(const TypeRegistryImpl& registry,
+                                                          Keystore& keystore, VeskImpl* database) {
+    const FileContents contents = _readHandle.readAll();
+    const FrameScan scan =
+        FrameIoHelper::framesFromBytes(contents.view(), keystore, registry, database);
+    if (!scan.damaged()) {
+        return std::nullopt;
     }
+    std::cout << "Recovering corrupted box." << std::endl;
+    BoxRecovery recovery;
+    recovery.path = _path;
+    recovery.droppedBytes = static_cast<int64_t>(scan.fileSize - scan.keptBytes());
+    if (scan.onlyTailDamaged()) {
+        _writeOffset = static_cast<int64_t>(scan.keptBytes());
+        _writeHandle.truncate(_writeOffset);
+        return recovery;
+    }
+    recovery.damagedCopy = writeDamagedCopy(contents.view());
+    try {
+        FileHandle rewritten(compactedPath(), O_WRONLY | O_CREAT | O_TRUNC);
+        BufferedFileWriter writer(rewritten);
+        for (const FrameScan::Range& range : scan.kept) {
+            writer.write(contents.view().subspan(range.start, range.end - range.start));
+        }
+        writer.flush();
+        rewritten.sync();
+    } catch (...) {
+        // The box file is untouched; the open fails and the next one tries again.
+        std::remove(compactedPath().c_str());
+        throw;
+    }
+    replaceWithCompactedFile();
+    syncFolder();
+    return recovery;
+}
+
+std::string FileStorageBackend::writeDamagedCopy(std::span<const uint8_t> contents) const {
+    const std::string base = _path + ".damaged-" + utcTimestamp();
+    std::string copyPath = base;
+    FileHandle copy;
+    // Boxes damaged again within the same second get numbered copies.
+    for (int number = 1; !copy.isOpen(); ++number) {
+        try {
+            copy = FileHandle(copyPath, O_WRONLY | O_CREAT | O_EXCL);
+        } catch (const FileSystemError& error) {
+            if (error.errorNumber() != EEXIST) {
+                throw;
+            }
+            copyPath = base + "-" + std::to_string(number);
+        }
+    }
+    try {
+        // The copy holds whatever the box held, secrets included: for the owner only.
+        if (::fchmod(copy.fd(), 0600) != 0) {
+            throw FileSystemError("Cannot change the mode of", copyPath, errno);
+        }
+        copy.write(contents);
+        copy.sync();
+    } catch (...) {
+        copy.close();
+        std::remove(copyPath.c_str());
+        throw;
+    }
+    return copyPath;
 }
 
 void FileStorageBackend::writeFrames(std::span<const uint8_t> block,
@@ -153,12 +220,7 @@ void FileStorageBackend::compact(std::vector<FramePtr> frames) {
         std::remove(compactedPath().c_str());
         throw;
     }
-    _readHandle.close();
-    _writeHandle.close();
-    if (std::rename(compactedPath().c_str(), _path.c_str()) != 0) {
-        throw FileSystemError("Cannot rename", compactedPath(), errno);
-    }
-    open();
+    replaceWithCompactedFile();
     int64_t offset = 0;
     for (const FramePtr& frame : frames) {
         if (frame->offset == -1) {
@@ -168,6 +230,19 @@ void FileStorageBackend::compact(std::vector<FramePtr> frames) {
         offset += frame->length;
     }
     _compactionScheduled = false;
+    syncFolder();
+}
+
+void FileStorageBackend::replaceWithCompactedFile() {
+    _readHandle.close();
+    _writeHandle.close();
+    if (std::rename(compactedPath().c_str(), _path.c_str()) != 0) {
+        throw FileSystemError("Cannot rename", compactedPath(), errno);
+    }
+    open();
+}
+
+void FileStorageBackend::syncFolder() const {
     syncDirectory(std::filesystem::path(_path).parent_path().string());
 }
 

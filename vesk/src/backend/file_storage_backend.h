@@ -9,8 +9,10 @@
 #include "box/keystore.h"
 #include "io/file_handle.h"
 #include "vesk/binary/frame.h"
+#include "vesk/box/box_recovery.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,10 +34,14 @@ public:
     void lock();
     // Opens the read and write handles and sets the write offset to the file's length.
     void open();
-    // Reads the box file into the keystore and cuts a damaged tail off. Object-reference
-    // lists read from it resolve their box in `database`.
-    void initialize(const TypeRegistryImpl& registry, Keystore& keystore,
-                    VeskImpl* database = nullptr);
+    // Reads the box file into the keystore, with every frame that reads whole (see
+    // FrameIoHelper). Object-reference lists read from it resolve their box in `database`.
+    // A damaged file is repaired and the repair returned: a torn tail is cut off; damage
+    // before a good frame has the whole file copied to "<name>.vesk.damaged-<UTC time>"
+    // (mode 0600) and the good frames written afresh, through the compaction file, so that
+    // the next open reads them without searching.
+    std::optional<BoxRecovery> initialize(const TypeRegistryImpl& registry, Keystore& keystore,
+                                          VeskImpl* database = nullptr);
 
     // Appends the encoded frames of one call with one write and gives the frames their
     // offsets; on failure nothing of the block stays in the file.
@@ -55,6 +61,11 @@ public:
 private:
     // Copies the frames raw into the compacted file and flushes it to disk.
     void writeCompactedFile(const std::vector<FramePtr>& frames);
+    // Returns the copy's path.
+    std::string writeDamagedCopy(std::span<const uint8_t> contents) const;
+    // Renames the compaction file over the box file and opens it.
+    void replaceWithCompactedFile();
+    void syncFolder() const;
     void releaseLock();
 
     std::string _path;

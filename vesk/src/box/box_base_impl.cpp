@@ -31,8 +31,12 @@ void BoxBaseImpl::attachBackend(std::unique_ptr<FileStorageBackend> backend) {
     _backend = std::move(backend);
 }
 
-void BoxBaseImpl::initialize() {
-    _backend->initialize(_database, *_keystore, &_database);
+std::optional<BoxRecovery> BoxBaseImpl::initialize() {
+    std::optional<BoxRecovery> recovery = _backend->initialize(_database, *_keystore, &_database);
+    if (recovery) {
+        recovery->box = _name;
+    }
+    return recovery;
 }
 
 void BoxBaseImpl::checkOpen() const {

@@ -3,6 +3,7 @@
 #include "adapters/built_in_adapters.h"
 #include "vesk/binary/binary_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,13 +31,25 @@ bool BackendFixture::exists(const std::string& fileName) const {
     return std::filesystem::exists(path(fileName));
 }
 
+std::vector<std::string> BackendFixture::damagedCopies() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".vesk.damaged-") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 OpenedBox BackendFixture::open(const std::string& name) const {
     OpenedBox box;
     ::testing::internal::CaptureStdout();
     try {
         BackendManager manager;
         box.backend = manager.open(name, folder);
-        box.backend->initialize(registry, *box.keystore);
+        box.recovery = box.backend->initialize(registry, *box.keystore);
     } catch (...) {
         ::testing::internal::GetCapturedStdout();
         throw;

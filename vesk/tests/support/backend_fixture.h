@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct OpenedBox {
     std::unique_ptr<FileStorageBackend> backend;
     std::unique_ptr<Keystore> keystore = std::make_unique<Keystore>();
     std::string printed;
+    std::optional<BoxRecovery> recovery;
 };
 
 class BackendFixture : public ::testing::Test {
@@ -28,6 +30,8 @@ protected:
     void writeFile(const std::string& fileName, const std::vector<uint8_t>& content) const;
     std::vector<uint8_t> readFile(const std::string& fileName) const;
     bool exists(const std::string& fileName) const;
+    // The names of the copies of damaged box files in the folder, in name order.
+    std::vector<std::string> damagedCopies() const;
 
     // Opens and initialises the box, capturing what it prints.
     OpenedBox open(const std::string& name) const;

@@ -17,9 +17,11 @@
 #include "vesk/binary/frame.h"
 #include "vesk/binary/key.h"
 #include "vesk/binary/value.h"
+#include "vesk/box/box_recovery.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -79,7 +81,8 @@ public:
 
     // Opening, in the order the database calls them.
     void attachBackend(std::unique_ptr<FileStorageBackend> backend);
-    void initialize();
+    // The repair of a damaged file, when there was one.
+    std::optional<BoxRecovery> initialize();
 
 private:
     void write(const std::vector<FramePtr>& frames);
