@@ -76,22 +76,18 @@ void markFailed(FileManager& task, const QString& title, const QString& reason) 
 }
 
 // Progress per chunk; the end marks the task done (also an empty file, which sends no
-// chunk) or failed.
+// chunk) or failed. A transfer is done only at its end, once the whole file has replaced the
+// old one under its name: the last byte acknowledged is not yet a file in place.
 void followTransfer(const TransferContext& context, const std::shared_ptr<FileManager>& task,
                     SftpTransfer* transfer, const QString& failureTitle) {
     const std::weak_ptr<FileManager> weak = task;
-    QObject::connect(transfer, &SftpTransfer::progress, transfer, [context, weak](qint64 moved) {
+    QObject::connect(transfer, &SftpTransfer::progress, transfer, [weak](qint64 moved) {
         const std::shared_ptr<FileManager> held = weak.lock();
         if (!held) {
             return;
         }
         held->transferred.set(moved);
         held->progress.set(FileManager::percentOf(moved, held->totalSize()));
-        // A download is done once its local file is closed, so that what the done row
-        // shows is whole.
-        if (held->type == FileDirection::Upload && moved == held->totalSize()) {
-            reachDone(context, *held);
-        }
     });
     QObject::connect(transfer, &SftpTransfer::finished, transfer,
                      [context, weak, transfer, failureTitle] {

@@ -13,6 +13,7 @@
 
 #include "core/term/term_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 kThrottledBytes = 6'000'000;
+constexpr auto kOldMode = std::filesystem::perms(0640);
 
 // Both directions at about 1.5 MB/s.
 const char* const kThrottle = R"(#!/usr/bin/python3
@@ -119,32 +121,35 @@ TEST_F(SftpThrottled, PauseHoldsTheRemoteFileAndResumeEndsWhole) {
     state->togglePause(upload);
     EXPECT_EQ(upload->status(), FileStatus::Paused);
     waitForStill(*upload);
-    const auto held = std::filesystem::file_size(remoteRoot + "/paused.bin");
+    // The bytes go into a hidden part file until the last one is in.
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/paused.bin"));
+    const QStringList parts = partsIn(remote(""));
+    ASSERT_EQ(parts.size(), 1);
+    const auto held = std::filesystem::file_size(parts.front().toStdString());
     EXPECT_LT(qint64(held), kThrottledBytes);
     spinFor(1000);
-    EXPECT_EQ(std::filesystem::file_size(remoteRoot + "/paused.bin"), held);
+    EXPECT_EQ(std::filesystem::file_size(parts.front().toStdString()), held);
 
     state->togglePause(upload);
     EXPECT_EQ(upload->status(), FileStatus::Running);
     ASSERT_TRUE(spinUntil([&] { return upload->isFinished(); }, 60000));
     EXPECT_EQ(sha256Of(remote("paused.bin")), sha256Of(source));
+    EXPECT_EQ(partsIn(remote("")), QStringList());
     ASSERT_GT(seen.size(), 10);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "progress only grows";
 }
 
-TEST_F(SftpThrottled, CancelRemovesTheRowAndLeavesThePartAndAClosedTabFails) {
+TEST_F(SftpThrottled, CancelRemovesTheRowAndThePartAndAClosedTabFails) {
     ssh_test::writeFile(remoteRoot + "/big.bin", std::string(kThrottledBytes, 'b'));
     giveToServerUser(remoteRoot + "/big.bin");
     state->downloadEntry("big.bin", false);
     const auto download = only();
     ASSERT_TRUE(spinUntil([&] { return download->transferred() > kThrottledBytes / 10; }, 30000));
+    EXPECT_EQ(partsIn(downloads).size(), 1);
     state->cancelTask(download);
     EXPECT_TRUE(logic->state->fileTasks.isEmpty());
-    waitForStill(*download);
-    const QFileInfo part(downloads + "/big.bin");
-    EXPECT_TRUE(part.exists());
-    EXPECT_GT(part.size(), 0);
-    EXPECT_LT(part.size(), kThrottledBytes);
+    ASSERT_TRUE(spinUntil([&] { return partsIn(downloads).isEmpty(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(downloads + "/big.bin"));
 
     state->downloadEntry("big.bin", false);
     const auto again = only();
@@ -155,6 +160,56 @@ TEST_F(SftpThrottled, CancelRemovesTheRowAndLeavesThePartAndAClosedTabFails) {
     EXPECT_FALSE(again->isFinished());
     EXPECT_EQ(toasts().filter("文件下载失败:").size(), 1) << toasts().join('\n').toStdString();
     EXPECT_EQ(toasts().filter("传输完毕").size(), 0);
+    EXPECT_TRUE(partsIn(downloads).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(downloads + "/big.bin"));
+}
+
+struct KilledCase {
+    const char* name;
+    bool upload;
+};
+
+// The server's process of the connection dies in the middle of a transfer over an older
+// copy of the file: the older copies on both sides stay as they were, nothing half written
+// stands under the file's name, and the row shows the failure.
+TEST_F(SftpThrottled, AKilledSessionLeavesTheOldFileOnBothSides) {
+    const KilledCase cases[] = {{"download", false}, {"upload", true}};
+    for (const KilledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool upload = c.upload;
+        const std::string name = std::string("killed-") + c.name + ".bin";
+        const QString old = upload ? remote(name) : downloads + "/" + QString::fromStdString(name);
+        putRemote(name, upload ? "old copy" : std::string(kThrottledBytes, 'r'));
+        if (!upload) {
+            QDir().mkpath(downloads);
+            ssh_test::writeFile(old.toStdString(), "old copy");
+        }
+        std::filesystem::permissions(old.toStdString(), kOldMode);
+        if (upload) {
+            state->upLoadFiles({localFile(name.c_str(), kThrottledBytes)});
+        } else {
+            state->downloadEntry(QString::fromStdString(name), false);
+        }
+        const auto task = only();
+        ASSERT_TRUE(spinUntil([&] { return task->transferred() > kThrottledBytes / 10; }, 30000));
+        // The parent of a command is the server's process of this connection.
+        const QByteArray session =
+            runTask(slow->sshClient->exec(QStringLiteral("printf %s $PPID"))).output;
+        ASSERT_FALSE(session.isEmpty());
+        ssh_test::runShellCommand("kill -9 " + session.toStdString());
+        ASSERT_TRUE(spinUntil([&] { return !task->failure().isEmpty(); }, 30000));
+        EXPECT_FALSE(task->isFinished());
+        EXPECT_EQ(ssh_test::readFile(old.toStdString()), "old copy");
+        EXPECT_EQ(std::filesystem::status(old.toStdString()).permissions(), kOldMode);
+        EXPECT_TRUE(partsIn(downloads).isEmpty());
+        if (upload) {
+            // Nothing can reach the server any more: its part file stays, hidden.
+            EXPECT_LE(partsIn(remote("")).size(), 1);
+        }
+        logic->state->fileTasks.clear();
+        slow = showOn(*throttled->env(), QStringLiteral("slow-") + QLatin1String(c.name));
+        ASSERT_TRUE(spinUntil([&] { return !slow->fileItems.isEmpty(); }));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "task_runner.h"
 #include "testing/private_home.h"
 #include "testing/resident_memory.h"
+#include "testing/small_tmpfs.h"
+#include "testing/sshd_server.h"
 
 #include "core/term/term_state.h"
 
@@ -243,6 +245,113 @@ TEST_F(SftpTransfers, AFolderNamedAsAnOptionIsAFolderForTar) {
     ASSERT_TRUE(
         spinUntil([&] { return QFileInfo(downloads + "/--index-file=victim/inside").exists(); }));
     EXPECT_EQ(ssh_test::readFile(remoteRoot + "/victim"), "keep me");
+}
+
+struct ReplaceCase {
+    const char* name;
+    bool upload;
+};
+
+// A transfer over an older copy replaces it whole, keeps its permission bits and leaves no
+// part file behind; a local name that is a link stays a link to the replaced file.
+TEST_F(SftpTransfers, ATransferOverAnOlderCopyReplacesItAndKeepsItsMode) {
+    const auto mode = std::filesystem::perms(0640);
+    const ReplaceCase cases[] = {{"download", false}, {"upload", true}};
+    QDir().mkpath(downloads);
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool upload = c.upload;
+        const std::string name = std::string("replaced-") + c.name + ".txt";
+        const QString source = local(QString::fromStdString(name));
+        ssh_test::writeFile(source.toStdString(), "new copy");
+        putRemote(name, "new copy");
+        const std::string old = upload ? remoteRoot + "/" + name
+                                       : (downloads + "/" + source.section('/', -1)).toStdString();
+        if (upload) {
+            putRemote(name, "old copy");
+        } else {
+            ssh_test::writeFile(old, "old copy");
+        }
+        std::filesystem::permissions(old, mode);
+        if (upload) {
+            state->upLoadFiles({source});
+        } else {
+            state->downloadEntry(QString::fromStdString(name), false);
+        }
+        ASSERT_TRUE(spinUntil([&] { return allDone(); }));
+        EXPECT_EQ(ssh_test::readFile(old), "new copy");
+        EXPECT_EQ(std::filesystem::status(old).permissions(), mode);
+        EXPECT_EQ(partsIn(downloads), QStringList());
+        EXPECT_EQ(partsIn(remote("")), QStringList());
+    }
+
+    const QString elsewhere = local("elsewhere");
+    QDir().mkpath(elsewhere);
+    ssh_test::writeFile((elsewhere + "/real.txt").toStdString(), "old copy");
+    ASSERT_TRUE(QFile::link(elsewhere + "/real.txt", downloads + "/linked.txt"));
+    putRemote("linked.txt", "new through the link");
+    state->downloadEntry("linked.txt", false);
+    ASSERT_TRUE(spinUntil([&] { return allDone(); }));
+    EXPECT_TRUE(QFileInfo(downloads + "/linked.txt").isSymLink());
+    EXPECT_EQ(ssh_test::readFile((elsewhere + "/real.txt").toStdString()), "new through the link");
+    EXPECT_EQ(partsIn(elsewhere), QStringList());
+
+    putRemote("real-up.txt", "old copy");
+    std::filesystem::create_symlink(remoteRoot + "/real-up.txt", remoteRoot + "/linked-up.txt");
+    giveToServerUser(remoteRoot + "/linked-up.txt");
+    ssh_test::writeFile(local("linked-up.txt").toStdString(), "new through the remote link");
+    state->upLoadFiles({local("linked-up.txt")});
+    ASSERT_TRUE(spinUntil([&] { return allDone(); }));
+    EXPECT_TRUE(std::filesystem::is_symlink(remoteRoot + "/linked-up.txt"));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/real-up.txt"), "new through the remote link");
+    EXPECT_EQ(partsIn(remote("")), QStringList());
+}
+
+// The download folder fills up halfway: the failure says why, and the older copy stays.
+TEST_F(SftpTransfers, ADownloadIntoAFullDiskSaysWhyAndKeepsTheOlderCopy) {
+    testing_support::SmallTmpfs disk(downloads.toStdString(), 512 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.refusal();
+    }
+    ssh_test::writeFile((downloads + "/full.bin").toStdString(), "old copy");
+    putRemote("full.bin", std::string(2'000'000, 'f'));
+    // A connection made after the mount, so that its worker sees the small disk.
+    const auto onFullDisk = open(passwordHost(QStringLiteral("full-disk")));
+    ASSERT_TRUE(onFullDisk->sftpClient) << screen(*onFullDisk).toStdString();
+    onFullDisk->pathController.set(remote(""));
+    state->setTab(onFullDisk);
+    state->downloadEntry("full.bin", false);
+    ASSERT_TRUE(spinUntil([&] { return !task(0)->failure().isEmpty(); }));
+    EXPECT_TRUE(task(0)->failure().contains("No space left on device"))
+        << task(0)->failure().toStdString();
+    EXPECT_EQ(ssh_test::readFile((downloads + "/full.bin").toStdString()), "old copy");
+    EXPECT_EQ(partsIn(downloads), QStringList());
+}
+
+// Writes fail past the first megabyte on this server's side (a file size limit, as a full
+// disk would): the upload fails, removes its part file and leaves the older copy.
+const char* const kLimitedSftp = R"(#!/usr/bin/python3
+import os, resource, signal
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+resource.setrlimit(resource.RLIMIT_FSIZE, (1_000_000, 1_000_000))
+os.execv('/usr/lib/openssh/sftp-server', ['sftp-server'])
+)";
+
+TEST_F(SftpTransfers, AnUploadTheServerCannotStoreRemovesItsPartAndKeepsTheOlderCopy) {
+    const std::string fakes = remoteFolder(".fakes");
+    ssh_test::writeFile(fakes + "/limited", kLimitedSftp);
+    std::filesystem::permissions(fakes + "/limited", std::filesystem::perms(0755));
+    KORVANE_START_SSHD(limited, "Subsystem sftp " + fakes + "/limited");
+    putRemote("limited.bin", "old copy");
+    const QString source = local("limited.bin");
+    writeRandom(source, 3'000'000);
+    showOn(limited, QStringLiteral("limited"));
+    state->upLoadFiles({source});
+    ASSERT_TRUE(spinUntil([&] { return !task(0)->failure().isEmpty(); }));
+    EXPECT_FALSE(task(0)->isFinished());
+    EXPECT_EQ(toasts().filter("文件上传失败:").size(), 1) << toasts().join('\n').toStdString();
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/limited.bin"), "old copy");
+    EXPECT_TRUE(spinUntil([&] { return partsIn(remote("")).isEmpty(); }));
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,35 @@ TEST_F(SftpPanel, DroppedFilesUploadOnceEachAndTheTransferPanelSlidesIn) {
     EXPECT_EQ(panel->height(), TransferPanel::kHeight);
     EXPECT_EQ(panel->findChild<QLabel*>("transferCount")->text(), "当前任务数量: 2");
     EXPECT_EQ(panel->findChildren<QWidget*>("transferRow").size(), 2);
+}
+
+// A failed transfer's row shows the failed mark with the reason, an upload's as a
+// download's, and an upload's pause button gives way to it.
+TEST_F(SftpPanel, AFailedUploadOrDownloadRowShowsTheFailedMark) {
+    const QString folder = QString::fromStdString(testing_support::testRoot().string()) + "/dir";
+    QDir().mkpath(folder);
+    widget->state().upLoadFiles({folder});
+    widget->state().downloadEntry("missing.bin", false);
+    ASSERT_TRUE(spinUntil([&] {
+        const auto& tasks = logic->state->fileTasks;
+        return tasks.size() == 2 && !tasks.at(0)->failure().isEmpty() &&
+               !tasks.at(1)->failure().isEmpty();
+    }));
+    auto* panel = widget->transferPanel();
+    widget->state().showTransfers.set(true);
+    ASSERT_TRUE(spinUntil([&] { return panel->isVisible(); }));
+    const QList<QWidget*> rows = panel->findChildren<QWidget*>("transferRow");
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "upload" : "download");
+        auto* failed = rows[i]->findChild<QLabel*>("transferFailed");
+        ASSERT_NE(failed, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return failed->isVisible(); }));
+        EXPECT_EQ(failed->toolTip(), logic->state->fileTasks.at(i)->failure());
+    }
+    auto* pause = rows[0]->findChild<QToolButton*>("transferPause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->isVisible());
 }
 
 }  // namespace

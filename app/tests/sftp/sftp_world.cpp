@@ -141,6 +141,16 @@ QByteArray SftpWorld::sha256Of(const QString& path) {
     return hash.result().toHex();
 }
 
+QStringList SftpWorld::partsIn(const QString& folder) {
+    QStringList parts;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        parts.append(dir.filePath(name));
+    }
+    return parts;
+}
+
 std::shared_ptr<TermModel> SftpWorld::showOn(const testing_support::PeerEnv& server,
                                              const QString& id) {
     auto host = passwordHost(id);

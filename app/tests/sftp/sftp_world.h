@@ -37,6 +37,8 @@ protected:
     // The toasts shown so far, as "title:text".
     QStringList toasts() const;
     static QByteArray sha256Of(const QString& path);
+    // The hidden part files of transfers in the folder (".<name>.<uuid>.part"), as paths.
+    static QStringList partsIn(const QString& folder);
     // A tab on a server of the test's own, shown in the panel at the remote root; its host
     // key is trusted when asked.
     std::shared_ptr<TermModel> showOn(const testing_support::PeerEnv& server, const QString& id);

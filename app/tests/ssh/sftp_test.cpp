@@ -219,9 +219,22 @@ TEST_F(Sftp, UploadPausesResumesAndAborts) {
     auto upload = await(
         c.sftp->upload(QString::fromStdString(local), QString::fromStdString(dir + "/large")));
     upload->pause();
+    // The bytes go into one hidden part file beside the target until the last is written.
+    const auto partsIn = [&] {
+        std::vector<std::string> parts;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".") && name.ends_with(".part")) {
+                parts.push_back(entry.path().string());
+            }
+        }
+        return parts;
+    };
+    ASSERT_EQ(partsIn().size(), 1u);
+    EXPECT_FALSE(fs::exists(dir + "/large"));
     // The server answers in order: once a stat sent after the pause is answered, every write
     // sent before it is on the disk, and its acknowledgement is on its way to the transfer.
-    const QString remote = QString::fromStdString(dir + "/large");
+    const QString remote = QString::fromStdString(partsIn().front());
     const qint64 paused = qint64(await(c.sftp->stat(remote)).size.value_or(0));
     ASSERT_TRUE(waitUntil([&] { return upload->transferred() == paused; }));
     // Nothing more was sent: a second round trip finds the same size.
@@ -232,12 +245,15 @@ TEST_F(Sftp, UploadPausesResumesAndAborts) {
     upload->resume();
     await(upload->waitForFinished());
     EXPECT_EQ(readFile(dir + "/large"), content);
+    EXPECT_TRUE(partsIn().empty());
 
     auto aborted = await(
         c.sftp->upload(QString::fromStdString(local), QString::fromStdString(dir + "/partial")));
     aborted->abort();
     EXPECT_TRUE(errorOf(aborted->waitForFinished()).contains("cancelled"));
-    EXPECT_LT(fs::file_size(dir + "/partial"), content.size());
+    // Neither a half file under the name nor its part file stays.
+    EXPECT_FALSE(fs::exists(dir + "/partial"));
+    EXPECT_TRUE(partsIn().empty());
     // The session goes on.
     EXPECT_EQ(await(c.sftp->stat(QString::fromStdString(dir + "/large"))).size, content.size());
 }

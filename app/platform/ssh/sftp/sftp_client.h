@@ -49,8 +49,11 @@ public:
 
     // Both complete once the remote and the local file are open and the size is known
     // (a remote file whose attributes carry no size cannot be downloaded); the transfer
-    // then goes on by itself. The local file of a download is created or emptied; the
-    // remote file of an upload is opened for writing, created and truncated.
+    // then goes on by itself. Both write into a hidden part file beside the target and
+    // rename it over the target once the last byte is in (see LocalPartFile for a
+    // download; an upload keeps the old remote file's permissions and renames with
+    // posix-rename@openssh.com where the server offers it, else removes the old file first),
+    // so that a transfer that fails or is aborted leaves the old file as it was.
     QCoro::Task<std::shared_ptr<SftpTransfer>> download(QString remotePath, QString localPath);
     QCoro::Task<std::shared_ptr<SftpTransfer>> upload(QString localPath, QString remotePath);
 

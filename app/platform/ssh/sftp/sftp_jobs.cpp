@@ -1,11 +1,15 @@
 #include "platform/ssh/sftp/sftp_jobs.h"
 
+#include "platform/ssh/sftp/local_part_file.h"
 #include "platform/ssh/ssh_error.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <deque>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,6 +46,28 @@ SshError failure(const QString& what, const SftpResponse& response) {
 
 std::uint32_t statusOf(const SftpResponse& response) {
     return response.type == sftp::Status ? SftpReader(response.payload).u32() : sftp::Failure;
+}
+
+void requireOk(const SftpResponse& response, const QString& what) {
+    if (statusOf(response) != sftp::Ok) {
+        throw failure(what, response);
+    }
+}
+
+// The path a realpath request answered.
+QByteArray resolvedPath(const SftpResponse& response, const QString& what) {
+    SftpReader reader(response.payload);
+    if (response.type != sftp::Name || reader.u32() == 0) {
+        throw failure(what, response);
+    }
+    return reader.string();
+}
+
+// A hidden name beside the remote file for its upload to go into until it is whole.
+QByteArray remotePartPath(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.left(slash + 1) + '.' + path.mid(slash + 1) + '.' +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + ".part";
 }
 
 QByteArray handleOf(const SftpResponse& response, const QString& what) {
@@ -116,10 +142,7 @@ WorkerJob statusJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, sftp::P
                                               }),
                                 sftp};
         co_await worker.until(answered);
-        const SftpResponse response = take(answered.pending);
-        if (statusOf(response) != sftp::Ok) {
-            throw failure(what + ' ' + quoted(paths.front()), response);
-        }
+        requireOk(take(answered.pending), what + ' ' + quoted(paths.front()));
         reply.resolve({});
     } catch (const SshError& error) {
         reply.reject(error);
@@ -137,10 +160,7 @@ WorkerJob createNewFileJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, 
         const QByteArray handle = handleOf(take(opened.pending), what);
         const Answered closed{closeRemote(*sftp, handle), sftp};
         co_await worker.until(closed);
-        const SftpResponse response = take(closed.pending);
-        if (statusOf(response) != sftp::Ok) {
-            throw failure(what, response);
-        }
+        requireOk(take(closed.pending), what);
         reply.resolve({});
     } catch (const SshError& error) {
         reply.reject(error);
@@ -170,12 +190,8 @@ WorkerJob realPathJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         const Answered answered{
             sftp->request(sftp::Realpath, [&](SftpWriter& w) { w.string(path); }), sftp};
         co_await worker.until(answered);
-        const SftpResponse response = take(answered.pending);
-        SftpReader reader(response.payload);
-        if (response.type != sftp::Name || reader.u32() == 0) {
-            throw failure(QStringLiteral("Cannot resolve ") + quoted(path), response);
-        }
-        reply.resolve(QString::fromUtf8(reader.string()));
+        reply.resolve(QString::fromUtf8(resolvedPath(
+            take(answered.pending), QStringLiteral("Cannot resolve ") + quoted(path))));
     } catch (const SshError& error) {
         reply.reject(error);
     }
@@ -237,11 +253,7 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         if (!size) {
             throw SshError(Kind::Sftp, what + QStringLiteral(": the server sent no file size"));
         }
-        QFile local(localPath);
-        if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw SshError(Kind::Sftp, what + QStringLiteral(": cannot write ") + localPath +
-                                           QStringLiteral(": ") + local.errorString());
-        }
+        LocalPartFile local(localPath, what);
         started.resolve(qint64(*size));
 
         struct Read {
@@ -285,10 +297,7 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
                 continue;
             }
             const QByteArray data = SftpReader(response.payload).string();
-            if (local.write(data) != data.size()) {
-                throw SshError(Kind::Sftp, what + QStringLiteral(": cannot write ") + localPath +
-                                               QStringLiteral(": ") + local.errorString());
-            }
+            local.write(data);
             received += data.size();
             reporter.progress(received);
             if (data.size() < qsizetype(read.length) && !data.isEmpty()) {
@@ -296,11 +305,13 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
                                                 read.length - std::uint32_t(data.size())));
             }
         }
-        local.close();
-        closeRemote(*sftp, handle);
-        reporter.end(control->aborted
-                         ? std::optional<QString>(QStringLiteral("The download was cancelled"))
-                         : std::nullopt);
+        closeRemote(*sftp, std::exchange(handle, {}));
+        if (control->aborted) {
+            reporter.end(QStringLiteral("The download was cancelled"));
+            co_return;
+        }
+        local.commit();
+        reporter.end(std::nullopt);
     } catch (const SshError& error) {
         endFailed(*sftp, handle, started, reporter, error);
     }
@@ -310,8 +321,11 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
                     QString localPath, std::shared_ptr<TransferControl> control,
                     TransferReporter reporter, ReplySender<qint64> started) {
     QByteArray handle;
+    QByteArray partPath;
+    std::optional<SshError> failed;
     try {
         const QString what = QStringLiteral("Cannot upload ") + localPath;
+        const QString whatTo = what + QStringLiteral(" to ") + quoted(remotePath);
         QFile local(localPath);
         if (QFileInfo(localPath).isDir()) {
             throw SshError(Kind::Sftp, what + QStringLiteral(": it is a folder"));
@@ -320,11 +334,54 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             throw SshError(Kind::Sftp, what + QStringLiteral(": ") + local.errorString());
         }
         const qint64 size = local.size();
+        // A remote name that is a link stays one: the file it leads to is replaced.
+        const Answered linked{
+            sftp->request(sftp::Lstat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
+        co_await worker.until(linked);
+        const SftpResponse link = take(linked.pending);
+        if (link.type == sftp::Attrs && SftpReader(link.payload).attributes().isSymbolicLink()) {
+            const Answered resolved{
+                sftp->request(sftp::Realpath, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
+            co_await worker.until(resolved);
+            remotePath = resolvedPath(take(resolved.pending), whatTo);
+        }
+        const Answered described{
+            sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
+        co_await worker.until(described);
+        const SftpResponse old = take(described.pending);
+        const std::optional<quint32> oldPermissions =
+            old.type == sftp::Attrs ? SftpReader(old.payload).attributes().permissions
+                                    : std::nullopt;
+        partPath = remotePartPath(remotePath);
         const Answered opened{
-            openRemote(*sftp, remotePath, sftp::OpenWrite | sftp::OpenCreate | sftp::OpenTruncate),
+            openRemote(*sftp, partPath, sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive),
             sftp};
         co_await worker.until(opened);
-        handle = handleOf(take(opened.pending), what + QStringLiteral(" to ") + quoted(remotePath));
+        SftpResponse opening = take(opened.pending);
+        if (oldPermissions && statusOf(opening) == sftp::PermissionDenied) {
+            // A folder that refuses new names while its file may be written (a file of the
+            // user's in a folder of root's): the upload writes into the file itself, as it
+            // must, and a failure then leaves it cut short.
+            partPath.clear();
+            const Answered inPlace{
+                openRemote(*sftp, remotePath,
+                           sftp::OpenWrite | sftp::OpenCreate | sftp::OpenTruncate),
+                sftp};
+            co_await worker.until(inPlace);
+            opening = take(inPlace.pending);
+        }
+        handle = handleOf(opening, whatTo);
+        if (oldPermissions && !partPath.isEmpty()) {
+            // Set after the open, as the server's umask applies to the mode of a create.
+            const Answered kept{
+                sftp->request(sftp::Fsetstat,
+                              [&](SftpWriter& w) {
+                                  w.string(handle).permissionAttributes(*oldPermissions & 07777);
+                              }),
+                sftp};
+            co_await worker.until(kept);
+            requireOk(take(kept.pending), whatTo);
+        }
         started.resolve(size);
 
         struct Write {
@@ -343,6 +400,12 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
                    inFlight.size() < kTransferDepth) {
                 const QByteArray chunk = local.read(kChunkSize);
                 if (chunk.isEmpty()) {
+                    // A read that fails must not pass for the end: the rename would put
+                    // the cut copy over the whole old file.
+                    if (local.error() != QFileDevice::NoError) {
+                        throw SshError(Kind::Sftp,
+                                       what + QStringLiteral(": ") + local.errorString());
+                    }
                     endOfFile = true;
                     break;
                 }
@@ -369,18 +432,60 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             co_await worker.until(front);
             const Write write = std::move(inFlight.front());
             inFlight.pop_front();
-            const SftpResponse response = take(write.answered.pending);
-            if (statusOf(response) != sftp::Ok) {
-                throw failure(what + QStringLiteral(" to ") + quoted(remotePath), response);
-            }
+            requireOk(take(write.answered.pending), whatTo);
             acknowledged += write.length;
             reporter.progress(acknowledged);
         }
-        closeRemote(*sftp, handle);
-        reporter.end(control->aborted
-                         ? std::optional<QString>(QStringLiteral("The upload was cancelled"))
-                         : std::nullopt);
+        if (control->aborted) {
+            throw SshError(Kind::Sftp, QStringLiteral("The upload was cancelled"));
+        }
+        // The server has written every byte once the close is answered.
+        const Answered closed{closeRemote(*sftp, std::exchange(handle, {})), sftp};
+        co_await worker.until(closed);
+        requireOk(take(closed.pending), whatTo);
+        if (partPath.isEmpty()) {
+            reporter.end(std::nullopt);
+            co_return;
+        }
+        if (sftp->offers(sftp::kPosixRename)) {
+            const Answered renamed{
+                sftp->request(sftp::Extended,
+                              [&](SftpWriter& w) {
+                                  w.string(sftp::kPosixRename).string(partPath).string(remotePath);
+                              }),
+                sftp};
+            co_await worker.until(renamed);
+            requireOk(take(renamed.pending), whatTo);
+        } else {
+            // The version 3 rename refuses an existing target, so the old file goes first.
+            const Answered removed{
+                sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
+            co_await worker.until(removed);
+            const SftpResponse removal = take(removed.pending);
+            if (statusOf(removal) != sftp::NoSuchFile) {
+                requireOk(removal, whatTo);
+            }
+            const Answered renamed{
+                sftp->request(sftp::Rename,
+                              [&](SftpWriter& w) { w.string(partPath).string(remotePath); }),
+                sftp};
+            co_await worker.until(renamed);
+            requireOk(take(renamed.pending), whatTo);
+        }
+        partPath.clear();
+        reporter.end(std::nullopt);
+        co_return;
     } catch (const SshError& error) {
-        endFailed(*sftp, handle, started, reporter, error);
+        failed = error;
     }
+    // A failed or cancelled upload takes its part file away; the old file was never touched.
+    if (!handle.isEmpty() && sftp->isOpen()) {
+        closeRemote(*sftp, std::exchange(handle, {}));
+    }
+    if (!partPath.isEmpty() && sftp->isOpen()) {
+        const Answered removed{
+            sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(partPath); }), sftp};
+        co_await worker.until(removed);
+    }
+    endFailed(*sftp, handle, started, reporter, *failed);
 }

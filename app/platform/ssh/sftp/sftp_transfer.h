@@ -26,8 +26,8 @@ public:
     // An upload stops reading the local file; what is in flight is still acknowledged.
     void pause();
     void resume();
-    // Stops the transfer after the chunk in hand and closes both files; the part moved
-    // stays. The transfer ends with an error.
+    // Stops the transfer after the chunk in hand, closes both files and removes the part
+    // file; the target stays as it was. The transfer ends with an error.
     void abort();
 
     // Completes when the transfer has ended; throws SshError when it failed or was aborted.

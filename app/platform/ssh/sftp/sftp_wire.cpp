@@ -46,6 +46,10 @@ SftpWriter& SftpWriter::emptyAttributes() {
     return u32(0);
 }
 
+SftpWriter& SftpWriter::permissionAttributes(std::uint32_t permissions) {
+    return u32(kAttrPermissions).u32(permissions);
+}
+
 QByteArray SftpWriter::finish() {
     qToBigEndian(std::uint32_t(_bytes.size() - 4), _bytes.data());
     return std::move(_bytes);

@@ -30,6 +30,7 @@ enum PacketType : std::uint8_t {
     Write = 6,
     Lstat = 7,
     Fstat = 8,
+    Fsetstat = 10,
     Opendir = 11,
     Readdir = 12,
     Remove = 13,
@@ -38,6 +39,7 @@ enum PacketType : std::uint8_t {
     Realpath = 16,
     Stat = 17,
     Rename = 18,
+    Extended = 200,
     Status = 101,
     Handle = 102,
     Data = 103,
@@ -65,6 +67,10 @@ enum StatusCode : std::uint32_t {
 
 constexpr std::uint32_t kProtocolVersion = 3;
 
+// OpenSSH's rename that replaces an existing target in one step (rename(2)); the version 3
+// rename refuses an existing target.
+inline constexpr char kPosixRename[] = "posix-rename@openssh.com";
+
 }  // namespace sftp
 
 // What a server tells of a file; absent fields were not sent.
@@ -78,6 +84,7 @@ struct SftpAttributes {
 
     // The permission bits carry the directory file type (S_IFDIR).
     bool isDirectory() const { return permissions && (*permissions & 0xF000) == 0x4000; }
+    bool isSymbolicLink() const { return permissions && (*permissions & 0xF000) == 0xA000; }
 };
 
 class SftpWriter {
@@ -88,6 +95,8 @@ public:
     SftpWriter& u64(std::uint64_t value);
     SftpWriter& string(const QByteArray& bytes);
     SftpWriter& emptyAttributes();
+    // Attributes that carry the permission bits alone.
+    SftpWriter& permissionAttributes(std::uint32_t permissions);
     QByteArray finish();
 
 private:
@@ -102,6 +111,7 @@ public:
     std::uint64_t u64();
     QByteArray string();
     SftpAttributes attributes();
+    bool atEnd() const { return _position == _bytes.size(); }
 
 private:
     const char* take(qsizetype count);

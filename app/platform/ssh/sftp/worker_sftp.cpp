@@ -76,7 +76,14 @@ void WorkerSftp::dispatch(const QByteArray& packet) {
     SftpReader reader(packet.mid(4));
     const std::uint8_t type = reader.u8();
     if (type == sftp::Version) {
-        _version = reader.u32();
+        const std::uint32_t version = reader.u32();
+        // Extension pairs of name and data follow the version.
+        while (!reader.atEnd()) {
+            QByteArray name = reader.string();
+            reader.string();
+            _extensions.insert(std::move(name));
+        }
+        _version = version;
         return;
     }
     const std::uint32_t id = reader.u32();

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class SftpClient;
 
@@ -41,6 +42,8 @@ public:
     bool isOpen() const { return _open; }
     // The server's version once its answer to our INIT has come.
     std::optional<std::uint32_t> version() const { return _version; }
+    // Whether the server's version answer named the extension.
+    bool offers(const QByteArray& extension) const { return _extensions.contains(extension); }
 
     void addTransfer(int id, std::shared_ptr<TransferControl> control);
     std::shared_ptr<TransferControl> transfer(int id) const;
@@ -61,6 +64,7 @@ private:
     std::map<int, std::weak_ptr<TransferControl>> _transfers;
     std::uint32_t _lastId = 0;
     std::optional<std::uint32_t> _version;
+    std::set<QByteArray> _extensions;
     bool _open = true;
     bool _closeRequested = false;
 };

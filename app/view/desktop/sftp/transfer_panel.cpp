@@ -88,11 +88,15 @@ public:
             _spinner = new ProgressRing(this);
             _spinner->setFixedSize(kTransferSpinnerSize, kTransferSpinnerSize);
             row->addWidget(_spinner);
-            _failed = new QLabel(this);
-            _failed->setObjectName(QStringLiteral("transferFailed"));
-            _failed->setPixmap(iconPixmap(AppIcon::Error, NamedColors::red, kTransferIconSize,
-                                          devicePixelRatioF()));
-            row->addWidget(_failed);
+        }
+        // A failed transfer of either kind shows the mark in place of its pause button or
+        // spinner, with the reason as its tooltip.
+        _failed = new QLabel(this);
+        _failed->setObjectName(QStringLiteral("transferFailed"));
+        _failed->setPixmap(
+            iconPixmap(AppIcon::Error, NamedColors::red, kTransferIconSize, devicePixelRatioF()));
+        row->addWidget(_failed);
+        if (_task->type == FileDirection::Download) {
             _show = rowButton(this, QStringLiteral("transferShow"));
             _show->setIcon(
                 coloredIcon(AppIcon::Folder, currentAppTheme().iconColor, kTransferIconSize));
@@ -135,7 +139,10 @@ private:
         _progressText->setText(FileManager::progressText(_task->transferred(), _task->totalSize()));
         _bar->setValue(int(std::lround(_task->progress() * 100)));
         const bool failed = !_task->failure().isEmpty();
+        _failed->setVisible(!done && failed);
+        _failed->setToolTip(_task->failure());
         if (_pause != nullptr) {
+            _pause->setVisible(!failed);
             const int64_t status = _task->status();
             const AppIcon icon = status == FileStatus::Running ? AppIcon::Pause
                                  : done                        ? AppIcon::Check
@@ -146,8 +153,6 @@ private:
             _pause->setIcon(coloredIcon(icon, color, kTransferIconSize));
         } else {
             _spinner->setVisible(!done && !failed);
-            _failed->setVisible(!done && failed);
-            _failed->setToolTip(_task->failure());
             _show->setVisible(done);
         }
     }
