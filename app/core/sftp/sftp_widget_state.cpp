@@ -57,7 +57,8 @@ QCoro::Task<> SftpWidgetState::loadFiles(QString path) {
     const uint64_t request = ++tab->fileListing;
     tab->fileItems.clear();
     const std::shared_ptr<SftpClient> client = tab->sftpClient;
-    if (!client) {
+    // A dropped connection's tab is marked failed and says why; its client is not asked.
+    if (!client || !client->isOpen()) {
         co_return;
     }
     try {

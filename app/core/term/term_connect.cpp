@@ -2,6 +2,7 @@
 
 #include "common/async_task.h"
 #include "common/console.h"
+#include "common/timer_source.h"
 #include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
 #include "core/logic/certificate/certificate_service_logic.h"
@@ -154,6 +155,28 @@ private:
 
 }  // namespace
 
+void TermConnect::watchForDrop(const std::shared_ptr<TermModel>& model,
+                               const std::shared_ptr<SshClient>& client) {
+    const std::weak_ptr<TermModel> weakModel = model;
+    const std::weak_ptr<SshClient> weakClient = client;
+    QObject::connect(client.get(), &SshClient::disconnected, model.get(),
+                     [weakModel, weakClient](const QString& reason) {
+                         const std::shared_ptr<TermModel> tab = weakModel.lock();
+                         // The end of a connection that a reconnect replaced, or of a
+                         // closed tab, is nobody's concern.
+                         if (!tab || tab->isClosed() || tab->sshClient != weakClient.lock()) {
+                             return;
+                         }
+                         tab->status.set(TermStatus::Failed);
+                         writeTerminal(*tab->terminal,
+                                       QStringLiteral("\r\n") + kConnectFail + reason);
+                         // The monitor has nobody left to ask.
+                         if (tab->infoTimer) {
+                             tab->infoTimer->stop();
+                         }
+                     });
+}
+
 QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model, Road road,
                                                QPointer<TermOutputEvents> events) {
     vantle::Terminal& terminal = *model->terminal;
@@ -221,6 +244,7 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         model->status.set(TermStatus::Connected);
         model->sftpClient = sftp;
         model->_connecting.reset();
+        watchForDrop(model, client);
         co_return End::Connected;
     } catch (const SshError& error) {
         failureKind = error.kind();

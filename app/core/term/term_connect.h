@@ -10,12 +10,17 @@
 // connect, which closes its connection and writes nothing more. A reconnect takes over the
 // tab's connection only once its own client has logged in: until then the previous
 // session runs on, and a reconnect that fails leaves it running.
+//
+// A connection that the server or the network ends after the connect marks its tab failed
+// (status 2) as a failed connect does, writes "Connect fail: " and the reason, and stops the
+// tab's probe timer, so that the tab says what happened and the reconnect is at hand.
 
 #include <QCoroTask>
 #include <QPointer>
 
 #include <memory>
 
+class SshClient;
 class TermModel;
 class TermOutputEvents;
 
@@ -29,4 +34,8 @@ public:
 
     static QCoro::Task<End> run(std::shared_ptr<TermModel> model, Road road,
                                 QPointer<TermOutputEvents> events);
+
+private:
+    static void watchForDrop(const std::shared_ptr<TermModel>& model,
+                             const std::shared_ptr<SshClient>& client);
 };

@@ -5,9 +5,11 @@
 #include "ssh_test_support.h"
 #include "term_world.h"
 
+#include "common/timer_source.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/term/terminal_text.h"
+#include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
 
 #include "vantle/terminal.h"
@@ -138,6 +140,25 @@ TEST_F(TermStreams, ReconnectBringsADroppedTabBackAndClosesTheOldConnection) {
     tab->terminal->resize(90, 20, 0, 0);
     EXPECT_TRUE(eventuallyShows(*tab, QStringLiteral("stty size"), QStringLiteral("20 90")))
         << "resizes go to the new session";
+}
+
+// The server ends a connected tab's session: the tab is marked failed as a failed connect
+// is, its screen says why, and its probe timer and SFTP panel no longer ask the dead client.
+TEST_F(TermStreams, ADroppedConnectionMarksTheTabFailedAndSaysWhy) {
+    const auto tab = openAtPrompt(QStringLiteral("dropped"), QStringLiteral("utf-8"));
+    ASSERT_TRUE(ssh_test::waitUntil([&] { return tab->infoTimer && tab->infoTimer->isActive(); }));
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected);
+    typeLine(*tab, QStringLiteral("kill -9 $PPID"));
+    ASSERT_TRUE(ssh_test::waitUntil([&] { return tab->status.get() == TermStatus::Failed; }))
+        << screen(*tab).toStdString();
+    EXPECT_TRUE(screen(*tab).contains(QStringLiteral("Connect fail: ")))
+        << screen(*tab).toStdString();
+    EXPECT_FALSE(tab->infoTimer->isActive());
+    EXPECT_FALSE(tab->sftpClient->isOpen());
+
+    runTask(tab->reConnect(logic->onDataWritten()));
+    EXPECT_EQ(tab->status.get(), TermStatus::Connected);
+    ASSERT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
 }
 
 TEST_F(TermStreams, ReconnectOfAFailedTabMarksItConnectedAgain) {
