@@ -51,17 +51,26 @@ TEST_F(HostEditor, AnAddressAloneStoresTheDefaultsUnderANewUuidAndCloses) {
 TEST_F(HostEditor, PortTexts) {
     struct Case {
         QString port;
-        std::optional<int64_t> stored;  // none: refused with a toast, the editor stays
+        std::optional<int64_t> stored;  // none: refused with the toast below, the editor stays
+        QString toast = {};             // "title:text"
+        ToastKind kind = ToastKind::Error;
     };
+    const QString notInteger = QStringLiteral("参数校验异常:端口必须是整数");
+    const QString outOfRange = QStringLiteral("端口无效:端口须为 1 到 65535 之间的整数");
     const Case cases[] = {
-        {"abc", std::nullopt},
-        {"99999999999999999999999", std::nullopt},
+        {"abc", std::nullopt, notInteger},
+        {"99999999999999999999999", std::nullopt, notInteger},
         {"", 22},
-        {"70000", 70000},
+        {"1", 1},
+        {"65535", 65535},
+        {"70000", std::nullopt, outOfRange, ToastKind::Warning},
+        {"65536", std::nullopt, outOfRange, ToastKind::Warning},
+        {"0", std::nullopt, outOfRange, ToastKind::Warning},
+        {"-22", std::nullopt, outOfRange, ToastKind::Warning},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.port.toStdString());
-        const auto toastsBefore = checkToasts().size();
+        const auto toastsBefore = feedback->recorded("toast").size();
         openForNewHost();
         ASSERT_NE(editor(), nullptr);
         type("addressField", "10.0.0.1");
@@ -74,8 +83,10 @@ TEST_F(HostEditor, PortTexts) {
             runTask(hosts->deleteHost(hosts->state().hosts.at(0)->id));
         } else {
             settle();
-            ASSERT_EQ(checkToasts().size(), toastsBefore + 1);
-            EXPECT_EQ(checkToasts().last().toastKind, ToastKind::Error);
+            const QList<RecordedFeedback> toasts = feedback->recorded("toast");
+            ASSERT_EQ(toasts.size(), toastsBefore + 1);
+            EXPECT_EQ(toasts.last().title + ":" + toasts.last().text, each.toast);
+            EXPECT_EQ(toasts.last().toastKind, each.kind);
             EXPECT_NE(editor(), nullptr) << "the form stays";
             EXPECT_EQ(field("portField")->text(), each.port);
             EXPECT_TRUE(hosts->state().hosts.isEmpty());
