@@ -162,7 +162,7 @@ void FileStorageBackend::writeFrames(std::span<const uint8_t> block,
         _writeHandle.writeAt(block, _writeOffset);
     } catch (const FileSystemError&) {
         // A short write leaves part of the block behind; it must go before the next append,
-        // or the next open would stop at it and lose every frame written after it.
+        // or the next open would take it for damage between good frames.
         try {
             _writeHandle.truncate(_writeOffset);
         } catch (const FileSystemError&) {
