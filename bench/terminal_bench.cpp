@@ -75,12 +75,21 @@ std::string cjkText() {
     return vantle::toUtf8(text);
 }
 
+// What a full-screen program sends to redraw pieces of a screen: a move, absolute (CUP) or
+// relative (CUU, CUD, CUF, CUB by 1 to 20), then one to four characters.
 std::string cursorMoves() {
     std::mt19937 random(3);
     std::string out;
     while (out.size() < kInputSize) {
-        out += "\033[" + std::to_string(1 + random() % kRows) + ";" +
-               std::to_string(1 + random() % kCols) + "H" + static_cast<char>('a' + random() % 26);
+        if (random() % 2 == 0) {
+            out += "\033[" + std::to_string(1 + random() % kRows) + ";" +
+                   std::to_string(1 + random() % kCols) + "H";
+        } else {
+            out += "\033[" + std::to_string(1 + random() % 20) + "ABCD"[random() % 4];
+        }
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) {
+            out += static_cast<char>('a' + random() % 26);
+        }
     }
     return out;
 }
