@@ -74,6 +74,14 @@ void Buffer::moveCursorY(int n) {
     _cursorY = clampToInt(int64_t{_cursorY} + n, 0, viewHeight() - 1);
 }
 
+// Without a branch on the axis: a program's relative moves come in any order.
+void Buffer::moveCursor(int dx, int dy) {
+    const int column = clampToInt(int64_t{_cursorColumn} + dx, 0, viewWidth() - 1);
+    const int row = clampToInt(int64_t{_cursorY} + dy, 0, viewHeight() - 1);
+    _cursorColumn = dx != 0 ? column : _cursorColumn;
+    _cursorY = dy != 0 ? row : _cursorY;
+}
+
 void Buffer::cursorGoForward() {
     _cursorColumn = std::min(_cursorColumn + 1, viewWidth());
 }

@@ -2,9 +2,52 @@
 
 #include "vantle/unicode_width.h"
 
+#include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantle {
+namespace {
+
+constexpr bool isPrintableAscii(char32_t c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+#if defined(__SSE2__)
+// Between two cursor moves a program writes a few characters. Up to four printable ASCII
+// characters are stored as four cells whatever their count, the cells past it written back
+// with what they held: the count then costs no branch to guess. False, with nothing
+// written, when the run holds anything else. The run has 1 to 4 characters, and the four
+// cells lie in the store.
+bool storeShortAsciiRun(uint32_t* cells, const CursorStyle& pen, std::u32string_view text) {
+    const size_t count = text.size();
+    bool ascii = true;
+    for (size_t i = 0; i < 4; ++i) {
+        ascii &= isPrintableAscii(text[std::min(i, count - 1)]);
+    }
+    if (!ascii) {
+        return false;
+    }
+    const __m128i penWords =
+        _mm_set_epi32(0, static_cast<int>(pen.flags), static_cast<int>(pen.background),
+                      static_cast<int>(pen.foreground));
+    for (size_t i = 0; i < 4; ++i) {
+        __m128i* const cell = reinterpret_cast<__m128i*>(cells + i * kCellWords);
+        const __m128i content =
+            _mm_set_epi32(static_cast<int>(makeContent(text[std::min(i, count - 1)], 1)), 0, 0, 0);
+        const __m128i fresh = _mm_or_si128(penWords, content);
+        const __m128i keep = _mm_set1_epi32(i < count ? 0 : -1);
+        _mm_storeu_si128(cell, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(cell)),
+                                            _mm_andnot_si128(keep, fresh)));
+    }
+    return true;
+}
+#endif
+
+}  // namespace
 
 // The bulk of host output is runs of characters that fit in the row the cursor is on:
 // those are stored straight into the row's cells, one pass per row. Whatever needs more
@@ -21,6 +64,23 @@ void Buffer::writeText(std::u32string_view text) {
     // Without auto-wrap the last column is left to writeChar, which keeps the cursor on it.
     const int limit = _terminal.autoWrapMode ? columns : columns - 1;
     const CursorStyle pen = _terminal.pen;
+#if defined(__SSE2__)
+    if (!text.empty() && text.size() <= 4) {
+        BufferLine& line = currentLine();
+        const int first = _cursorColumn;
+        const int last = first + static_cast<int>(text.size());
+        if (last <= limit && first + 4 <= line.capacity() && _charset.isAscii() &&
+            !line.isPlaceholder(first) &&
+            storeShortAsciiRun(&line.cells()[first * kCellWords], pen, text)) {
+            line.markChanged();
+            if (line.hasCombiningMarks()) {
+                line.dropMarks(first, last);
+            }
+            _cursorColumn = last;
+            return;
+        }
+    }
+#endif
     const char32_t* p = text.data();
     const char32_t* const end = p + text.size();
     while (p < end) {

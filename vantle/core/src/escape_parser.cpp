@@ -1,7 +1,13 @@
 #include "vantle/escape_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vantle {
 namespace {
@@ -154,6 +160,53 @@ constexpr bool isPrintable(char32_t c) {
     return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
 }
 
+#if defined(__SSE2__)
+// One bit for each of the four code points at p that is not printable.
+int nonPrintableMask(const char32_t* p) {
+    // SSE2 compares signed words: with the top bit flipped, the signed order is the
+    // unsigned one.
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control =
+        _mm_cmplt_epi32(_mm_xor_si128(c, bias), _mm_set1_epi32(0x20 ^ INT32_MIN));
+    const __m128i c1 = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(c, _mm_set1_epi32(0x7F)), bias),
+                                       _mm_set1_epi32((0xA0 - 0x7F) ^ INT32_MIN));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(control, c1)));
+}
+#endif
+
+// The end of the run of printable characters from p. Host output between two sequences is
+// mostly a few characters: eight at a time, the end of such a run is found without a loop
+// whose count the processor has to guess.
+const char32_t* printableRunEnd(const char32_t* p, const char32_t* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 8; p += 8) {
+        const int stops = nonPrintableMask(p) | nonPrintableMask(p + 4) << 4;
+        if (stops != 0) {
+            return p + std::countr_zero(static_cast<unsigned>(stops));
+        }
+    }
+#endif
+    while (p < end && isPrintable(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// A parameter of one or two digits from p, the first known to be one, read without a
+// branch on its length; the character after it.
+const char32_t* readShortParameter(const char32_t* p, int& value) {
+    const uint32_t first = p[0] - U'0';
+    const uint32_t second = p[1] - U'0';
+    const bool two = second < 10;
+    value = static_cast<int>(two ? first * 10 + second : first);
+    return p + 1 + (two ? 1 : 0);
+}
+
+constexpr bool isDigit(char32_t c) {
+    return c - U'0' < 10;
+}
+
 }  // namespace
 
 const FastLookupTable<void (EscapeHandler::*)()>& EscapeParser::sbcHandlers() {
@@ -187,9 +240,7 @@ void EscapeParser::write(std::u32string_view text) {
     while (p < end) {
         if (_state == State::ground) {
             const char32_t* const run = p;
-            while (p < end && isPrintable(*p)) {
-                ++p;
-            }
+            p = printableRunEnd(p, end);
             if (p != run) {
                 _handler.writeText({run, static_cast<size_t>(p - run)});
                 if (p == end) {
@@ -281,6 +332,11 @@ const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_
 // tables, which read the sequence again from its ESC: nothing has happened by then but the
 // filling of the record that they clear.
 const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
+    if (end - p >= 6) {
+        if (const char32_t* next = csiShortCursorMove(p)) {
+            return next;
+        }
+    }
     _csi.prefix = 0;
     _csi.intermediate = 0;
     _csi.count = 0;
@@ -316,6 +372,37 @@ const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
         } else {
             return nullptr;
         }
+    }
+    return nullptr;
+}
+
+// What csiHandler's table would run for these, without filling the record: programs that
+// redraw pieces of a screen send little else between their text. p[0..5] are readable.
+const char32_t* EscapeParser::csiShortCursorMove(const char32_t* p) {
+    if (!isDigit(p[0])) {
+        return nullptr;
+    }
+    int row = 0;
+    p = readShortParameter(p, row);
+    if (*p == U';') {
+        if (!isDigit(p[1])) {
+            return nullptr;
+        }
+        int column = 0;
+        p = readShortParameter(p + 1, column);
+        if (*p != U'H' && *p != U'f') {
+            return nullptr;
+        }
+        _handler.setCursor(column - 1, row - 1);
+        return p + 1;
+    }
+    if (*p - U'A' < 4) {
+        moveCursor(*p, std::max(row, 1));
+        return p + 1;
+    }
+    if (*p == U'H' || *p == U'f') {
+        _handler.setCursor(0, row - 1);
+        return p + 1;
     }
     return nullptr;
 }

@@ -23,10 +23,10 @@ EscapeParser::Operation EscapeParser::csiHandler(CsiForm form, char32_t final) {
     // programs that send them reset what they set before they restore.
     static constexpr Entry kEntries[] = {
         {CsiForm::plain, '@', &EscapeParser::_csiHandleInsertBlankCharacters},
-        {CsiForm::plain, 'A', &EscapeParser::_csiHandleCursorUp},
-        {CsiForm::plain, 'B', &EscapeParser::_csiHandleCursorDown},
-        {CsiForm::plain, 'C', &EscapeParser::_csiHandleCursorForward},
-        {CsiForm::plain, 'D', &EscapeParser::_csiHandleCursorBackward},
+        {CsiForm::plain, 'A', &EscapeParser::_csiHandleCursorMove},
+        {CsiForm::plain, 'B', &EscapeParser::_csiHandleCursorMove},
+        {CsiForm::plain, 'C', &EscapeParser::_csiHandleCursorMove},
+        {CsiForm::plain, 'D', &EscapeParser::_csiHandleCursorMove},
         {CsiForm::plain, 'E', &EscapeParser::_csiHandleCursorNextLine},
         {CsiForm::plain, 'F', &EscapeParser::_csiHandleCursorPrecedingLine},
         {CsiForm::plain, 'G', &EscapeParser::_csiHandleCursorHorizontalAbsolute},
@@ -80,6 +80,17 @@ void EscapeParser::csiDispatch(char32_t final) {
     if (const Operation operation = csiHandler(csiForm(), final)) {
         (this->*operation)();
     }
+}
+
+// The direction of CUU, CUD, CUF and CUB, by final.
+void EscapeParser::moveCursor(char32_t final, int n) {
+    struct Direction {
+        int dx;
+        int dy;
+    };
+    static constexpr Direction kDirections[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    const Direction& direction = kDirections[final - U'A'];
+    _handler.moveCursor(direction.dx * n, direction.dy * n);
 }
 
 // Row then column. One parameter is the row (column 1); any other count but two goes home.

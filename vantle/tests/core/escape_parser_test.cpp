@@ -115,14 +115,21 @@ TEST(EscapeParser, HoldsAnUnfinishedSequenceWithoutShowingIt) {
     EXPECT_EQ(t.screen(), "0 |a··b│···|\n1 |········|\ncursor 5,0\n");
 }
 
+// Input, and where the cursor is after it.
+struct CursorPlaceCase {
+    const char* name;
+    std::u32string input;
+    int column;
+    int row;
+};
+
+void expectCursorPlace(const CursorPlaceCase& c, TestTerminal& t) {
+    EXPECT_EQ(t.terminal.buffer().cursorColumn(), c.column) << c.name;
+    EXPECT_EQ(t.terminal.buffer().cursorY(), c.row) << c.name;
+}
+
 TEST(EscapeParser, ReadsParametersWithTheirDefaults) {
-    struct CursorCase {
-        const char* name;
-        std::u32string input;
-        int column;
-        int row;
-    };
-    const CursorCase cases[] = {
+    const CursorPlaceCase cases[] = {
         {"a trailing ; adds an empty parameter", U"\033[5;H", 0, 4},
         {"a leading ; is the prefix, not an empty parameter", U"\033[;;3H", 0, 2},
         {"row then column", U"\033[2;5H", 4, 1},
@@ -131,12 +138,49 @@ TEST(EscapeParser, ReadsParametersWithTheirDefaults) {
         {"an intermediate names another function than CUP", U"\033[2;3 H", 0, 0},
         {"a colon value belongs to its parameter", U"\033[3:7;4H", 3, 2},
     };
+    // Alone, and with more sequences behind it in the same chunk.
     for (const auto& c : cases) {
-        TestTerminal t(10, 6);
-        t.write(c.input);
-        EXPECT_EQ(t.terminal.buffer().cursorColumn(), c.column) << c.name;
-        EXPECT_EQ(t.terminal.buffer().cursorY(), c.row) << c.name;
+        for (const std::u32string& after : {std::u32string(), std::u32string(U"\033[m\033[m")}) {
+            TestTerminal t(10, 6);
+            t.write(c.input + after);
+            expectCursorPlace(c, t);
+        }
     }
+}
+
+// Programs that redraw pieces of a screen send cursor moves with short parameters, each in
+// a chunk with more after it; every length of parameter and every move reads the same
+// there as anywhere else.
+TEST(EscapeParser, ReadsCursorMovesAmongOtherOutput) {
+    const CursorPlaceCase cases[] = {
+        {"one-digit row, two-digit column", U"\033[7;42H", 41, 6},
+        {"two digits each", U"\033[12;34H", 33, 11},
+        {"leading zeros", U"\033[05;07H", 6, 4},
+        {"a three-digit row is clamped", U"\033[123;4H", 3, 29},
+        {"a three-digit column is clamped", U"\033[12;345H", 99, 11},
+        {"three parameters go home", U"\033[3;4;5H", 0, 0},
+        {"HVP with the row alone", U"\033[9f", 0, 8},
+        {"HVP with both", U"\033[9;8f", 7, 8},
+        {"zero is row and column 1", U"\033[0;0H", 0, 0},
+        {"CUU", U"\033[10;20H\033[3A", 19, 6},
+        {"CUD counts 0 as 1", U"\033[10;20H\033[0B", 19, 10},
+        {"CUF by two digits", U"\033[10;20H\033[15C", 34, 9},
+        {"CUB stops at the left edge", U"\033[10;20H\033[99D", 0, 9},
+        {"CUU stops at the top", U"\033[10;20H\033[99A", 19, 0},
+        {"CUF by three digits", U"\033[10;20H\033[100C", 99, 9},
+        {"CUD with two parameters uses the first", U"\033[10;20H\033[2;7B", 19, 11},
+        {"a private prefix names no move", U"\033[10;20H\033[?5A", 19, 9},
+        {"an intermediate names no move", U"\033[10;20H\033[5 A", 19, 9},
+        {"text after a move goes where it put the cursor", U"\033[2;3Hab\033[2Cc", 7, 1},
+    };
+    for (const auto& c : cases) {
+        TestTerminal t(100, 30);
+        t.write(c.input + U"\033[m\033[m");
+        expectCursorPlace(c, t);
+    }
+    TestTerminal t(10, 3);
+    t.write(U"\033[3;1Hab\033[2Cc\033[m\033[m");
+    EXPECT_EQ(t.screen(), "0 |··········|\n1 |··········|\n2 |ab··c·····|\ncursor 5,2\n");
 }
 
 TEST(EscapeParser, KeepsColonSubParametersWithTheirParameter) {

@@ -90,6 +90,8 @@ public:
     void setCursorY(int y);
     void moveCursorX(int n);
     void moveCursorY(int n);
+    // Both at once; an axis moved by 0 is left as it is, so a pending wrap stays pending.
+    void moveCursor(int dx, int dy);
     // One column right, up to the pending-wrap position.
     void cursorGoForward();
 

@@ -38,8 +38,9 @@ public:
     virtual void setCursor(int x, int y) = 0;
     virtual void setCursorX(int x) = 0;
     virtual void setCursorY(int y) = 0;
-    virtual void moveCursorX(int n) = 0;
-    virtual void moveCursorY(int n) = 0;
+    // dx columns right (left when negative) and dy rows down; an axis moved by 0 stays as it
+    // is (a pending wrap too).
+    virtual void moveCursor(int dx, int dy) = 0;
     virtual void cursorNextLine(int n) = 0;
     virtual void cursorPrecedingLine(int n) = 0;
 

@@ -90,6 +90,12 @@ private:
     static Operation csiHandler(CsiForm form, char32_t final);
 
     const char32_t* csiScanParameters(const char32_t* p, const char32_t* end);
+    // Runs a cursor move of one or two parameters of at most two digits each (CUP, CUU,
+    // CUD, CUF, CUB) from just after its "[", given six characters there; returns where
+    // reading goes on, or none for any other sequence.
+    const char32_t* csiShortCursorMove(const char32_t* p);
+    // final is A, B, C or D.
+    void moveCursor(char32_t final, int n);
     // Reads and runs a CSI sequence from just after its "[" when it is all in the chunk and
     // plain (see the definition); returns where reading goes on, or none to leave it to the
     // state tables.
@@ -122,10 +128,8 @@ private:
     void _escHandleFullReset() { _handler.fullReset(); }
 
     void _csiHandleInsertBlankCharacters() { _handler.insertBlankChars(paramOrOne()); }
-    void _csiHandleCursorUp() { _handler.moveCursorY(-paramAtLeastOne()); }
-    void _csiHandleCursorDown() { _handler.moveCursorY(paramAtLeastOne()); }
-    void _csiHandleCursorForward() { _handler.moveCursorX(paramAtLeastOne()); }
-    void _csiHandleCursorBackward() { _handler.moveCursorX(-paramAtLeastOne()); }
+    // CUU, CUD, CUF and CUB, told apart by their final.
+    void _csiHandleCursorMove() { moveCursor(_csi.final, paramAtLeastOne()); }
     void _csiHandleCursorNextLine() { _handler.cursorNextLine(paramAtLeastOne()); }
     void _csiHandleCursorPrecedingLine() { _handler.cursorPrecedingLine(paramAtLeastOne()); }
     void _csiHandleCursorHorizontalAbsolute() { _handler.setCursorX(paramAtLeastOne() - 1); }

@@ -119,8 +119,7 @@ public:
     void setCursor(int x, int y) override { _buffer->setCursor(x, y); }
     void setCursorX(int x) override { _buffer->setCursorX(x); }
     void setCursorY(int y) override { _buffer->setCursorY(y); }
-    void moveCursorX(int n) override { _buffer->moveCursorX(n); }
-    void moveCursorY(int n) override { _buffer->moveCursorY(n); }
+    void moveCursor(int dx, int dy) override { _buffer->moveCursor(dx, dy); }
     void cursorNextLine(int n) override;
     void cursorPrecedingLine(int n) override;
     void insertBlankChars(int n) override { _buffer->insertBlankChars(n); }
