@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 namespace bench {
 namespace {
@@ -69,6 +70,16 @@ bool allowOnlyCipher(const std::string& cipher) {
 }
 
 }  // namespace
+
+std::string cipherOption(int argc, char** argv) {
+    const std::string option = "--cipher=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(option)) {
+            return argv[i] + option.size();
+        }
+    }
+    return "aes128-gcm@openssh.com";
+}
 
 bool startSshd(const std::string& name, const std::string& cipher) {
     if (start(name) && (cipher.empty() || allowOnlyCipher(cipher))) {

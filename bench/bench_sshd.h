@@ -4,10 +4,40 @@
 
 #include "platform/ssh/ssh_connect_options.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace bench {
+
+inline double megabytesPerSecond(uint64_t bytes, double seconds) {
+    return seconds > 0 ? double(bytes) / 1e6 / seconds : 0;
+}
+
+// The longest wait between two turns of the event loop while it runs: how long a window
+// would have gone without repainting. A timer of 1 ms notes each turn.
+class EventLoopGaps {
+public:
+    EventLoopGaps() {
+        QObject::connect(&_tick, &QTimer::timeout,
+                         [this] { _longestMs = std::max(_longestMs, _sinceTick.restart()); });
+        _sinceTick.start();
+        _tick.start(1);
+    }
+    qint64 longestMs() const { return std::max(_longestMs, _sinceTick.elapsed()); }
+
+private:
+    QElapsedTimer _sinceTick;
+    qint64 _longestMs = 0;
+    QTimer _tick;
+};
+
+// The cipher of a benchmark's command line (--cipher=<name>, left after benchmark::Initialize),
+// or aes128-gcm@openssh.com, an AEAD cipher beside which no MAC is negotiated.
+std::string cipherOption(int argc, char** argv);
 
 // Starts the server in <temp>/korvane-<name>-<pid>, allowing `cipher` only when one is given
 // (so that every client uses it; printed); false, with the reason on stderr and the folder

@@ -1,9 +1,11 @@
 // Port-forward throughput on the loopback sshd: a local rule of ours against OpenSSH's
 // `ssh -N -L` to the same server in the same run, each carrying 1 GiB from a client of this
 // machine to a sink behind the server and 1 GiB back from a source there. The server allows
-// one cipher only, so both clients use it; it is printed. For ours the longest gap between two
-// turns of the event loop during the transfer is reported too. Starts its own sshd with the
-// test fixture (needs root). Reports only; the numbers depend on the machine and its load.
+// one cipher only, so both clients use it: aes128-gcm@openssh.com, or the one given as
+// --cipher=<name>. Both forwards are up before timing: OpenSSH's start and login (until its
+// listener answers) are timed apart and left out of its rate. For ours the longest gap between
+// two turns of the event loop during the transfer is reported too. Starts its own sshd with
+// the test fixture (needs root). Reports only; the numbers depend on the machine and its load.
 
 #include "core/model/forward_model.h"
 #include "core/term/forward/local_forward.h"
@@ -34,8 +36,10 @@
 namespace {
 
 constexpr uint64_t kBytes = uint64_t(1) << 30;
-// An AEAD cipher: no MAC is negotiated beside it.
-const std::string kCipher = "aes128-gcm@openssh.com";
+std::string& cipher() {
+    static std::string name;
+    return name;
+}
 
 void sendAll(int fd, uint64_t bytes) {
     static const std::vector<char> block(256 * 1024, 'k');
@@ -138,20 +142,15 @@ double transfer(uint16_t port, bool upload, FarEnd& far) {
     return seconds;
 }
 
-// MiB/s of each client and direction, and our longest event-loop gap, for the summary.
+// MB/s of each client and direction, ssh's login and our longest event-loop gap, for the
+// summary.
 struct Figures {
     double korvane = 0;
     double openSsh = 0;
+    qint64 openSshLoginMs = 0;
     qint64 longestGapMs = 0;
 };
-std::map<std::string, Figures>& figures() {
-    static std::map<std::string, Figures> values;
-    return values;
-}
-
-double mebibytesPerSecond(double seconds) {
-    return double(kBytes) / double(1 << 20) / seconds;
-}
+std::map<std::string, Figures> figuresOf;
 
 void Korvane(benchmark::State& state, bool upload) {
     auto client = std::make_shared<SshClient>(bench::passwordLogin());
@@ -170,54 +169,51 @@ void Korvane(benchmark::State& state, bool upload) {
                                 ForwardModel::kLocalForward, QStringLiteral("127.0.0.1"),
                                 QString::number(port), QStringLiteral("127.0.0.1"),
                                 QString::number(far.port)));
-    // The longest wait between two turns of the event loop while the data flows.
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceTick.restart()); });
-    Figures& entry = figures()[upload ? "upload" : "download"];
+    Figures& entry = figuresOf[upload ? "upload" : "download"];
     for (auto _ : state) {
-        sinceTick.start();
-        tick.start(1);
+        const bench::EventLoopGaps gaps;
         const double seconds = transfer(port, upload, far);
-        tick.stop();
+        entry.longestGapMs = gaps.longestMs();
         state.SetIterationTime(seconds);
-        entry.korvane = mebibytesPerSecond(seconds);
+        entry.korvane = bench::megabytesPerSecond(kBytes, seconds);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
-    entry.longestGapMs = longest;
     client->close();
 }
 
 void OpenSsh(benchmark::State& state, bool upload) {
     FarEnd far(!upload);
     const uint16_t port = testing_support::freePort();
+    QElapsedTimer login;
+    login.start();
     const pid_t ssh = fork();
     if (ssh == 0) {
         const std::string forward = std::to_string(port) + ":127.0.0.1:" + std::to_string(far.port);
         const std::string knownHosts = "UserKnownHostsFile=" + bench::sshd("DIR") + "/known_hosts";
         const std::string key = bench::sshd("DIR") + "/id_nopass";
         const std::string target = bench::sshd("USER") + "@127.0.0.1";
-        execlp("ssh", "ssh", "-N", "-c", kCipher.c_str(), "-o", "BatchMode=yes", "-o",
+        execlp("ssh", "ssh", "-N", "-c", cipher().c_str(), "-o", "BatchMode=yes", "-o",
                knownHosts.c_str(), "-o", "GlobalKnownHostsFile=/dev/null", "-o",
                "ExitOnForwardFailure=yes", "-i", key.c_str(), "-p", bench::sshd("PORT").c_str(),
                "-L", forward.c_str(), target.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Ready once its listener answers; the probe's empty connection reaches the far end too.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // Ready once its listener answers, which it opens after the login; the probe's empty
+    // connection reaches the far end too.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         const int fd = testing_support::connectTo(port);
         if (fd >= 0) {
             close(fd);
             break;
         }
-        usleep(50000);
+        usleep(10000);
     }
+    Figures& entry = figuresOf[upload ? "upload" : "download"];
+    entry.openSshLoginMs = login.elapsed();
     for (auto _ : state) {
         const double seconds = transfer(port, upload, far);
         state.SetIterationTime(seconds);
-        figures()[upload ? "upload" : "download"].openSsh = mebibytesPerSecond(seconds);
+        entry.openSsh = bench::megabytesPerSecond(kBytes, seconds);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
     kill(ssh, SIGTERM);
@@ -246,18 +242,23 @@ BENCHMARK_CAPTURE(OpenSsh, download, false)
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!bench::startSshd("forward-bench", kCipher)) {
+    cipher() = bench::cipherOption(argc, argv);
+    if (!bench::startSshd("forward-bench", cipher())) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [direction, entry] : figures()) {
-        std::printf(
-            "%-8s ours %7.1f MiB/s, ssh -L %7.1f MiB/s, ratio %5.1f %%, longest "
-            "event-loop gap %lld ms\n",
-            direction.c_str(), entry.korvane, entry.openSsh,
-            entry.openSsh > 0 ? 100.0 * entry.korvane / entry.openSsh : 0.0,
-            static_cast<long long>(entry.longestGapMs));
+    std::printf("\n%-9s %9s %9s %7s %11s %9s\n", "MB/s", "ours", "ssh -L", "ours/", "ssh login",
+                "ours gap");
+    for (const char* direction : {"upload", "download"}) {
+        const Figures& entry = figuresOf[direction];
+        std::printf("%-9s %9.1f %9.1f %6.2fx %8lld ms %6lld ms\n", direction, entry.korvane,
+                    entry.openSsh, entry.openSsh > 0 ? entry.korvane / entry.openSsh : 0.0,
+                    static_cast<long long>(entry.openSshLoginMs),
+                    static_cast<long long>(entry.longestGapMs));
     }
+    std::printf(
+        "ssh's login is left out of its rate; the gap is the longest wait of our event "
+        "loop\n");
     bench::stopSshd();
     return 0;
 }
