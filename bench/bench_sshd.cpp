@@ -1,5 +1,7 @@
 #include "bench_sshd.h"
 
+#include <QCoreApplication>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -70,6 +72,17 @@ bool allowOnlyCipher(const std::string& cipher) {
 }
 
 }  // namespace
+
+void spinUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void wakeEventLoop() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
 
 std::string cipherOption(int argc, char** argv) {
     const std::string option = "--cipher=";

@@ -9,9 +9,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace bench {
+
+// Runs the event loop, asleep between events, until `done` holds; it is looked at after each
+// turn. (processEvents with a time limit never sleeps: waiting with it would spin and take a
+// core from the transfer it waits for.) A thread that makes `done` true calls wakeEventLoop.
+void spinUntil(const std::function<bool()>& done);
+// Makes the main thread's event loop take a turn; from any thread.
+void wakeEventLoop();
+
+// How often each contender of an SSH benchmark moves its bytes, the contenders taking
+// turns; the best rate of each counts, as the one least disturbed by the machine's load.
+inline constexpr int kRounds = 3;
 
 inline double megabytesPerSecond(uint64_t bytes, double seconds) {
     return seconds > 0 ? double(bytes) / 1e6 / seconds : 0;

@@ -4,8 +4,9 @@
 // one cipher only, so both clients use it: aes128-gcm@openssh.com, or the one given as
 // --cipher=<name>. Both forwards are up before timing: OpenSSH's start and login (until its
 // listener answers) are timed apart and left out of its rate. For ours the longest gap between
-// two turns of the event loop during the transfer is reported too. Starts its own sshd with
-// the test fixture (needs root). Reports only; the numbers depend on the machine and its load.
+// two turns of the event loop during the transfer is reported too. The two take turns for
+// three rounds each way, and the best rate of each counts. Starts its own sshd with the test
+// fixture (needs root). Reports only; the numbers depend on the machine and its load.
 
 #include "core/model/forward_model.h"
 #include "core/term/forward/local_forward.h"
@@ -65,7 +66,7 @@ uint64_t readAll(int fd) {
 }
 
 // The far end behind the server: each connection is either sunk (the client sends) or fed
-// (the server side sends), one after another; `done` counts the bytes of the last one.
+// (the server side sends), one after another; `received` counts the bytes of the last one sunk.
 class FarEnd {
 public:
     explicit FarEnd(bool feeds) : _feeds(feeds), _listener(testing_support::listenOn(0, port)) {
@@ -81,6 +82,8 @@ public:
                     readAll(fd);
                 } else {
                     received = readAll(fd);
+                    ++sunk;
+                    bench::wakeEventLoop();
                 }
                 close(fd);
             }
@@ -94,6 +97,8 @@ public:
 
     uint16_t port = 0;
     std::atomic<uint64_t> received{0};
+    // Connections sunk to their end.
+    std::atomic<int> sunk{0};
 
 private:
     const bool _feeds;
@@ -106,6 +111,7 @@ private:
 double transfer(uint16_t port, bool upload, FarEnd& far) {
     std::atomic<bool> done{false};
     uint64_t moved = 0;
+    const int sunkBefore = far.sunk.load();
     QElapsedTimer clock;
     clock.start();
     std::thread client([&] {
@@ -121,16 +127,13 @@ double transfer(uint16_t port, bool upload, FarEnd& far) {
             close(fd);
         }
         done = true;
+        bench::wakeEventLoop();
     });
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    bench::spinUntil([&] { return done.load(); });
     client.join();
     if (upload) {
         // The sink has the last byte once the far side of the forward closed it.
-        while (far.received.load() < kBytes && clock.elapsed() < 600000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        bench::spinUntil([&] { return far.sunk.load() > sunkBefore; });
         moved = far.received.exchange(0);
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
@@ -159,9 +162,7 @@ void Korvane(benchmark::State& state, bool upload) {
         co_await c->connectToHost();
         up = true;
     }(client, connected);
-    while (!connected) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    bench::spinUntil([&] { return connected; });
     FarEnd far(!upload);
     const uint16_t port = testing_support::freePort();
     LocalForward forward([client] { return client; }, nullptr);
@@ -173,9 +174,9 @@ void Korvane(benchmark::State& state, bool upload) {
     for (auto _ : state) {
         const bench::EventLoopGaps gaps;
         const double seconds = transfer(port, upload, far);
-        entry.longestGapMs = gaps.longestMs();
+        entry.longestGapMs = std::max(entry.longestGapMs, gaps.longestMs());
         state.SetIterationTime(seconds);
-        entry.korvane = bench::megabytesPerSecond(kBytes, seconds);
+        entry.korvane = std::max(entry.korvane, bench::megabytesPerSecond(kBytes, seconds));
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
     client->close();
@@ -209,33 +210,36 @@ void OpenSsh(benchmark::State& state, bool upload) {
         usleep(10000);
     }
     Figures& entry = figuresOf[upload ? "upload" : "download"];
-    entry.openSshLoginMs = login.elapsed();
+    entry.openSshLoginMs = std::max(entry.openSshLoginMs, login.elapsed());
     for (auto _ : state) {
         const double seconds = transfer(port, upload, far);
         state.SetIterationTime(seconds);
-        entry.openSsh = bench::megabytesPerSecond(kBytes, seconds);
+        entry.openSsh = std::max(entry.openSsh, bench::megabytesPerSecond(kBytes, seconds));
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
     kill(ssh, SIGTERM);
     waitpid(ssh, nullptr, 0);
 }
 
-BENCHMARK_CAPTURE(Korvane, upload, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(OpenSsh, upload, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(Korvane, download, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(OpenSsh, download, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
+// The contenders take turns, so that a change of the machine's load falls on both.
+void registerAll() {
+    for (const bool upload : {true, false}) {
+        const std::string direction = upload ? "upload" : "download";
+        for (int round = 1; round <= bench::kRounds; ++round) {
+            const std::string suffix = "/" + direction + "/round:" + std::to_string(round);
+            benchmark::RegisterBenchmark(("Korvane" + suffix).c_str(),
+                                         [upload](benchmark::State& s) { Korvane(s, upload); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseManualTime();
+            benchmark::RegisterBenchmark(("OpenSsh" + suffix).c_str(),
+                                         [upload](benchmark::State& s) { OpenSsh(s, upload); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseManualTime();
+        }
+    }
+}
 
 }  // namespace
 
@@ -246,6 +250,7 @@ int main(int argc, char** argv) {
     if (!bench::startSshd("forward-bench", cipher())) {
         return 1;
     }
+    registerAll();
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n%-9s %9s %9s %7s %11s %9s\n", "MB/s", "ours", "ssh -L", "ours/", "ssh login",
                 "ours gap");
@@ -257,8 +262,9 @@ int main(int argc, char** argv) {
                     static_cast<long long>(entry.longestGapMs));
     }
     std::printf(
-        "ssh's login is left out of its rate; the gap is the longest wait of our event "
-        "loop\n");
+        "the best of %d rounds; ssh's login is left out of its rate; the gap is the longest "
+        "wait of our event loop\n",
+        bench::kRounds);
     bench::stopSshd();
     return 0;
 }

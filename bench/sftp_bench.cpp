@@ -6,7 +6,8 @@
 // it) and through the SFTP client alone. OpenSSH's sftp is timed whole, its login (a batch
 // of one "pwd") apart, and its rate is counted without the login. For ours the longest gap
 // between two turns of the event loop during a transfer is reported: the UI thread's
-// responsiveness. Starts its own sshd with the test fixture (needs root). Reports only; the
+// responsiveness. The contenders take turns for three rounds each way, and the best rate of
+// each counts. Starts its own sshd with the test fixture (needs root). Reports only; the
 // numbers depend on the machine and its load.
 
 #include "core/model/sftp_models/file_manager.h"
@@ -75,11 +76,7 @@ void makeSource() {
     }
 }
 
-void spinUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-}
+using bench::spinUntil;
 
 template <class T>
 T run(QCoro::Task<T> task) {
@@ -100,7 +97,8 @@ void run(QCoro::Task<> task) {
     spinUntil([&] { return done; });
 }
 
-// The rates of one direction in MB/s, for the summary.
+// The best rates of one direction in MB/s over the rounds, and the longest gaps, for the
+// summary.
 struct Figures {
     double queue = 0;
     double client = 0;
@@ -119,7 +117,7 @@ double timed(const std::function<void()>& transfer, qint64& longestGapMs) {
     clock.start();
     const bench::EventLoopGaps gaps;
     transfer();
-    longestGapMs = gaps.longestMs();
+    longestGapMs = std::max(longestGapMs, gaps.longestMs());
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -178,7 +176,7 @@ void Queue(benchmark::State& state, bool upload) {
                                                 session.sftp, FileDirection::Download);
         const double seconds = timed([&] { runQueued(task, downloads); }, entry.queueGapMs);
         state.SetIterationTime(seconds);
-        entry.queue = bench::megabytesPerSecond(kFileSize, seconds);
+        entry.queue = std::max(entry.queue, bench::megabytesPerSecond(kFileSize, seconds));
         reportMismatch("the queue", task->transferred());
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
@@ -206,7 +204,7 @@ void Client(benchmark::State& state, bool upload) {
             },
             entry.clientGapMs);
         state.SetIterationTime(seconds);
-        entry.client = bench::megabytesPerSecond(kFileSize, seconds);
+        entry.client = std::max(entry.client, bench::megabytesPerSecond(kFileSize, seconds));
         reportMismatch("the client", upload ? remoteSize() : moved);
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
@@ -261,8 +259,9 @@ void OpenSsh(benchmark::State& state, bool upload) {
         const double whole = runSftp(line);
         const double seconds = whole - openSshLoginSeconds();
         state.SetIterationTime(seconds);
-        entry.openSsh = bench::megabytesPerSecond(kFileSize, seconds);
-        entry.openSshWhole = bench::megabytesPerSecond(kFileSize, whole);
+        entry.openSsh = std::max(entry.openSsh, bench::megabytesPerSecond(kFileSize, seconds));
+        entry.openSshWhole =
+            std::max(entry.openSshWhole, bench::megabytesPerSecond(kFileSize, whole));
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
@@ -285,8 +284,9 @@ void printSummary() {
                     static_cast<long long>(entry.clientGapMs));
     }
     std::printf(
-        "ratios against sftp without its login; the gaps are the longest waits of the "
-        "event loop\n");
+        "the best of %d rounds; ratios against sftp without its login; the gaps are the "
+        "longest waits of the event loop\n",
+        bench::kRounds);
 }
 
 void registerAll() {
@@ -297,13 +297,18 @@ void registerAll() {
             ->UseManualTime();
     };
     add("OpenSshLogin", OpenSshLogin);
-    // Uploads first: the downloads read the file they wrote.
-    add("Queue/upload", [](benchmark::State& state) { Queue(state, true); });
-    add("Client/upload", [](benchmark::State& state) { Client(state, true); });
-    add("OpenSsh/upload", [](benchmark::State& state) { OpenSsh(state, true); });
-    add("Queue/download", [](benchmark::State& state) { Queue(state, false); });
-    add("Client/download", [](benchmark::State& state) { Client(state, false); });
-    add("OpenSsh/download", [](benchmark::State& state) { OpenSsh(state, false); });
+    // Uploads first: the downloads read the file they wrote. The contenders take turns, so
+    // that a change of the machine's load falls on all of them.
+    for (const bool upload : {true, false}) {
+        const std::string direction = upload ? "upload" : "download";
+        for (int round = 1; round <= bench::kRounds; ++round) {
+            const std::string suffix = "/" + direction + "/round:" + std::to_string(round);
+            add(("Queue" + suffix).c_str(), [upload](benchmark::State& s) { Queue(s, upload); });
+            add(("Client" + suffix).c_str(), [upload](benchmark::State& s) { Client(s, upload); });
+            add(("OpenSsh" + suffix).c_str(),
+                [upload](benchmark::State& s) { OpenSsh(s, upload); });
+        }
+    }
 }
 
 }  // namespace
