@@ -64,23 +64,6 @@ void Buffer::writeText(std::u32string_view text) {
     // Without auto-wrap the last column is left to writeChar, which keeps the cursor on it.
     const int limit = _terminal.autoWrapMode ? columns : columns - 1;
     const CursorStyle pen = _terminal.pen;
-#if defined(__SSE2__)
-    if (!text.empty() && text.size() <= 4) {
-        BufferLine& line = currentLine();
-        const int first = _cursorColumn;
-        const int last = first + static_cast<int>(text.size());
-        if (last <= limit && first + 4 <= line.capacity() && _charset.isAscii() &&
-            !line.isPlaceholder(first) &&
-            storeShortAsciiRun(&line.cells()[first * kCellWords], pen, text)) {
-            line.markChanged();
-            if (line.hasCombiningMarks()) {
-                line.dropMarks(first, last);
-            }
-            _cursorColumn = last;
-            return;
-        }
-    }
-#endif
     const char32_t* p = text.data();
     const char32_t* const end = p + text.size();
     while (p < end) {
@@ -91,6 +74,15 @@ void Buffer::writeText(std::u32string_view text) {
             int column = first;
             // Printable ASCII in an ASCII set: no translation, no width to look up.
             if (_charset.isAscii()) {
+#if defined(__SSE2__)
+                const int left = static_cast<int>(std::min<ptrdiff_t>(end - p, 5));
+                if (left <= 4 && column + left <= limit && column + 4 <= line.capacity() &&
+                    storeShortAsciiRun(&cells[column * kCellWords], pen,
+                                       {p, static_cast<size_t>(left)})) {
+                    column += left;
+                    p = end;
+                }
+#endif
                 while (p < end && column < limit && *p >= 0x20 && *p < 0x7F) {
                     const uint32_t cell[kCellWords] = {pen.foreground, pen.background, pen.flags,
                                                        makeContent(*p, 1)};

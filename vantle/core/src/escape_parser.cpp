@@ -180,6 +180,11 @@ int nonPrintableMask(const char32_t* p) {
 // whose count the processor has to guess.
 const char32_t* printableRunEnd(const char32_t* p, const char32_t* end) {
 #if defined(__SSE2__)
+    // Sequences often follow each other, or a line end a sequence: no run at all costs no
+    // vector work.
+    if (p == end || !isPrintable(*p)) {
+        return p;
+    }
     for (; end - p >= 8; p += 8) {
         const int stops = nonPrintableMask(p) | nonPrintableMask(p + 4) << 4;
         if (stops != 0) {
@@ -332,21 +337,21 @@ const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_
 // tables, which read the sequence again from its ESC: nothing has happened by then but the
 // filling of the record that they clear.
 const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
-    if (end - p >= 6) {
-        if (const char32_t* next = csiShortCursorMove(p)) {
-            return next;
-        }
-    }
     _csi.prefix = 0;
     _csi.intermediate = 0;
     _csi.count = 0;
     _csi.subTotal = 0;
-    if (*p >= U'<' && *p <= U'?') {
-        _csi.prefix = *p++;
-    }
     // As in csiDigit and csiSeparator, kept in registers.
     int value = 0;
     bool digitSeen = false;
+    if (end - p >= 6 && isDigit(*p)) {
+        if (const char32_t* next = csiShortStart(p, value)) {
+            return next;
+        }
+        digitSeen = true;
+    } else if (*p >= U'<' && *p <= U'?') {
+        _csi.prefix = *p++;
+    }
     for (; p < end; ++p) {
         const char32_t c = *p;
         if (c >= U'0' && c <= U'9') {
@@ -376,26 +381,14 @@ const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
     return nullptr;
 }
 
-// What csiHandler's table would run for these, without filling the record: programs that
-// redraw pieces of a screen send little else between their text. p[0..5] are readable.
-const char32_t* EscapeParser::csiShortCursorMove(const char32_t* p) {
-    if (!isDigit(p[0])) {
-        return nullptr;
-    }
+// The first one or two parameters, when they have at most two digits each, read without a
+// branch on their length; a cursor move (CUP, CUU, CUD, CUF, CUB) is run at once, as
+// csiHandler's table would run it: programs that redraw pieces of a screen send little else
+// between their text. Anything else goes on in csiWhole's loop from where this stopped, with
+// the parameters pushed and the one being read in `value`.
+const char32_t* EscapeParser::csiShortStart(const char32_t*& p, int& value) {
     int row = 0;
     p = readShortParameter(p, row);
-    if (*p == U';') {
-        if (!isDigit(p[1])) {
-            return nullptr;
-        }
-        int column = 0;
-        p = readShortParameter(p + 1, column);
-        if (*p != U'H' && *p != U'f') {
-            return nullptr;
-        }
-        _handler.setCursor(column - 1, row - 1);
-        return p + 1;
-    }
     if (*p - U'A' < 4) {
         moveCursor(*p, std::max(row, 1));
         return p + 1;
@@ -404,6 +397,18 @@ const char32_t* EscapeParser::csiShortCursorMove(const char32_t* p) {
         _handler.setCursor(0, row - 1);
         return p + 1;
     }
+    value = row;
+    if (*p != U';' || !isDigit(p[1])) {
+        return nullptr;
+    }
+    _csi.params[_csi.count++] = {row, 0, 0};
+    int column = 0;
+    p = readShortParameter(p + 1, column);
+    if (*p == U'H' || *p == U'f') {
+        _handler.setCursor(column - 1, row - 1);
+        return p + 1;
+    }
+    value = column;
     return nullptr;
 }
 

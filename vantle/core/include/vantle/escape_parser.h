@@ -90,10 +90,9 @@ private:
     static Operation csiHandler(CsiForm form, char32_t final);
 
     const char32_t* csiScanParameters(const char32_t* p, const char32_t* end);
-    // Runs a cursor move of one or two parameters of at most two digits each (CUP, CUU,
-    // CUD, CUF, CUB) from just after its "[", given six characters there; returns where
-    // reading goes on, or none for any other sequence.
-    const char32_t* csiShortCursorMove(const char32_t* p);
+    // From a digit just after "[", with six characters readable there: where reading goes on
+    // after a cursor move it ran, or none, with p and value where csiWhole goes on.
+    const char32_t* csiShortStart(const char32_t*& p, int& value);
     // final is A, B, C or D.
     void moveCursor(char32_t final, int n);
     // Reads and runs a CSI sequence from just after its "[" when it is all in the chunk and
