@@ -336,22 +336,47 @@ const char32_t* EscapeParser::csiScanParameters(const char32_t* p, const char32_
 // intermediate, a control inside, too many fields, the end of the chunk) goes back to the
 // tables, which read the sequence again from its ESC: nothing has happened by then but the
 // filling of the record that they clear.
+//
+// The first one or two parameters, when they have at most two digits each, are read without
+// a branch on their length, and a cursor move (CUP, CUU, CUD, CUF, CUB) is run at once, as
+// csiHandler's table would run it: programs that redraw pieces of a screen send little else
+// between their text. Any other sequence goes on in the loop from where that reading stopped.
 const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
-    _csi.prefix = 0;
-    _csi.intermediate = 0;
     _csi.count = 0;
-    _csi.subTotal = 0;
     // As in csiDigit and csiSeparator, kept in registers.
     int value = 0;
     bool digitSeen = false;
+    char32_t prefix = 0;
+    // p[0..5] are read.
     if (end - p >= 6 && isDigit(*p)) {
-        if (const char32_t* next = csiShortStart(p, value)) {
-            return next;
+        int row = 0;
+        p = readShortParameter(p, row);
+        if (*p - U'A' < 4) {
+            moveCursor(*p, std::max(row, 1));
+            return p + 1;
+        }
+        if (*p == U'H' || *p == U'f') {
+            _handler.setCursor(0, row - 1);
+            return p + 1;
+        }
+        value = row;
+        if (*p == U';' && isDigit(p[1])) {
+            _csi.params[_csi.count++] = {row, 0, 0};
+            int column = 0;
+            p = readShortParameter(p + 1, column);
+            if (*p == U'H' || *p == U'f') {
+                _handler.setCursor(column - 1, row - 1);
+                return p + 1;
+            }
+            value = column;
         }
         digitSeen = true;
     } else if (*p >= U'<' && *p <= U'?') {
-        _csi.prefix = *p++;
+        prefix = *p++;
     }
+    _csi.prefix = prefix;
+    _csi.intermediate = 0;
+    _csi.subTotal = 0;
     for (; p < end; ++p) {
         const char32_t c = *p;
         if (c >= U'0' && c <= U'9') {
@@ -378,37 +403,6 @@ const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
             return nullptr;
         }
     }
-    return nullptr;
-}
-
-// The first one or two parameters, when they have at most two digits each, read without a
-// branch on their length; a cursor move (CUP, CUU, CUD, CUF, CUB) is run at once, as
-// csiHandler's table would run it: programs that redraw pieces of a screen send little else
-// between their text. Anything else goes on in csiWhole's loop from where this stopped, with
-// the parameters pushed and the one being read in `value`.
-const char32_t* EscapeParser::csiShortStart(const char32_t*& p, int& value) {
-    int row = 0;
-    p = readShortParameter(p, row);
-    if (*p - U'A' < 4) {
-        moveCursor(*p, std::max(row, 1));
-        return p + 1;
-    }
-    if (*p == U'H' || *p == U'f') {
-        _handler.setCursor(0, row - 1);
-        return p + 1;
-    }
-    value = row;
-    if (*p != U';' || !isDigit(p[1])) {
-        return nullptr;
-    }
-    _csi.params[_csi.count++] = {row, 0, 0};
-    int column = 0;
-    p = readShortParameter(p + 1, column);
-    if (*p == U'H' || *p == U'f') {
-        _handler.setCursor(column - 1, row - 1);
-        return p + 1;
-    }
-    value = column;
     return nullptr;
 }
 

@@ -90,9 +90,6 @@ private:
     static Operation csiHandler(CsiForm form, char32_t final);
 
     const char32_t* csiScanParameters(const char32_t* p, const char32_t* end);
-    // From a digit just after "[", with six characters readable there: where reading goes on
-    // after a cursor move it ran, or none, with p and value where csiWhole goes on.
-    const char32_t* csiShortStart(const char32_t*& p, int& value);
     // final is A, B, C or D.
     void moveCursor(char32_t final, int n);
     // Reads and runs a CSI sequence from just after its "[" when it is all in the chunk and
