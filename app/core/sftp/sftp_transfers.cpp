@@ -27,6 +27,10 @@ namespace {
 
 const QString kUploadFailed = QStringLiteral("文件上传失败");
 const QString kDownloadFailed = QStringLiteral("文件下载失败");
+const QString kPartlyPacked = QStringLiteral("部分文件未下载");
+
+// GNU tar's status when some files could not be read: the archive holds all the others.
+constexpr int kTarSomeFilesLeftOut = 2;
 
 bool hasUnfinished(const TermState& state) {
     for (const std::shared_ptr<FileManager>& task : state.fileTasks.get()) {
@@ -157,9 +161,10 @@ QCoro::Task<> removeRemote(std::shared_ptr<SshClient> ssh, QString path) {
 }
 
 // The packed folder has arrived: it leaves the server, is unpacked into the download
-// folder and then leaves this disk too.
+// folder and then leaves this disk too. `leftOut` is what tar said of the files it could not
+// read, told once the rest is unpacked.
 QCoro::Task<> unpackArrived(std::shared_ptr<SshClient> ssh, QString packed, QString downloadFolder,
-                            QString top, QString arrived) {
+                            QString top, QString arrived, QString leftOut) {
     co_await removeRemote(ssh, packed);
     QString failure;
     try {
@@ -169,6 +174,9 @@ QCoro::Task<> unpackArrived(std::shared_ptr<SshClient> ssh, QString packed, QStr
     }
     if (!failure.isEmpty()) {
         showToastFlat(kDownloadFailed, failure, ToastKind::Warning);
+    } else if (!leftOut.isEmpty()) {
+        showToastFlat(kPartlyPacked, QStringLiteral("服务器上有文件无法读取，已跳过:\n") + leftOut,
+                      ToastKind::Warning);
     }
     QFile::remove(arrived);
 }
@@ -240,6 +248,7 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
     QString packed;
     QString local;
     QString failure;
+    QString leftOut;
     try {
         packed = co_await claimPackedName(task->client, parent, folder);
         const QString parentFolder = parent.endsWith(QLatin1Char('/')) ? parent : parent + "/";
@@ -247,9 +256,17 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
             QStringLiteral("tar -czvf ") + singleQuoted(packed) + QStringLiteral(" -C ") +
             singleQuoted(parentFolder) + QStringLiteral(" -- ") + singleQuoted(folder));
         printLine(QString::fromUtf8(packing.output));
-        if (packing.exitStatus != 0) {
-            throw std::runtime_error(
-                ("tar: " + QString::fromUtf8(packing.errorOutput).trimmed()).toStdString());
+        const QString complaints = QString::fromUtf8(packing.errorOutput).trimmed();
+        bool archived = packing.exitStatus == 0;
+        if (packing.exitStatus == kTarSomeFilesLeftOut) {
+            // Only an archive that was written is delivered; one that cannot be read after
+            // all fails at the unpacking.
+            const SftpAttributes written = co_await task->client->stat(packed);
+            archived = written.size.value_or(0) > 0;
+            leftOut = complaints;
+        }
+        if (!archived) {
+            throw std::runtime_error(("tar: " + complaints).toStdString());
         }
         if (!isCancelled(*context.termState, task)) {
             task->localPath.set(folder + ".tar.gz");
@@ -272,7 +289,7 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
     }
     const bool arrived = co_await runDownload(context, task, downloadFolder, local);
     if (arrived) {
-        co_await unpackArrived(ssh, packed, downloadFolder, top, local);
+        co_await unpackArrived(ssh, packed, downloadFolder, top, local, leftOut);
         co_return;
     }
     // A download that broke leaves neither its packed file nor its part behind.

@@ -28,7 +28,8 @@ QCoro::Task<> runUpload(TransferContext context, std::shared_ptr<FileManager> ta
 QCoro::Task<bool> runDownload(TransferContext context, std::shared_ptr<FileManager> task,
                               QString downloadFolder, QString local);
 // A folder packed on the server with tar, downloaded and unpacked into the download folder;
-// the packed file leaves both sides afterwards.
+// the packed file leaves both sides afterwards. Files the server's user cannot read are left
+// out of the archive and named in a warning once the rest is unpacked.
 QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileManager> task,
                                 std::shared_ptr<SshClient> ssh, QString parent, QString folder,
                                 QString downloadFolder);

@@ -232,6 +232,26 @@ TEST_F(SftpTransfers, AFolderOfHostileNamesArrivesSanitisedAndLeavesNothingBehin
     EXPECT_EQ(state->downloadedItemPath(*download), unpacked);
 }
 
+// As the server's user, a file of mode 000 cannot be read; tar leaves it out with status 2
+// and packs the rest.
+TEST_F(SftpTransfers, AFolderWithAnUnreadableFileArrivesWithoutItAndSaysSo) {
+    remoteFolder("logs");
+    putRemote("logs/readable.log", "read me");
+    std::filesystem::permissions(putRemote("logs/secret.log", "hidden"),
+                                 std::filesystem::perms::none);
+    state->downloadEntry("logs", true);
+    ASSERT_TRUE(
+        spinUntil([&] { return task(0)->isFinished() || !task(0)->failure().isEmpty(); }, 60000));
+    ASSERT_TRUE(task(0)->failure().isEmpty()) << task(0)->failure().toStdString();
+    const QString unpacked = downloads + "/logs";
+    ASSERT_TRUE(spinUntil([&] { return !toasts().filter("部分文件未下载:").isEmpty(); }))
+        << toasts().join("\n").toStdString();
+    EXPECT_EQ(treeOf(unpacked), QStringList({"readable.log=read me"}));
+    const QString warning = toasts().filter("部分文件未下载:").front();
+    EXPECT_TRUE(warning.contains("secret.log")) << warning.toStdString();
+    EXPECT_TRUE(toasts().filter("文件下载失败").isEmpty()) << toasts().join("\n").toStdString();
+}
+
 TEST_F(SftpTransfers, AFolderNamedAsAnOptionIsAFolderForTar) {
     putRemote("victim", "keep me");
     remoteFolder("--index-file=victim");
