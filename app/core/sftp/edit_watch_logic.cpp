@@ -10,6 +10,7 @@
 #include "core/common/util/private_temp_folder.h"
 #include "core/common/util/process_util.h"
 #include "core/model/sftp_models/watch_files.h"
+#include "core/sftp/file_listing.h"
 #include "core/term/term_logic.h"
 #include "platform/ssh/sftp/sftp_client.h"
 
@@ -44,9 +45,9 @@ QString backupStamp(const QDateTime& now) {
 }
 
 // The name of a working copy: the remote name made fit for a file name, and never a path,
-// whatever the server sent as a name.
+// whatever the server sent as a name (a backslash in it is a character, not a separator).
 QString copyNameOf(const QString& name) {
-    const QString copyName = sanitizeWindowsFileName(name).section(QLatin1Char('/'), -1);
+    const QString copyName = fitForFileName(name);
     if (copyName.isEmpty() || copyName == "." || copyName == "..") {
         throw std::runtime_error(("not a file name: " + name).toStdString());
     }
@@ -92,8 +93,9 @@ QCoro::Task<> EditWatchLogic::_editFile(QString name, int64_t mode) {
     if (!tab) {
         throw std::runtime_error("no terminal tab is shown");
     }
-    const QString remotePath = QString(tab->pathController() + QLatin1Char('/') + name)
-                                   .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // One remote file has one path whatever the path field's spelling, so that it gets one
+    // working copy and one watch entry.
+    const QString remotePath = joinRemotePath(tab->pathController(), name);
     const QString copyName = copyNameOf(name);
     printLine(QDir::tempPath());
     printLine(QDir(QDir::tempPath()).filePath(kEditFolderName));

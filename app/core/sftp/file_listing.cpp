@@ -25,6 +25,24 @@ QString withSlashes(QString path) {
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+bool isSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+// A folder as the user typed it, in the one spelling a remote path of it gets: backslashes
+// turned into "/", no doubled separators, no "." segments and no trailing "/". ".." stays,
+// since only the server knows where it leads past a link.
+QString typedFolder(const QString& folder) {
+    QStringList kept;
+    for (const QString& segment : withSlashes(folder).split(QLatin1Char('/'))) {
+        if (!segment.isEmpty() && segment != QLatin1String(".")) {
+            kept.append(segment);
+        }
+    }
+    const QString joined = kept.join(QLatin1Char('/'));
+    return folder.isEmpty() || isSeparator(folder.front()) ? QLatin1Char('/') + joined : joined;
+}
+
 QString oneDecimal(int64_t bytes, int64_t unit, const char* suffix) {
     return QString::number(double(bytes) / double(unit), 'f', 1) + QLatin1String(suffix);
 }
@@ -101,11 +119,8 @@ QString formatFileDate(const QDateTime& date) {
 }
 
 QString joinRemotePath(const QString& folder, const QString& name) {
-    const QString folderSlashes = withSlashes(folder);
-    if (folderSlashes.endsWith(QLatin1Char('/'))) {
-        return folderSlashes + withSlashes(name);
-    }
-    return folderSlashes + QLatin1Char('/') + withSlashes(name);
+    const QString base = typedFolder(folder);
+    return base == QLatin1String("/") ? base + name : base + QLatin1Char('/') + name;
 }
 
 std::optional<QString> folderAfterEntering(const QString& folder, const QString& name) {
@@ -130,7 +145,7 @@ std::optional<QString> folderAfterEntering(const QString& folder, const QString&
 }
 
 QStringList getParentDirAndFolderName(const QString& path) {
-    QString clean = QDir::cleanPath(withSlashes(path));
+    QString clean = QDir::cleanPath(path);
     if (!clean.startsWith(QLatin1Char('/'))) {
         clean.prepend(QLatin1Char('/'));
         clean = QDir::cleanPath(clean);

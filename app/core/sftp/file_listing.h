@@ -26,11 +26,15 @@ QString formatFileSize(int64_t bytes);
 // The local date, "2024-03-05".
 QString formatFileDate(const QDateTime& date);
 
-// The folder `folder` joined with `name` by one "/", backslashes turned into "/".
+// The remote path of the entry `name` of the typed folder `folder`: the folder with its
+// backslashes turned into "/", without doubled separators, "." segments or a trailing "/",
+// then one "/" and the name as the server gave it. So one remote file has one path,
+// whichever way the folder was typed.
 QString joinRemotePath(const QString& folder, const QString& name);
 // Where entering `name` (an entry of `folder`, "." and ".." included) leads; nothing when
 // it stays in `folder` (".", and ".." at "/").
 std::optional<QString> folderAfterEntering(const QString& folder, const QString& name);
 // The parent directory and the last segment of a remote path, after resolving "." and ".."
-// segments and trailing separators; the parent of a top-level entry is "/".
+// segments and trailing separators; the parent of a top-level entry is "/". A backslash is
+// a character of a name here.
 QStringList getParentDirAndFolderName(const QString& path);

@@ -136,10 +136,10 @@ TEST(SftpListing, NavigationFromThePathField) {
         std::optional<QString> leads;
     };
     const Case cases[] = {
-        {"/", "..", std::nullopt},          {"/var/log", "..", "/var"},  {"/var", "..", "/"},
-        {"/var/log/", "..", "/var"},        {"/var", "log", "/var/log"}, {"/", "log", "/log"},
-        {"/var/", "log", "/var/log"},       {"/var", ".", std::nullopt}, {"/var", "/etc", "/etc"},
-        {"C:\\data", "sub", "C:/data/sub"},
+        {"/", "..", std::nullopt},          {"/var/log", "..", "/var"},    {"/var", "..", "/"},
+        {"/var/log/", "..", "/var"},        {"/var", "log", "/var/log"},   {"/", "log", "/log"},
+        {"/var/", "log", "/var/log"},       {"/var", ".", std::nullopt},   {"/var", "/etc", "/etc"},
+        {"C:\\data", "sub", "C:/data/sub"}, {"/srv", "a\\b", "/srv/a\\b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(folderAfterEntering(c.folder, c.name), c.leads) << c.folder << " " << c.name;
@@ -147,9 +147,25 @@ TEST(SftpListing, NavigationFromThePathField) {
 }
 
 TEST(SftpListing, EntryPathsAndTheirParents) {
-    EXPECT_EQ(joinRemotePath("/home/u", "b.txt"), "/home/u/b.txt");
-    EXPECT_EQ(joinRemotePath("/home/u/", "b.txt"), "/home/u/b.txt");
-    EXPECT_EQ(joinRemotePath("/", "b.txt"), "/b.txt");
+    // One remote file, one path, whatever the typed folder's spelling; a listed name is the
+    // server's, backslashes and all.
+    const char* const joins[][3] = {
+        {"/home/u", "b.txt", "/home/u/b.txt"},
+        {"/home/u/", "b.txt", "/home/u/b.txt"},
+        {"/", "hosts", "/hosts"},
+        {"/etc/", "hosts", "/etc/hosts"},
+        {"/etc//", "hosts", "/etc/hosts"},
+        {"//etc/./", "hosts", "/etc/hosts"},
+        {"\\etc\\", "hosts", "/etc/hosts"},
+        {"", "hosts", "/hosts"},
+        {"/srv", "dev-disk-by\\x2duuid.swap", "/srv/dev-disk-by\\x2duuid.swap"},
+        {"C:\\data", "a\\b", "C:/data/a\\b"},
+        {"/srv/../etc", "hosts", "/srv/../etc/hosts"},
+    };
+    for (const auto& [folder, name, path] : joins) {
+        EXPECT_EQ(joinRemotePath(folder, name), path) << folder << " + " << name;
+    }
+    EXPECT_EQ(getParentDirAndFolderName("/srv/a\\b"), QStringList({"/srv", "a\\b"}));
     EXPECT_EQ(getParentDirAndFolderName("/srv/site"), QStringList({"/srv", "site"}));
     EXPECT_EQ(getParentDirAndFolderName("/site"), QStringList({"/", "site"}));
     EXPECT_EQ(getParentDirAndFolderName("/srv/site/"), QStringList({"/srv", "site"}));

@@ -195,6 +195,24 @@ TEST_F(SftpListing, NewFolderRenameAndDeleteAreSeenOnDisk) {
     EXPECT_EQ(names(), QStringList({".", ".."}));
 }
 
+// A decoy sits where the name would lead with its backslash read as a separator.
+TEST_F(SftpListing, ANameWithABackslashIsRenamedAndDeletedAsTheServerGaveIt) {
+    const std::string name = "dev-disk-by\\x2duuid.swap";
+    putRemote(name, "swap");
+    remoteFolder("dev-disk-by");
+    putRemote("dev-disk-by/x2duuid.swap", "decoy");
+    clock->advance(1s);
+    EXPECT_TRUE(runTask(state->rename(QString::fromStdString(name), "swap.old")));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/swap.old"), "swap");
+    EXPECT_TRUE(runTask(state->rename("swap.old", QString::fromStdString(name))));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/" + name), "swap");
+    clock->advance(1s);
+    EXPECT_TRUE(runTask(state->removes(QString::fromStdString(name), false)));
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/" + name));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/dev-disk-by/x2duuid.swap"), "decoy");
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('\n').toStdString();
+}
+
 TEST_F(SftpListing, RefusalsToastTheServersText) {
     remoteFolder("taken");
     clock->advance(1s);

@@ -232,6 +232,18 @@ TEST_F(SftpTransfers, AFolderOfHostileNamesArrivesSanitisedAndLeavesNothingBehin
     EXPECT_EQ(state->downloadedItemPath(*download), unpacked);
 }
 
+// A decoy sits where the name would lead with its backslash read as a separator.
+TEST_F(SftpTransfers, ANameWithABackslashDownloadsTheServersFile) {
+    putRemote("by\\name.txt", "the file");
+    remoteFolder("by");
+    putRemote("by/name.txt", "decoy");
+    state->downloadEntry("by\\name.txt", false);
+    ASSERT_TRUE(
+        spinUntil([&] { return task(0)->isFinished() || !task(0)->failure().isEmpty(); }, 60000));
+    ASSERT_TRUE(task(0)->failure().isEmpty()) << task(0)->failure().toStdString();
+    EXPECT_EQ(ssh_test::readFile(state->downloadedItemPath(*task(0)).toStdString()), "the file");
+}
+
 // As the server's user, a file of mode 000 cannot be read; tar leaves it out with status 2
 // and packs the rest.
 TEST_F(SftpTransfers, AFolderWithAnUnreadableFileArrivesWithoutItAndSaysSo) {

@@ -285,6 +285,37 @@ TEST_F(EditWatch, OnlyFilesUpToTheLimitAreFetched) {
     EXPECT_EQ(QDir(editFolder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// The same file reached through the folder spelled with and without a trailing "/" is one
+// file: one copy, one entry.
+TEST_F(EditWatch, OneFileOpenedThroughTwoSpellingsOfItsFolderHasOneCopy) {
+    const std::string folder = remoteFolder("etc");
+    const std::string remote = putRemote("etc/hosts", "one\n");
+    for (const std::string& spelling : {folder, folder + "/", folder + "//"}) {
+        tab->pathController.set(QString::fromStdString(spelling));
+        editFile("hosts");
+    }
+    ASSERT_EQ(watch->state->watchFiles.size(), 1);
+    EXPECT_EQ(watch->state->watchFiles.at(0)->remotePath.toStdString(), remote);
+    EXPECT_EQ(watch->state->watchFiles.at(0)->localPath, editFolder + "/hosts");
+}
+
+// A decoy sits where the name would lead with its backslash read as a separator.
+TEST_F(EditWatch, ANameWithABackslashIsEditedAsTheServerGaveIt) {
+    const std::string remote = putRemote("dev-disk-by\\x2duuid.swap", "the file\n");
+    remoteFolder("dev-disk-by");
+    putRemote("dev-disk-by/x2duuid.swap", "decoy\n");
+    editFile("dev-disk-by\\x2duuid.swap");
+    ASSERT_EQ(watch->state->watchFiles.size(), 1);
+    const auto entry = watch->state->watchFiles.at(0);
+    EXPECT_EQ(entry->remotePath.toStdString(), remote);
+    EXPECT_EQ(localFile(entry->localPath), "the file\n");
+    EXPECT_EQ(QFileInfo(entry->localPath).dir().path(), editFolder);
+    typeAndSave(entry->localPath, "saved");
+    nextPass();
+    EXPECT_EQ(readFile(remote), "saved");
+    EXPECT_EQ(readFile(remoteRoot + "/dev-disk-by/x2duuid.swap"), "decoy\n");
+}
+
 TEST_F(EditWatch, FilesOfOneNameKeepCopiesOfTheirOwn) {
     const std::string a = remoteFolder("a");
     const std::string b = remoteFolder("b");
