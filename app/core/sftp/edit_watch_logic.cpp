@@ -25,6 +25,11 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +81,47 @@ QCoro::Task<> fetchInto(std::shared_ptr<SftpClient> client, QString remotePath, 
         throw std::runtime_error(("cannot replace " + copy + ": " + error).toStdString());
     }
 }
+
+// A working copy opened for reading without following a link at its name; raises for a
+// link or anything but a regular file.
+class WorkingCopyFile {
+public:
+    explicit WorkingCopyFile(const QString& path)
+        : _fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {
+        if (_fd < 0) {
+            if (errno == ENOENT) {
+                return;
+            }
+            throw std::runtime_error(errno == ELOOP ? "the working copy is not a regular file"
+                                                    : "cannot open the working copy: " +
+                                                          std::string(std::strerror(errno)));
+        }
+        struct stat info {};
+        if (::fstat(_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(_fd);
+            throw std::runtime_error("the working copy is not a regular file");
+        }
+        _modified = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 +
+                                                   info.st_mtim.tv_nsec / 1'000'000);
+    }
+    ~WorkingCopyFile() {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+    WorkingCopyFile(const WorkingCopyFile&) = delete;
+    WorkingCopyFile& operator=(const WorkingCopyFile&) = delete;
+
+    bool missing() const { return _fd < 0; }
+    QDateTime lastModified() const { return _modified; }
+    // The open file itself by a name: opening it opens this file, not what the copy's name
+    // leads to now.
+    QString openedPath() const { return QStringLiteral("/proc/self/fd/%1").arg(_fd); }
+
+private:
+    int _fd = -1;
+    QDateTime _modified;
+};
 
 }  // namespace
 
@@ -191,13 +237,12 @@ QCoro::Task<> EditWatchLogic::watchFilesFun() {
 }
 
 QCoro::Task<> EditWatchLogic::uploadIfChanged(std::shared_ptr<WatchFiles> entry) {
-    const QFileInfo copy(entry->localPath);
-    if (!copy.exists() && !copy.isSymLink()) {
+    // Opened without following a link, so that a link planted where the copy was is never
+    // read; the upload reads this open file, whatever the name holds by then.
+    const WorkingCopyFile copy(entry->localPath);
+    if (copy.missing()) {
         printLine(QStringLiteral("File does not exist: ") + entry->localPath);
         co_return;
-    }
-    if (copy.isSymLink() || !copy.isFile()) {
-        throw std::runtime_error("the working copy is not a regular file");
     }
     const QDateTime modified = copy.lastModified();
     if (modified <= entry->lastModified) {
@@ -208,7 +253,7 @@ QCoro::Task<> EditWatchLogic::uploadIfChanged(std::shared_ptr<WatchFiles> entry)
         throw std::runtime_error("the file has no SFTP client");
     }
     const std::shared_ptr<SftpTransfer> transfer =
-        co_await entry->client->upload(entry->localPath, entry->remotePath);
+        co_await entry->client->upload(copy.openedPath(), entry->remotePath);
     QObject::connect(transfer.get(), &SftpTransfer::progress, transfer.get(),
                      [](qint64 acknowledged) { printLine(QString::number(acknowledged)); });
     co_await transfer->waitForFinished();

@@ -444,6 +444,23 @@ TEST_F(EditWatch, AnEditFolderThatIsNotPrivateIsRefused) {
     EXPECT_TRUE(watch->state->watchFiles.isEmpty());
 }
 
+// A link in the copy's place, to a newer file of the user's, is never read nor uploaded.
+TEST_F(EditWatch, ALinkInTheCopysPlaceIsNotUploaded) {
+    const std::string remote = putRemote("app.conf", "kept\n");
+    editFile("app.conf");
+    const QString copy = editFolder + "/app.conf";
+    const QString secret = root + "/secret";
+    waitForClockPast(QFileInfo(copy).lastModified());
+    writeLocal(secret, "private key\n");
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::link(secret, copy));
+    nextPass();
+    EXPECT_EQ(readFile(remote), "kept\n");
+    EXPECT_TRUE(printed().contains("Error monitoring file: " + copy +
+                                   ", Error: the working copy is not a regular file"))
+        << printed().toStdString();
+}
+
 TEST_F(EditWatch, AFailingEntryIsRetriedAndTheOthersGoOn) {
     const std::string gone = putRemote("gone.conf", "1\n");
     const std::string kept = putRemote("kept.conf", "1\n");
