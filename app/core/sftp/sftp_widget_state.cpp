@@ -39,9 +39,21 @@ void SftpWidgetState::setTab(std::shared_ptr<TermModel> tab) {
     }
     _tab = std::move(tab);
     _follow();
-    if (_tab && _tab->fileListing == 0) {
-        runDetached(loadFiles(currentFolder()));
+    _listFirstTime();
+}
+
+void SftpWidgetState::_listFirstTime() {
+    disconnect(_sessionUp);
+    if (!_tab || _tab->fileListing != 0) {
+        return;
     }
+    if (_tab->sftpClient) {
+        runDetached(loadFiles(currentFolder()));
+        return;
+    }
+    // A listing without a client would find nothing and still count as the first.
+    _sessionUp =
+        connect(_tab.get(), &TermModel::sessionStarted, this, &SftpWidgetState::_listFirstTime);
 }
 
 QString SftpWidgetState::currentFolder() const {

@@ -48,7 +48,7 @@ public:
     // watch loop of edited files and follows the tab's directory.
     void initState(std::shared_ptr<TermModel> tab);
     // Shows another tab: its listing, path field and followed directory; a tab shown for
-    // the first time is listed.
+    // the first time is listed, a tab still connecting once its session is up.
     void setTab(std::shared_ptr<TermModel> tab);
     const std::shared_ptr<TermModel>& tab() const { return _tab; }
 
@@ -101,6 +101,8 @@ public:
 
 private:
     void _follow();
+    // The shown tab's first listing: now, or when its session comes up.
+    void _listFirstTime();
     void _onCurrentPath();
     void _carryOutRefresh();
 
@@ -108,6 +110,7 @@ private:
     const std::shared_ptr<EditWatchLogic> _editWatch;
     std::shared_ptr<TermModel> _tab;
     QMetaObject::Connection _following;
+    QMetaObject::Connection _sessionUp;
     std::optional<TimerSource::Clock::time_point> _lastRefresh;
     std::unique_ptr<Timer> _heldRefresh;
 };

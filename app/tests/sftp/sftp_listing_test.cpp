@@ -163,6 +163,29 @@ TEST_F(SftpListing, AnotherTabShownNoLongerMovesThePanel) {
     state->setTab(tab);
 }
 
+// Following is off: nothing but the session coming up lists the tab.
+TEST_F(SftpListing, APanelShownOnAConnectingTabListsOnceTheSessionIsUp) {
+    putRemote("here.txt", "x");
+    QCoro::Task<std::shared_ptr<TermModel>> opening =
+        logic->createTerm(passwordHost(QStringLiteral("connecting")), PaneSide::Left);
+    const std::shared_ptr<TermModel> connecting =
+        logic->state->leftTabs.value(logic->state->leftCurrentKey());
+    ASSERT_TRUE(connecting);
+    ASSERT_FALSE(connecting->sftpClient);
+    connecting->pathController.set(remote(""));
+    state->setTab(connecting);
+    EXPECT_EQ(runTask(std::move(opening)), connecting);
+    ASSERT_TRUE(connecting->sftpClient) << screen(*connecting).toStdString();
+    EXPECT_TRUE(spinUntil([&] {
+        for (const FileItem& item : connecting->fileItems.get()) {
+            if (item.name == "here.txt") {
+                return true;
+            }
+        }
+        return false;
+    }));
+}
+
 TEST_F(SftpListing, NewFolderRenameAndDeleteAreSeenOnDisk) {
     putRemote("a.txt", "x");
     clock->advance(1s);
