@@ -89,8 +89,8 @@ public:
     virtual void offerUpdate(const UpdateOffer& offer) = 0;
 
     // The system's pickers: the path of a folder, or of one existing file, that the user
-    // chose; nothing when cancelled.
-    virtual QCoro::Task<std::optional<QString>> askFolder() = 0;
+    // chose; nothing when cancelled. The folder picker's title says what the folder is for.
+    virtual QCoro::Task<std::optional<QString>> askFolder(QString title) = 0;
     virtual QCoro::Task<std::optional<QString>> askFile() = 0;
     // Several existing files, in the order chosen; none when cancelled.
     virtual QCoro::Task<QStringList> askFiles() = 0;

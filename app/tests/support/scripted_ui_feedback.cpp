@@ -85,8 +85,8 @@ void ScriptedUiFeedback::offerUpdate(const UpdateOffer& offer) {
     _recorded.append(item);
 }
 
-QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFolder() {
-    _recorded.append({"folder", {}, {}, ToastKind::Info, 0, {}, {}});
+QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFolder(QString title) {
+    _recorded.append({"folder", title, {}, ToastKind::Info, 0, {}, {}});
     co_return next(_folders, "folder", std::optional<QString>());
 }
 

@@ -58,7 +58,7 @@ public:
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
     void offerUpdate(const UpdateOffer& offer) override;
-    QCoro::Task<std::optional<QString>> askFolder() override;
+    QCoro::Task<std::optional<QString>> askFolder(QString title) override;
     QCoro::Task<std::optional<QString>> askFile() override;
     QCoro::Task<QStringList> askFiles() override;
 

@@ -56,13 +56,16 @@ DialogContent dialogContent(const QString& title, QWidget* body, const QStringLi
 
 // The system's file dialog, opened without a nested event loop; the chosen paths, none
 // when it was cancelled or there is no window to open it over.
-QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode) {
+QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode, QString title = QString()) {
     QWidget* host = overlayHost();
     if (host == nullptr) {
         co_return QStringList();
     }
     const QPointer<QFileDialog> dialog = new QFileDialog(host);
     dialog->setFileMode(mode);
+    if (!title.isEmpty()) {
+        dialog->setWindowTitle(title);
+    }
     if (mode == QFileDialog::Directory) {
         dialog->setOption(QFileDialog::ShowDirsOnly);
     }
@@ -76,8 +79,9 @@ QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode) {
     co_return result == QDialog::Accepted ? chosen : QStringList();
 }
 
-QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode) {
-    const QStringList chosen = co_await pickPaths(mode);
+QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode,
+                                             QString title = QString()) {
+    const QStringList chosen = co_await pickPaths(mode, std::move(title));
     if (chosen.isEmpty()) {
         co_return std::nullopt;
     }
@@ -215,8 +219,8 @@ void WidgetUiFeedback::offerUpdate(const UpdateOffer& offer) {
     OverlayService::showOverlay(host, _updateCard(offer));
 }
 
-QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFolder() {
-    return pickPath(QFileDialog::Directory);
+QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFolder(QString title) {
+    return pickPath(QFileDialog::Directory, std::move(title));
 }
 
 QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFile() {

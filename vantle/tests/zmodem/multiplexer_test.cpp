@@ -166,7 +166,7 @@ TEST_F(ZmodemMultiplexerTest, DownloadsAndShowsWhatFollowsTheEnd) {
     keepOffers();
     host(kSzOpening + offer("dir/h.txt", 5));
     ASSERT_EQ(offers.size(), 1u);
-    EXPECT_EQ(offers[0]->info().fileName, "h.txt");
+    EXPECT_EQ(offers[0]->info().fileName, "dir/h.txt") << "the name as offered";
     accept(0);
     host(dataFrame(0, "hel") + dataFrame(3, "lo") + endOfFile(5));
     EXPECT_EQ(received, "hello");

@@ -268,8 +268,7 @@ void ZmodemMultiplexer::_handleText(const zmodem::PlainText& event) {
 }
 
 void ZmodemMultiplexer::_handleFileOffered(zmodem::FileOffered& event) {
-    const auto name = zmodem::plainFileName(event.info.fileName);
-    if (!name) {
+    if (!zmodem::plainFileName(event.info.fileName)) {
         _terminalSink(kUnusableNameNote);
         _transfer->skipFile();
         return;
@@ -278,7 +277,6 @@ void ZmodemMultiplexer::_handleFileOffered(zmodem::FileOffered& event) {
         _transfer->skipFile();
         return;
     }
-    event.info.fileName = *name;
     _offerPending = true;
     onFileOffered(_createRemoteOffer(std::move(event.info)));
 }

@@ -8,13 +8,18 @@
 #include "core/term/zmodem/file_read_stream.h"
 
 #include "vantle/terminal.h"
+#include "vantle/zmodem/file_info.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
+#include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -46,18 +51,53 @@ QString describe(const vantle::ZmodemFileInfo& info) {
              text(info.bytesRemaining));
 }
 
-// One file on its way to disk. It lives through its reader's callbacks until it ends.
+// How many names "<name> (n)" a download tries beside an existing file of its name.
+constexpr int kFreeNameTries = 1000;
+
+// "name (n).ext" for n >= 1, as browsers number a second download of a name; a name whose
+// only dot leads it (".bashrc") gets the number at its end.
+QString numberedName(const QString& name, int n) {
+    if (n == 0) {
+        return name;
+    }
+    const QString number = QStringLiteral(" (%1)").arg(n);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? name + number : name.left(dot) + number + name.mid(dot);
+}
+
+QString systemErrorText() {
+    return qt_error_string(errno);
+}
+
+// One file on its way to disk. It is written into a new file of its own in the chosen folder
+// and, once complete, takes the first free name of "<name>", "<name> (1)", ... there: an
+// existing file is never replaced, whatever the host offered. It lives through its reader's
+// callbacks until it ends.
 class Download : public std::enable_shared_from_this<Download> {
 public:
-    Download(TerminalRef terminal, QString name, QString path)
-        : _terminal(std::move(terminal)), _name(std::move(name)), _file(path) {}
+    Download(TerminalRef terminal, QString offered, QString folder, QString name)
+        : _terminal(std::move(terminal)),
+          _offered(std::move(offered)),
+          _folder(std::move(folder)),
+          _name(std::move(name)),
+          _part(QDir(_folder).filePath(
+              QStringLiteral(".zmodem-%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)))) {}
 
-    bool open() { return _file.open(QIODevice::WriteOnly); }
-    QString errorString() const { return _file.errorString(); }
+    bool open() {
+        // O_EXCL: the part is a new file of ours, never one planted under its name.
+        const int fd = ::open(QFile::encodeName(_part).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            _openError = systemErrorText();
+            return false;
+        }
+        return _file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    }
+    QString errorString() const { return _openError.isEmpty() ? _file.errorString() : _openError; }
 
     void receive(std::shared_ptr<vantle::ByteStream> data, std::optional<uint64_t> length) {
         auto progress = std::make_shared<WithProgress>(
-            [terminal = _terminal, name = _name, length](int64_t count) {
+            [terminal = _terminal, name = _offered, length](int64_t count) {
                 // No length, or none to speak of: no progress line.
                 if (length && *length > 0) {
                     writeProgress(terminal, name, count, int64_t(*length));
@@ -94,23 +134,54 @@ private:
         }
         if (!complete) {
             // Cut short: the multiplexer has said so in the terminal.
-            _file.cancelWriting();
-            _file.commit();
+            _discard();
             _release();
             return;
         }
-        if (!_file.commit()) {
-            _fail(_file.errorString());
+        errno = 0;
+        if (!_file.flush()) {
+            const int reason = errno;
+            _fail(reason != 0 ? qt_error_string(reason) : _file.errorString());
             return;
         }
-        show(_terminal, QStringLiteral("\r\nReceived ") + _name);
+        _file.close();
+        const std::optional<QString> stored = _store();
+        if (!stored) {
+            return;
+        }
+        show(_terminal, QStringLiteral("\r\nReceived ") + _offered +
+                            (*stored == _offered ? QString() : QStringLiteral(" as ") + *stored));
         _release();
     }
 
+    // Renames the part to the first free name without replacing anything (RENAME_NOREPLACE
+    // decides, so a file made meanwhile is not replaced either); the name it took.
+    std::optional<QString> _store() {
+        const QByteArray part = QFile::encodeName(_part);
+        for (int n = 0; n < kFreeNameTries; ++n) {
+            const QString name = numberedName(_name, n);
+            const QByteArray target = QFile::encodeName(QDir(_folder).filePath(name));
+            if (::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(),
+                            RENAME_NOREPLACE) == 0) {
+                return name;
+            }
+            if (errno != EEXIST) {
+                _fail(systemErrorText());
+                return std::nullopt;
+            }
+        }
+        _fail(QStringLiteral("no free name beside ") + _name);
+        return std::nullopt;
+    }
+
+    void _discard() {
+        _file.close();
+        QFile::remove(_part);
+    }
+
     void _fail(const QString& error) {
-        _file.cancelWriting();
-        _file.commit();
-        show(_terminal, QStringLiteral("\r\n") + _name + QStringLiteral(": ") + error);
+        _discard();
+        show(_terminal, QStringLiteral("\r\n") + _offered + QStringLiteral(": ") + error);
         // Leaving the stream before its end cancels the transfer.
         if (_subscription) {
             _subscription->cancel();
@@ -127,8 +198,14 @@ private:
     }
 
     const TerminalRef _terminal;
+    // The name as the host offered it, which the terminal's lines show.
+    const QString _offered;
+    const QString _folder;
+    // Its last path component, the name it is stored under when that is free.
     const QString _name;
-    QSaveFile _file;
+    const QString _part;
+    QFile _file;
+    QString _openError;
     std::unique_ptr<vantle::ByteSubscription> _subscription;
     bool _done = false;
 };
@@ -136,19 +213,25 @@ private:
 QCoro::Task<> _handleFileOffer(TerminalRef terminal, std::shared_ptr<vantle::ZModemOffer> offer) {
     const vantle::ZmodemFileInfo info = offer->info();
     printLine(describe(info));
-    QCoro::Task<std::optional<QString>> asking = UiFeedback::current().askFolder();
+    const QString offered = QString::fromStdString(info.fileName);
+    const std::optional<std::string> plain = vantle::zmodem::plainFileName(info.fileName);
+    if (!plain) {
+        offer->skip();
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> asking =
+        UiFeedback::current().askFolder(QStringLiteral("选择保存 %1 的文件夹").arg(offered));
     const std::optional<QString> folder = co_await std::move(asking);
     if (!folder) {
         offer->skip();
         co_return;
     }
-    // The multiplexer hands over names already reduced to their last component.
-    const QString name = QString::fromStdString(info.fileName);
-    auto download = std::make_shared<Download>(terminal, name, QDir(*folder).filePath(name));
+    auto download =
+        std::make_shared<Download>(terminal, offered, *folder, QString::fromStdString(*plain));
     if (!download->open()) {
         offer->skip();
         show(terminal,
-             QStringLiteral("\r\n") + name + QStringLiteral(": ") + download->errorString());
+             QStringLiteral("\r\n") + offered + QStringLiteral(": ") + download->errorString());
         co_return;
     }
     download->receive(offer->accept(0), info.size);

@@ -201,6 +201,43 @@ TEST_F(TermZmodem, RzResumingAPartialFileGetsTheRestFromItsOffset) {
     EXPECT_LT(last, 100.0);
 }
 
+// sz with its full path name offers "../<name>": the picker's title names that, the file
+// arrives beside the user's file of the same name as "<name> (1)" (the user's file stays as
+// it was), and the terminal's lines name the file as offered, then as stored.
+TEST_F(TermZmodem, AnOfferedFileNeverReplacesAFileOfTheUsers) {
+    const std::string name = unique(".bashrc");
+    const fs::path remote = randomServerFile(name, 20000, 4);
+    const fs::path below = serverFile(unique("below"));
+    ssh_test::runShellCommand("install -d -o " + sshd("USER") + " '" + below.string() + "'");
+    const QString folder = localFolder(QStringLiteral("dotfiles"));
+    const std::string mine = folder.toStdString() + "/" + name;
+    std::ofstream(mine) << "the user's own";
+    const auto tab = openAtPrompt(QStringLiteral("hostile"));
+
+    feedback->answerFolder(folder);
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("cd ") + shellQuoted(below.string()) +
+                                      QStringLiteral(" && sz -f ../") +
+                                      QString::fromStdString(name) + QStringLiteral("; cd")))
+        << screen(*tab).toStdString();
+    const QString offered = QStringLiteral("../") + QString::fromStdString(name);
+    const QString stored = QString::fromStdString(name) + QStringLiteral(" (1)");
+    ASSERT_EQ(feedback->recorded(QStringLiteral("folder")).size(), 1);
+    EXPECT_TRUE(feedback->recorded(QStringLiteral("folder"))[0].title.contains(offered))
+        << feedback->recorded(QStringLiteral("folder"))[0].title.toStdString();
+    std::ifstream kept(mine);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own");
+    EXPECT_EQ(sha256Of((folder + "/" + stored).toStdString()), sha256Of(remote));
+    const QString text = screen(*tab);
+    EXPECT_TRUE(text.contains(offered + QStringLiteral(": 100.0%\nReceived ") + offered +
+                              QStringLiteral(" as ") + stored))
+        << text.toStdString();
+    QStringList expected{QString::fromStdString(name), stored};
+    expected.sort();
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, expected) << "no temporary file left";
+}
+
 TEST_F(TermZmodem, ACancelledFilePickerSendsNothingAndThePromptWorksAfter) {
     const auto tab = openAtPrompt(QStringLiteral("cancel"));
     feedback->answerFile(std::nullopt);

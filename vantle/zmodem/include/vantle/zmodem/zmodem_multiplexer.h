@@ -14,8 +14,9 @@
 // Guarantees: events are handled one at a time, in order, also when callbacks call back; a
 // download is handed on as it arrives and pausing its stream pauses the session's output, so
 // it is never held whole; an upload is read only as fast as the session's input drains, and a
-// repositioning request stops the running data and starts it again at the new offset. Offered
-// names are reduced to their last path component; "", "." and ".." are refused and skipped.
+// repositioning request stops the running data and starts it again at the new offset. An
+// offer carries its name as the host sent it; one whose last path component is "", "." or
+// ".." is refused and skipped.
 // Everything runs on the caller's event loop; time comes from the TimerService.
 
 #include "vantle/utf8.h"
