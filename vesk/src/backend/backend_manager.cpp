@@ -3,6 +3,7 @@
 #include "vesk/vesk_error.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,8 @@
 namespace vesk {
 namespace {
 
+constexpr mode_t kPrivateFolderMode = 0700;
+
 bool exists(const std::string& path) {
     std::error_code error;
     const bool found = std::filesystem::exists(path, error);
@@ -20,6 +23,34 @@ bool exists(const std::string& path) {
         throw FileSystemError("Cannot look for", path, error.value());
     }
     return found;
+}
+
+// The boxes' folder, with its missing parents; the folder itself is the owner's alone (0700),
+// and one that group or others may enter is closed to them. A link to the folder (a moved
+// folder) is followed: what counts is the folder the boxes are in.
+void makePrivateFolder(const std::string& folder) {
+    const std::filesystem::path path(folder);
+    std::error_code error;
+    if (path.has_parent_path() && path.parent_path() != path) {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error) {
+            throw FileSystemError("Cannot create", path.parent_path().string(), error.value());
+        }
+    }
+    if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        throw FileSystemError("Cannot create", folder, errno);
+    }
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        throw FileSystemError("Cannot create", folder, errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        throw FileSystemError("Cannot create", folder, ENOTDIR);
+    }
+    if ((status.st_mode & 0077) != 0) {
+        // Another owner's folder stays as it is; it opens as before.
+        (void)::chmod(folder.c_str(), status.st_mode & kPrivateFolderMode);
+    }
 }
 
 }  // namespace
@@ -34,11 +65,7 @@ std::unique_ptr<FileStorageBackend> BackendManager::open(
         folder.pop_back();
     }
     if (!folder.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw FileSystemError("Cannot create", folder, error.value());
-        }
+        makePrivateFolder(folder);
     }
     const std::string base = folder + kPathDelimiter + name;
     auto backend = std::make_unique<FileStorageBackend>(base + ".vesk", base + ".lock");

@@ -10,13 +10,33 @@
 #include <utility>
 
 namespace vesk {
+namespace {
+
+constexpr mode_t kOwnerOnlyFile = 0600;
+constexpr mode_t kGroupAndOthersBits = 0077;
+constexpr mode_t kOwnerBits = 0700;
+
+// A file of another owner's stays as it is (fchmod refuses); its contents are still read.
+void closeToOthers(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && (status.st_mode & kGroupAndOthersBits) != 0) {
+        (void)::fchmod(fd, status.st_mode & kOwnerBits);
+    }
+}
+
+}  // namespace
 
 FileHandle::FileHandle(const std::string& path, int flags) : _path(path) {
+    const bool file = (flags & O_DIRECTORY) == 0;
+    const int openFlags = flags | O_CLOEXEC | (file ? O_NOFOLLOW : 0);
     do {
-        _fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+        _fd = ::open(path.c_str(), openFlags, kOwnerOnlyFile);
     } while (_fd < 0 && errno == EINTR);
     if (_fd < 0) {
         throw FileSystemError("Cannot open", path, errno);
+    }
+    if (file) {
+        closeToOthers(_fd);
     }
 }
 

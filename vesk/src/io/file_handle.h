@@ -21,7 +21,10 @@ struct FileContents {
 class FileHandle {
 public:
     FileHandle() = default;
-    // open(2) with O_CLOEXEC added; mode 0644 when the file is created.
+    // open(2) with O_CLOEXEC added. A file (anything but O_DIRECTORY) is opened without
+    // following a link at its name (O_NOFOLLOW), created with mode 0600, and an existing one
+    // that group or others may use is closed to them, as far as its owner may: box files hold
+    // records that other local users must not read.
     FileHandle(const std::string& path, int flags);
     ~FileHandle() { close(); }
     FileHandle(FileHandle&& other) noexcept;
