@@ -1,27 +1,32 @@
 #include "core/storage/error_log.h"
 
 #include "common/console.h"
+#include "common/private_files.h"
 #include "core/model/date_time_text.h"
 #include "core/storage/data_folder.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace {
 
-QString logFolder() {
-    return QDir(documentsFolder()).filePath(kProductFolderName);
-}
-
 void appendEntry(const QString& text) {
-    if (!QDir().mkpath(logFolder())) {
-        throw std::runtime_error("cannot create the folder " + logFolder().toStdString());
+    makePrivateFolder(errorLogFolder());
+    const int fd = openPrivateFileForAppend(errorLogPath());
+    if (fd < 0) {
+        throw std::runtime_error(("cannot open " + errorLogPath() + ": ").toStdString() +
+                                 std::strerror(errno));
     }
-    QFile file(errorLogPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw std::runtime_error(file.errorString().toStdString());
     }
     const QByteArray entry =
@@ -29,13 +34,17 @@ void appendEntry(const QString& text) {
     if (file.write(entry) != entry.size() || !file.flush()) {
         throw std::runtime_error(file.errorString().toStdString());
     }
-    printLine(QStringLiteral("日志已写入: ") + file.fileName());
+    printLine(QStringLiteral("日志已写入: ") + errorLogPath());
 }
 
 }  // namespace
 
+QString errorLogFolder() {
+    return QDir(documentsFolder()).filePath(kProductFolderName);
+}
+
 QString errorLogPath() {
-    return QDir(logFolder()).filePath(QStringLiteral("error_logs.log"));
+    return QDir(errorLogFolder()).filePath(QStringLiteral("error_logs.log"));
 }
 
 QCoro::Task<> logErrorToFile(QString text) {

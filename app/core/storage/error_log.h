@@ -10,5 +10,7 @@
 // is lost).
 QCoro::Task<> logErrorToFile(QString text);
 
-// The log file's path: <Documents>/Korvane/error_logs.log.
+// The log file's path: <Documents>/Korvane/error_logs.log, in a folder of the user's alone
+// (common/private_files.h).
 QString errorLogPath();
+QString errorLogFolder();

@@ -4,12 +4,18 @@
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/worker_question.h"
 
+#include "common/private_files.h"
 #include "common/ui_feedback.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +27,23 @@ QString endpointOf(const SshConnectOptions& options) {
 
 QString lastError(ssh_session session) {
     return QString::fromUtf8(ssh_get_error(session));
+}
+
+// The store of host keys is the user's alone: libssh appends to the file as it finds it, and
+// would create it readable by everyone.
+void prepareKnownHostsFile(const QString& path) {
+    const QString cannot = QStringLiteral("Cannot remember the host key: ");
+    try {
+        makePrivateFolder(QFileInfo(path).absolutePath());
+    } catch (const std::exception& error) {
+        throw SshError(Kind::HostKey, cannot + QString::fromUtf8(error.what()));
+    }
+    const int fd = openPrivateFileForAppend(path);
+    if (fd < 0) {
+        throw SshError(Kind::HostKey, cannot + path + QStringLiteral(": ") +
+                                          QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ::close(fd);
 }
 
 void applyOptions(ssh_session session, const SshConnectOptions& options) {
@@ -173,7 +196,7 @@ WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
             if (!**trusted) {
                 throw hostKeyRefusal(facts, options);
             }
-            QDir().mkpath(QFileInfo(options.knownHostsPath).absolutePath());
+            prepareKnownHostsFile(options.knownHostsPath);
             if (ssh_session_update_known_hosts(session) != SSH_OK) {
                 throw SshError(Kind::HostKey, QStringLiteral("Cannot remember the host key: ") +
                                                   lastError(session));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 #include <filesystem>
 
@@ -60,6 +62,25 @@ TEST(SshHostKey, UnknownKeyIsAskedWithItsFingerprintAndRemembered) {
     // Known now: nothing more is asked.
     connected(options);
     EXPECT_EQ(feedback->recorded("hostKey").size(), 1);
+}
+
+// The remembered keys are the user's alone, as OpenSSH keeps ~/.ssh, whatever the umask.
+TEST(SshHostKey, TheRememberedKeysAndTheirFolderAreTheUsersAlone) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto feedback = ScriptedUiFeedback::install();
+    feedback->answerHostKey(true);
+    SshConnectOptions options = keyOptions(sshd, "id_nopass", std::nullopt);
+    const auto folder = std::filesystem::current_path() / "private-product";
+    const auto store = folder / "known_hosts";
+    options.knownHostsPath = QString::fromStdString(store.string());
+    const mode_t previous = ::umask(022);
+    connected(options);
+    ::umask(previous);
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(store.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST(SshHostKey, RefusedUnknownKeyFailsAndIsNotRemembered) {

@@ -8,6 +8,7 @@
 #include "core/import/old_key_value_store.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/model/record_adapters.h"
+#include "core/storage/product_folders.h"
 #include "core/storage/vesk_helper.h"
 #include "view/desktop/home/frame_seams.h"
 #include "view/desktop/my_app.h"
@@ -28,6 +29,7 @@ QCoro::Task<std::optional<bool>> readTermAutoCloseMenu() {
 
 QCoro::Task<> StartUp::run() {
     co_await VeskHelper::instance().initVesk();
+    tightenProductFolders();
     registerRecordAdapters(vesk::Vesk());
     httpService();
     const QString oldDataPath = OldKeyValueStore::defaultPath();
