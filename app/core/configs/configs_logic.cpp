@@ -19,8 +19,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <unistd.h>
-
 namespace {
 
 // The installer's name: the address's last path segment as written, with the query (the
@@ -44,9 +42,8 @@ QUrl signatureAddress(QUrl address) {
     return address;
 }
 
-// One folder per user, so that no two users' downloads meet.
 QString updateFolderName() {
-    return QStringLiteral("Korvane_update_%1").arg(::geteuid());
+    return perUserFolderName(QStringLiteral("Korvane_update"));
 }
 
 void printProgress(qint64 received, qint64 total) {

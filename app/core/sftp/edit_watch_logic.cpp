@@ -133,6 +133,10 @@ EditWatchLogic::EditWatchLogic(std::shared_ptr<TermState> termState)
 
 EditWatchLogic::~EditWatchLogic() = default;
 
+QString EditWatchLogic::editFolderName() {
+    return perUserFolderName(QStringLiteral("Korvane_edit"));
+}
+
 QCoro::Task<> EditWatchLogic::_editFile(QString name, int64_t mode) {
     const auto self = shared_from_this();
     const std::shared_ptr<TermModel> tab = state->leftTabs.value(state->leftCurrentKey());
@@ -144,11 +148,11 @@ QCoro::Task<> EditWatchLogic::_editFile(QString name, int64_t mode) {
     const QString remotePath = joinRemotePath(tab->pathController(), name);
     const QString copyName = copyNameOf(name);
     printLine(QDir::tempPath());
-    printLine(QDir(QDir::tempPath()).filePath(kEditFolderName));
+    printLine(QDir(QDir::tempPath()).filePath(editFolderName()));
     QString copy;
     try {
-        copy =
-            workingCopyFor(privateTempFolder(kEditFolderName), tab->host->id, remotePath, copyName);
+        copy = workingCopyFor(privateTempFolder(editFolderName()), tab->host->id, remotePath,
+                              copyName);
     } catch (const PrivateFolderError& error) {
         showToastFlat(QStringLiteral("提示"), QString::fromUtf8(error.what()), ToastKind::Warning);
         co_return;

@@ -1,6 +1,6 @@
 #pragma once
 // Editing remote files in place: a file of the SFTP panel's folder is fetched into a local
-// working copy under the private folder "Korvane_edit" of the temporary folder (with a
+// working copy under the private folder "Korvane_edit_<uid>" of the temporary folder (with a
 // dated backup beside it), opened in the internal editor or the desktop's program, and put
 // on the process-wide watch list (TermState::watchFiles). One loop per process looks at
 // every watched copy once a second and uploads a copy whose modification time has passed
@@ -37,7 +37,8 @@ class EditWatchLogic : public std::enable_shared_from_this<EditWatchLogic> {
 public:
     // Files larger than this are not edited in place.
     static constexpr qint64 kMaxEditBytes = 10'240'000;
-    static inline const QString kEditFolderName = QStringLiteral("Korvane_edit");
+    // One per user of the machine: "Korvane_edit_<uid>".
+    static QString editFolderName();
 
     // Works on the state of the registered TermLogic.
     EditWatchLogic();

@@ -70,7 +70,8 @@ protected:
             previousTemp = qgetenv("TMPDIR");
         }
         qputenv("TMPDIR", temp.toUtf8());
-        editFolder = temp + "/Korvane_edit";
+        // Per user, as the update folder is: the temporary folder is every user's.
+        editFolder = temp + "/Korvane_edit_" + QString::number(::geteuid());
 
         remoteRoot = sshd("HOME_DIR") + "/edit-" + std::to_string(getpid());
         std::filesystem::remove_all(remoteRoot);

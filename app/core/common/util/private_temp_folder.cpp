@@ -55,6 +55,10 @@ void ensurePrivateFolder(const QString& path) {
               path);
 }
 
+QString perUserFolderName(const QString& name) {
+    return QStringLiteral("%1_%2").arg(name).arg(::geteuid());
+}
+
 QString privateTempFolder(const QString& name) {
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) {
         refuse(QStringLiteral("不是有效的文件夹名: %1").arg(name));

@@ -15,6 +15,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// "<name>_<uid>": one folder per user of the machine, so that no two users' files meet.
+QString perUserFolderName(const QString& name);
+
 // QDir::tempPath() joined with `name` (one path element), created when missing. Prints
 // "Directory created at: " or "Directory already exists: " and the path. Raises
 // PrivateFolderError when the name is not one element or the folder cannot be made, or
