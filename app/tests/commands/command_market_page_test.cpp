@@ -182,6 +182,15 @@ TEST_F(MarketPage, CardsOfferRemoveOnlyToTheirSharerAndPointingDarkensOneCard) {
     EXPECT_EQ(topDialog(), nullptr);
 }
 
+// Another user's entry shows as characters: no markup of it is laid out in the page.
+TEST_F(MarketPage, AnEntryThatLooksLikeMarkupShowsItsCharacters) {
+    server.on("GET", "/command/page",
+              HttpReply::json(pageReply(marketRecord("m1", "<b>x</b>", "ls"), 1)));
+    showPage();
+    ASSERT_EQ(items().size(), 1);
+    EXPECT_EQ(shownText(item("m1")->findChild<QLabel*>("marketTitle")), "<b>x</b>");
+}
+
 TEST_F(MarketPage, ADownloadStoresTheCopyFirstThenTellsTheServiceAndReloads) {
     const std::string content = "cp {[$源]} {[$源]}.bak";
     server.on("GET", "/command/page",

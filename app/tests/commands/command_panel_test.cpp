@@ -128,6 +128,18 @@ TEST_F(CommandPanel, TheEmptyViewShowsOnlyWithoutGroupsAndCommandsAndTheBackRowO
     EXPECT_EQ(logic->state->currentGroupName.get(), "");
 }
 
+// A downloaded command is another user's text: its name and code show as characters, never
+// as markup the label lays out.
+TEST_F(CommandPanel, ACommandThatLooksLikeMarkupShowsItsCharacters) {
+    const QString hostile = QStringLiteral("ls <b></b><!-- ; rm -rf ~ -->");
+    showPanel();
+    panel->setFixedSize(800, 600);
+    storeCommand("c1", hostile, hostile);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(shownText(rows().front()->findChild<QLabel*>("commandTitle")), hostile);
+    EXPECT_EQ(shownText(rows().front()->findChild<QLabel*>("commandSubtitle")), hostile);
+}
+
 TEST_F(CommandPanel, ARightMouseReleaseOpensTheMenuThereALeftClickTheSendDialogPenAndTouchNothing) {
     storeCommand("c1", "列出", "ls -la");
     showPanel();

@@ -17,7 +17,9 @@
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -121,6 +123,16 @@ public:
     Dialog* dialogOf() const {
         return qobject_cast<Dialog*>(topDialog());
     }
+    // What a label shows, as Qt's accessibility reads it: text a label takes for rich text
+    // comes out as the characters it lays out, markup gone.
+    static QString shownText(QLabel* label) {
+        if (label == nullptr) {
+            return QStringLiteral("<no label>");
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<no access>");
+    }
+
     // Lets deleted widgets go.
     static void flush() {
         QCoreApplication::processEvents();

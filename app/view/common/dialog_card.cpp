@@ -4,6 +4,7 @@
 #include "view/common/modal_overlay.h"
 #include "view/common/named_colors.h"
 #include "view/common/overlay_host.h"
+#include "view/common/plain_label.h"
 #include "view/common/surface_colors.h"
 
 #include <QCoroSignal>
@@ -30,7 +31,7 @@ public:
         layout->setSpacing(16);
         // A dialog that is only its body (a view with controls of its own) has no title.
         if (!content.title.isEmpty()) {
-            auto* title = new QLabel(content.title, this);
+            auto* title = plainLabel(content.title, this);
             title->setObjectName(QStringLiteral("dialogTitle"));
             title->setWordWrap(true);
             QFont font = title->font();

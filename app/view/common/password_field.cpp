@@ -2,6 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,7 +13,8 @@ PasswordField::PasswordField(const QString& label, const QString& hint, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = new QLabel(label, this);
+    // A keyboard-interactive prompt is the server's text.
+    auto* caption = plainLabel(label, this);
     QPalette captionPalette = caption->palette();
     captionPalette.setColor(QPalette::WindowText, currentAppTheme().textField.labelColor);
     caption->setPalette(captionPalette);

@@ -4,6 +4,7 @@
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/code_editor.h"
+#include "view/common/plain_label.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -109,7 +110,7 @@ TermEditor::TermEditor(QString filePath, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* title = new QLabel(path, this);
+    auto* title = plainLabel(path, this);
     title->setObjectName(QStringLiteral("termEditorTitle"));
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont titleFont = title->font();
@@ -118,7 +119,7 @@ TermEditor::TermEditor(QString filePath, QWidget* parent)
     title->setFont(titleFont);
     column->addWidget(title);
 
-    _problem = new QLabel(this);
+    _problem = plainLabel(QString(), this);
     _problem->setObjectName(QStringLiteral("termEditorProblem"));
     _problem->setWordWrap(true);
     _problem->setStyleSheet(QStringLiteral("color: #E45649;"));

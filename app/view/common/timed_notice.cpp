@@ -1,4 +1,5 @@
 #include "view/common/timed_notice.h"
+#include "view/common/plain_label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -33,7 +34,7 @@ QVBoxLayout* TimedNotice::titleAndText(const QString& title, const QString& text
                                        const QString& name, int titlePixelSize) {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* titleLabel = new QLabel(title, this);
+    auto* titleLabel = plainLabel(title, this);
     titleLabel->setObjectName(name + "Title");
     titleLabel->setWordWrap(true);
     QFont bold = titleLabel->font();
@@ -42,7 +43,7 @@ QVBoxLayout* TimedNotice::titleAndText(const QString& title, const QString& text
         bold.setPixelSize(titlePixelSize);
     }
     titleLabel->setFont(bold);
-    auto* textLabel = new QLabel(text, this);
+    auto* textLabel = plainLabel(text, this);
     textLabel->setObjectName(name + "Text");
     textLabel->setWordWrap(true);
     column->addWidget(titleLabel);

@@ -6,6 +6,7 @@
 #include "view/common/overlay_host.h"
 #include "view/common/overlay_service.h"
 #include "view/common/password_field.h"
+#include "view/common/plain_label.h"
 #include "view/common/show_new_dialog.h"
 #include "view/common/snack_bar.h"
 #include "view/common/term_editor.h"
@@ -21,7 +22,8 @@
 namespace {
 
 QLabel* textBody(const QString& text, int pixelSize = 0) {
-    auto* label = new QLabel(text);
+    // Messages, host keys and a server's keyboard-interactive instructions: characters.
+    auto* label = plainLabel(text, nullptr);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (pixelSize > 0) {

@@ -10,6 +10,7 @@
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/command/command_dialogs.h"
 #include "view/desktop/command/command_row.h"
@@ -67,7 +68,7 @@ CommandPage::CommandPage(QWidget* parent)
       _commandMarketLogic(InstanceRegistry::findOrPut<CommandMarketLogic>()),
       _addButton(new QToolButton(this)),
       _backRow(nullptr),
-      _backName(new QLabel(this)),
+      _backName(plainLabel(QString(), this)),
       _empty(new HostEmpty(QStringLiteral(":/static/img/normal_host.json"), kAnimationSize,
                            QStringLiteral("你还没有添加快捷命令"), this)),
       _listArea(new QWidget(this)),
@@ -172,7 +173,7 @@ void CommandPage::_rebuild() {
             line->setContentsMargins(12, 8, 12, 8);
             line->setSpacing(12);
             line->addWidget(iconLabel(AppIcon::Folder, kFolderBlue, kFolderIconSize, row));
-            line->addWidget(new QLabel(group->name, row), 1);
+            line->addWidget(plainLabel(group->name, row), 1);
             _groupRows->addWidget(row);
         }
     }

@@ -3,6 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/model/command_model.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +26,8 @@ bool isMouse(const QMouseEvent* event) {
 CommandRow::CommandRow(std::shared_ptr<CommandModel> command, QWidget* parent)
     : QWidget(parent),
       _command(std::move(command)),
-      _title(new QLabel(this)),
-      _subtitle(new QLabel(this)) {
+      _title(plainLabel(QString(), this)),
+      _subtitle(plainLabel(QString(), this)) {
     setObjectName(QStringLiteral("commandRow"));
     setProperty("commandId", _command->id);
     setCursor(Qt::PointingHandCursor);

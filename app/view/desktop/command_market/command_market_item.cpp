@@ -3,6 +3,7 @@
 #include "core/command_market/command_market_state.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
+#include "view/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ CommandMarketItem::CommandMarketItem(CommandMarketModel entry,
     column->setSpacing(5);
 
     auto* top = new QHBoxLayout;
-    auto* title = new QLabel(_entry.title, this);
+    auto* title = plainLabel(_entry.title, this);
     title->setObjectName(QStringLiteral("marketTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(kMarketTitlePixels);
@@ -52,13 +53,13 @@ CommandMarketItem::CommandMarketItem(CommandMarketModel entry,
         top->addWidget(_remove);
     }
     column->addLayout(top);
-    auto* remark = new QLabel(_entry.remark, this);
+    auto* remark = plainLabel(_entry.remark, this);
     remark->setObjectName(QStringLiteral("marketRemark"));
     column->addWidget(remark);
 
     auto* facts = new QHBoxLayout;
     const auto fact = [&](const QString& name, const QString& text) {
-        auto* label = new QLabel(text, this);
+        auto* label = plainLabel(text, this);
         label->setObjectName(name);
         facts->addWidget(label);
         facts->addStretch(1);

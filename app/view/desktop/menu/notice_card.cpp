@@ -5,6 +5,7 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/util/process_util.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +31,8 @@ std::optional<QString> optionalText(const OrderedJson& notice, std::string_view 
 
 NoticeCard::NoticeCard(QWidget* parent)
     : QWidget(parent),
-      _title(new QLabel(this)),
-      _content(new QLabel(this)),
+      _title(plainLabel(QString(), this)),
+      _content(plainLabel(QString(), this)),
       _view(new QPushButton(this)),
       _close(new QToolButton(this)) {
     setObjectName(QStringLiteral("noticeCard"));

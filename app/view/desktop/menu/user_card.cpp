@@ -3,6 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/overlay_host.h"
+#include "view/common/plain_label.h"
 #include "view/desktop/user/user_info.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ protected:
 }  // namespace
 
 UserCard::UserCard(QWidget* parent)
-    : QWidget(parent), _title(new QLabel(this)), _subtitle(new QLabel(this)) {
+    : QWidget(parent), _title(plainLabel(QString(), this)), _subtitle(new QLabel(this)) {
     setObjectName(QStringLiteral("userCard"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);

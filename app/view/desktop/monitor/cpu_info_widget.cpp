@@ -5,6 +5,7 @@
 #include "core/term/term_logic.h"
 #include "core/term/term_model.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 #include "view/desktop/monitor/cpu_stat_grid.h"
 #include "view/desktop/monitor/cpu_usage_chart.h"
 #include "view/desktop/monitor/monitor_skeleton.h"
@@ -21,7 +22,8 @@
 namespace {
 
 QLabel* monitorHeading(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    // The server names the processors.
+    auto* label = plainLabel(text, parent);
     label->setObjectName(name);
     QFont font = label->font();
     font.setPixelSize(18);

@@ -1,6 +1,7 @@
 #include "view/desktop/monitor/cpu_usage_chart.h"
 
 #include "core/common/theme/custom_app_theme.h"
+#include "view/common/plain_label.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -39,7 +40,7 @@ QWidget* usageLegendEntry(const QColor& color, const QString& text, QWidget* par
     square->setFixedSize(10, 10);
     square->setStyleSheet(QStringLiteral("background: %1;").arg(color.name()));
     row->addWidget(square);
-    auto* label = new QLabel(text, entry);
+    auto* label = plainLabel(text, entry);
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);

@@ -3,6 +3,7 @@
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,8 @@ constexpr int kProcessCopyMilliseconds = 2000;
 class ElidedValueLabel : public QLabel {
 public:
     ElidedValueLabel(QString text, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
+        // Process names and command lines are the server's text.
+        setTextFormat(Qt::PlainText);
         setToolTip(_full);
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -104,7 +107,7 @@ ProcessCard::ProcessCard(const TopProcess& process, QWidget* parent) : QFrame(pa
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
 
-    auto* name = new QLabel(process.name, this);
+    auto* name = plainLabel(process.name, this);
     name->setObjectName(QStringLiteral("processName"));
     QFont bold = name->font();
     bold.setPixelSize(16);

@@ -14,6 +14,7 @@
 #include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
 #include "view/common/named_colors.h"
+#include "view/common/plain_label.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/sftp/file_list_view.h"
 
@@ -53,7 +54,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         if (!text.isEmpty()) {
-            auto* label = new QLabel(text, this);
+            auto* label = plainLabel(text, this);
             label->setObjectName(QStringLiteral("sftpDialogText"));
             label->setWordWrap(true);
             column->addWidget(label);

@@ -8,6 +8,7 @@
 #include "view/common/app_icons.h"
 #include "view/common/easing.h"
 #include "view/common/named_colors.h"
+#include "view/common/plain_label.h"
 #include "view/common/progress_ring.h"
 #include "view/common/surface_colors.h"
 
@@ -52,7 +53,7 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* top = new QHBoxLayout;
-        _name = new QLabel(this);
+        _name = plainLabel(QString(), this);
         _name->setObjectName(QStringLiteral("transferName"));
         QFont bold = _name->font();
         bold.setBold(true);

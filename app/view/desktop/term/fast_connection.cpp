@@ -8,6 +8,7 @@
 #include "core/logic/host/host_service_logic.h"
 #include "core/model/date_time_text.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,13 +70,13 @@ public:
         row->addWidget(new Badge(letter, this));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = new QLabel(titleOf(host), this);
+        auto* title = plainLabel(titleOf(host), this);
         title->setObjectName(QStringLiteral("fastConnectionTitle"));
         QFont bold = title->font();
         bold.setWeight(QFont::Bold);
         title->setFont(bold);
         auto* subtitle =
-            new QLabel(QStringLiteral("IP: ") + host.ipAddress + QStringLiteral(" | 最后连接: ") +
+            plainLabel(QStringLiteral("IP: ") + host.ipAddress + QStringLiteral(" | 最后连接: ") +
                            (host.lastConnection ? FastConnection::_formatDate(*host.lastConnection)
                                                 : QString()),
                        this);

@@ -11,6 +11,7 @@
 #include "core/term/forward/forward_port.h"
 #include "core/term/term_model.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 #include "view/common/show_new_dialog.h"
 
 #include <QButtonGroup>
@@ -204,7 +205,7 @@ QWidget* TunnelWidget::_buildForm() {
     column->addWidget(labelledField(QStringLiteral("备注"), QString(),
                                     QStringLiteral("tunnelRemark"), _remark, form));
 
-    _tipLabel = new QLabel(form);
+    _tipLabel = plainLabel(QString(), form);
     _tipLabel->setObjectName(QStringLiteral("tunnelTip"));
     _tipLabel->setWordWrap(true);
     column->addWidget(_tipLabel);

@@ -7,6 +7,7 @@
 #include "core/index/index_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/menu/menu_logic.h"
+#include "view/common/plain_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,7 +30,7 @@ QLabel* addUserInfoLine(QVBoxLayout* column, const QString& title, const QString
     QFont font = titleLabel->font();
     font.setPixelSize(kUserInfoLinePixelSize);
     titleLabel->setFont(font);
-    auto* valueLabel = new QLabel(value, parent);
+    auto* valueLabel = plainLabel(value, parent);
     valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     valueLabel->setStyleSheet(
         QStringLiteral("color: %1;").arg(currentAppTheme().textField.hintColor.name()));

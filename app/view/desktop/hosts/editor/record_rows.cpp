@@ -2,6 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
+#include "view/common/plain_label.h"
 #include "view/desktop/hosts/editor/form_fields.h"
 
 #include <QHBoxLayout>
@@ -81,11 +82,11 @@ RecordRow recordRow(const QString& name, const QString& id, const QString& title
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* titleLabel = new QLabel(title, widget);
+    auto* titleLabel = plainLabel(title, widget);
     titleLabel->setObjectName(QStringLiteral("recordTitle"));
     texts->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
-        auto* subtitleLabel = new QLabel(subtitle, widget);
+        auto* subtitleLabel = plainLabel(subtitle, widget);
         subtitleLabel->setObjectName(QStringLiteral("recordSubtitle"));
         QPalette palette = subtitleLabel->palette();
         palette.setColor(QPalette::WindowText, theme.textField.hintColor);
