@@ -6,6 +6,7 @@
 #include "common/ui_feedback.h"
 #include "core/backup/auto_sync_hold.h"
 #include "core/http/http_service.h"
+#include "core/http/request_address.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/forward/forward_service_logic.h"
@@ -55,7 +56,7 @@ QCoro::Task<> HttpService::syncFromServer(QString backupId) {
         co_return;
     }
     try {
-        const QString path = QStringLiteral("/synV2/one/") + backupId;
+        const QString path = QStringLiteral("/synV2/one/") + pathSegment(backupId);
         const std::optional<OrderedJson> reply = co_await get(path);
         if (!reply || !reply->is_object()) {
             throw std::runtime_error("no backup came from the service");

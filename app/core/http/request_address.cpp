@@ -46,6 +46,10 @@ QUrl requestAddress(const QString& baseAddress, const QString& path,
     return QUrl(address);
 }
 
+QString pathSegment(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 bool isSameOrigin(const QUrl& first, const QUrl& second) {
     return first.scheme() == second.scheme() &&
            first.host().compare(second.host(), Qt::CaseInsensitive) == 0 &&

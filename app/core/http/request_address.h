@@ -15,5 +15,9 @@ using QueryParameters = QList<std::pair<QString, QString>>;
 QUrl requestAddress(const QString& baseAddress, const QString& path,
                     const QueryParameters& queryParameters = {});
 
+// A value as one segment of a path, percent-encoded: an id the service sent may hold "/",
+// "?" or "#", which would otherwise send the request (and its token) to another path.
+QString pathSegment(const QString& value);
+
 // Scheme, host and port equal, the port of an address without one being its scheme's.
 bool isSameOrigin(const QUrl& first, const QUrl& second);

@@ -263,6 +263,31 @@ TEST_F(MarketPage, ADownloadStoresTheCopyFirstThenTellsTheServiceAndReloads) {
     EXPECT_EQ(commands->listCommandByGroupId("0").size(), 2);
 }
 
+// The sharer's command id is the service's text: whatever it holds, it is one segment of the
+// removal's path, so the request (and the account's token) goes nowhere else.
+TEST_F(MarketPage, TheSharersCommandIdIsOneSegmentOfTheRemovalsPath) {
+    server.on("GET", "/command/page",
+              HttpReply::json(pageReply(marketRecord("m?x#y/../z", "磁盘", "df -h", true), 1)));
+    showPage();
+    server.clearLog();
+    QTest::mouseClick(item("m?x#y/../z")->removeButton(), Qt::LeftButton);
+    flush();
+    QTest::mouseClick(dialogOf<EditorDialog>()->confirmButton(), Qt::LeftButton);
+    std::vector<HttpRequestRecord> posts;
+    ASSERT_TRUE(spinUntil([&] {
+        posts.clear();
+        for (const HttpRequestRecord& request : server.requests()) {
+            if (request.method == "POST") {
+                posts.push_back(request);
+            }
+        }
+        return !posts.empty();
+    }));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].target, "/command/delete/sync-m%3Fx%23y%2F..%2Fz");
+    EXPECT_EQ(posts[0].path, "/command/delete/sync-m?x#y/../z");
+}
+
 TEST_F(MarketPage, RemovingPostsTheSharersCommandIdWithoutABodyAndReloadsOnSuccess) {
     server.on("GET", "/command/page",
               HttpReply::json(pageReply(marketRecord("m2", "磁盘", "df -h", true), 1)));

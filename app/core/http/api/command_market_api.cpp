@@ -2,6 +2,7 @@
 
 #include "common/ui_feedback.h"
 #include "core/http/http_service.h"
+#include "core/http/request_address.h"
 
 #include <stdexcept>
 
@@ -38,11 +39,11 @@ CommandMarketApi::Reply CommandMarketApi::useCommandMarket(OrderedJson map) {
 }
 
 CommandMarketApi::Reply CommandMarketApi::unUseCommandMarket(QString id) {
-    return httpService().postJson(QStringLiteral("/command/unUse/") + id);
+    return httpService().postJson(QStringLiteral("/command/unUse/") + pathSegment(id));
 }
 
 CommandMarketApi::Reply CommandMarketApi::removeCommandMarket(QString id) {
-    return httpService().postJson(QStringLiteral("/command/delete/") + id);
+    return httpService().postJson(QStringLiteral("/command/delete/") + pathSegment(id));
 }
 
 CommandMarketApi::Reply CommandMarketApi::shareCommandMarket(OrderedJson map) {
