@@ -1,6 +1,7 @@
 #include "core/term/term_model.h"
 
 #include "common/async_task.h"
+#include "common/console.h"
 #include "common/error_route.h"
 #include "common/timer_source.h"
 #include "core/common/instance_registry.h"
@@ -92,8 +93,25 @@ std::shared_ptr<SshClient> requireClient(const std::shared_ptr<SshClient>& clien
 
 QCoro::Task<bool> TermModel::checkServerPathExist(QString path) {
     const std::shared_ptr<SshClient> client = requireClient(sshClient);
-    const SshExecResult result = co_await client->exec(directoryTestCommand(path));
-    co_return QString::fromUtf8(result.output).trimmed() == QLatin1String("0");
+    // The checks of a tab run one after another: one that never answers would hold every
+    // later cd, so it is given up on and counts as not existing.
+    const SshExecBounds bounds;
+    bool gaveUp = false;
+    const std::unique_ptr<Timer> limit = TimerSource::current().createTimer();
+    limit->start(kPathCheckLimit, [client, bounds, &gaveUp] {
+        gaveUp = true;
+        client->stopExec(bounds);
+    });
+    try {
+        const SshExecResult result = co_await client->exec(directoryTestCommand(path), bounds);
+        co_return QString::fromUtf8(result.output).trimmed() == QLatin1String("0");
+    } catch (const SshError&) {
+        if (!gaveUp) {
+            throw;
+        }
+    }
+    printLine(QStringLiteral("No answer to the directory test of ") + path);
+    co_return false;
 }
 
 QCoro::Task<QString> TermModel::homeDirectory() {

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -85,7 +86,9 @@ public:
 
     // Whether `path` names a directory the login user sees on the server: a command run on
     // the tab's SSH connection beside the shell. Fails with SshError when the tab has no
-    // connection or the command cannot run.
+    // connection or the command cannot run; a command without an answer within
+    // kPathCheckLimit (on the TimerSource clock) is stopped and counts as not existing.
+    static constexpr std::chrono::seconds kPathCheckLimit{10};
     QCoro::Task<bool> checkServerPathExist(QString path);
     // The login user's home folder on the server, asked once per connection.
     QCoro::Task<QString> homeDirectory();

@@ -236,6 +236,39 @@ TEST_F(TermProbesLive, ATabAgreesWithTheServer) {
               std::stoll(runShellCommand("grep -c '^cpu' /proc/stat")));
 }
 
+// The server's test of one cd never answers: ten seconds later on the test clock it counts
+// as not existing, and the cd entered after it is still followed.
+TEST_F(TermProbesLive, ACdCheckWithoutAnAnswerInTenSecondsCountsAsNotExisting) {
+    ProbeScratch scratch;
+    const std::filesystem::path pidFile = scratch.path / "hang.pid";
+    const std::string wrapper = scratch.file("hangwrap",
+                                             "#!/bin/bash\n"
+                                             "case $SSH_ORIGINAL_COMMAND in\n"
+                                             "'') exec -a -bash /bin/bash ;;\n"
+                                             "*sftp-server*) exec /usr/lib/openssh/sftp-server ;;\n"
+                                             "*korvane-hang*) echo $$ >" +
+                                                 pidFile.string() +
+                                                 "; exec sleep 600 ;;\n"
+                                                 "esac\n"
+                                                 "exec /bin/bash -c \"$SSH_ORIGINAL_COMMAND\"\n",
+                                             true);
+    KORVANE_START_SSHD(server, "ForceCommand " + wrapper,
+                       "Subsystem sftp /usr/lib/openssh/sftp-server");
+    const auto tab = open(secondServerHost(server, QStringLiteral("hang")));
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->currentPath.get() == qsshd("HOME_DIR"); }, 30000))
+        << tab->currentPath.get().toStdString();
+
+    tab->trackDirectory(QStringLiteral("/korvane-hang"));
+    tab->trackDirectory(QStringLiteral("/tmp"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(pidFile); }, 30000));
+    EXPECT_FALSE(tab->isTrackingIdle());
+    clock->advance(10s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->isTrackingIdle(); }, 30000));
+    EXPECT_EQ(tab->currentPath.get(), "/tmp");
+    runShellCommand("kill -KILL $(cat '" + pidFile.string() + "') 2>/dev/null");
+}
+
 // Ticks 0 to 24 as the server logs them, one step of the clock at a time: the working
 // directory once, then network every 2 s, CPU, memory and disk every 3 s and the top
 // processes every 4 s; and nothing once the connection's sshd process has gone.
