@@ -1,5 +1,6 @@
 #include "core/http/http_client.h"
 
+#include "common/timer_source.h"
 #include "common/ui_feedback.h"
 
 #include <QCoroNetworkReply>
@@ -191,14 +192,27 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
         throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
     }
     QString writeError;
-    const Watch watch = [&file, &writeError, progress](QNetworkReply& reply) {
-        QObject::connect(&reply, &QNetworkReply::readyRead, &reply, [&file, &writeError, &reply] {
-            const QByteArray chunk = reply.readAll();
-            if (writeError.isEmpty() && file.write(chunk) != chunk.size()) {
-                writeError = file.errorString();
+    // A download that stops sending would otherwise hang for ever, and with it whatever
+    // waits for it (the update check's guard): nothing received for a while ends it.
+    const std::unique_ptr<Timer> stall = TimerSource::current().createTimer();
+    bool stalled = false;
+    const Watch watch = [&file, &writeError, progress, &stall, &stalled](QNetworkReply& reply) {
+        const auto restartStall = [&stall, &stalled, &reply] {
+            stall->start(kStallTimeout, [&stalled, &reply] {
+                stalled = true;
                 reply.abort();
-            }
-        });
+            });
+        };
+        restartStall();
+        QObject::connect(&reply, &QNetworkReply::readyRead, &reply,
+                         [&file, &writeError, &reply, restartStall] {
+                             restartStall();
+                             const QByteArray chunk = reply.readAll();
+                             if (writeError.isEmpty() && file.write(chunk) != chunk.size()) {
+                                 writeError = file.errorString();
+                                 reply.abort();
+                             }
+                         });
         if (progress) {
             QObject::connect(&reply, &QNetworkReply::downloadProgress, &reply, progress);
         }
@@ -208,7 +222,16 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
     OwnedReply reply;
     try {
         reply.reset(co_await _exchange(url, send, noContentType, watch));
+        stall->stop();
     } catch (const HttpError&) {
+        stall->stop();
+        if (stalled) {
+            throw HttpError(
+                QStringLiteral("%1: nothing received for %2 seconds")
+                    .arg(describe(url))
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(kStallTimeout).count())
+                    .toStdString());
+        }
         if (!writeError.isEmpty()) {
             throw HttpError((filePath + QStringLiteral(": ") + writeError).toStdString());
         }

@@ -7,7 +7,8 @@
 //   redirect to another origin);
 // - the connect phase is bounded at five seconds, timed here: Qt's transfer timeout is an
 //   inactivity timeout and would also end a reply that is slow to come, and there is no
-//   receive or send timeout;
+//   receive or send timeout, but for downloads: a download that receives nothing for 30
+//   seconds fails (on the TimerSource clock);
 // - a status outside 200 to 299, a failed connection, the connect timeout and a body that
 //   is no JSON fail with HttpError; so does an accepted reply whose "code" is the text
 //   "401", after the toast "操作失败" / "未登录，请先进行登录" (a numeric 401 passes);
@@ -47,6 +48,7 @@ using FormFields = QList<std::pair<QString, QString>>;
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+    static constexpr std::chrono::seconds kStallTimeout{30};
 
     HttpClient(QString baseAddress, TokenSource token);
 

@@ -3,6 +3,7 @@
 // offered, signed installer, with what each failure leaves behind.
 
 #include "core/configs/config_number.h"
+#include "core/http/http_client.h"
 #include "core/storage/error_log.h"
 
 #include "configs_world.h"
@@ -308,6 +309,37 @@ TEST_F(ConfigsLogicTest, ACheckThatFindsADownloadUnderWayPrintsALineAndEnds) {
     // Once it has ended, the next check downloads again.
     runTask(logic->checkUpdate(false));
     EXPECT_EQ(feedback->recorded("update").size(), 2);
+}
+
+// The download host takes the request and then sends nothing: 30 seconds later on the test
+// clock the check fails as a download failure, and the next check downloads again.
+TEST_F(ConfigsLogicTest, AStalledDownloadFailsAndTheNextCheckDownloadsAgain) {
+    const auto logic = registerLogic();
+    serveRelease(12, kInstaller);
+    HttpReply stalling;
+    stalling.neverAnswer = true;
+    downloads.on("GET", "/dl/setup.run", stalling);
+
+    bool firstDone = false;
+    auto first = [&]() -> QCoro::Task<> {
+        co_await logic->checkUpdate(true);
+        firstDone = true;
+    };
+    testing::internal::CaptureStdout();
+    first();
+    waitUntil([&] { return !downloads.requests("GET", "/dl/setup.run").empty(); });
+    clock->advance(HttpClient::kStallTimeout);
+    waitUntil([&] { return firstDone; });
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("下载失败: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("nothing received for 30 seconds"), std::string::npos) << printed;
+    ASSERT_EQ(feedback->recorded("toast").size(), 1);
+    EXPECT_EQ(feedback->recorded("toast")[0].title, "检查更新失败");
+    EXPECT_EQ(tempFiles(), QStringList());
+
+    serveRelease(12, kInstaller);
+    runTask(logic->checkUpdate(true));
+    EXPECT_EQ(feedback->recorded("update").size(), 1) << "the guard fell with the failure";
 }
 
 TEST_F(ConfigsLogicTest, ProgressWithoutALengthIsPrintedInBytes) {

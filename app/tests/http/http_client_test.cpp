@@ -6,6 +6,7 @@
 
 #include "event_loop.h"
 #include "full_backlog_listener.h"
+#include "manual_timer_source.h"
 #include "qt_printers.h"
 #include "scripted_ui_feedback.h"
 #include "task_runner.h"
@@ -13,8 +14,10 @@
 #include "testing/private_home.h"
 #include "testing/test_http_server.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -402,6 +405,33 @@ TEST_F(HttpClientTest, DownloadWithoutALengthReportsAnUnknownTotal) {
         EXPECT_GE(reports[i].first, i == 0 ? 0 : reports[i - 1].first);
     }
     EXPECT_EQ(reports.last().first, expected.size());
+}
+
+// The server takes the request and then sends nothing (until it stops): on the test clock the
+// download holds for 30 seconds without a byte, then fails and leaves no file.
+TEST_F(HttpClientTest, ADownloadThatStopsSendingFailsAfterThirtySecondsOfNothing) {
+    const auto clock = std::make_shared<ManualTimerSource>();
+    TimerSource::install(clock);
+    HttpReply stalling;
+    stalling.neverAnswer = true;
+    server.on("GET", "/stalled.run", stalling);
+    const QString target = rootPath() + "/stalled.run";
+    HttpClient http = client();
+
+    auto download = start(http.download(base(server) + "/stalled.run", target));
+    ASSERT_TRUE(spinUntil([&] { return !server.requests("GET", "/stalled.run").empty(); }));
+    QCoreApplication::processEvents();
+    clock->advance(std::chrono::seconds(29));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(download->done) << "the request began 29 seconds ago";
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(spinUntil([&] { return download->done; }));
+    EXPECT_TRUE(download->error.contains("nothing received for 30 seconds"))
+        << download->error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(rootPath()).entryList({"stalled.run*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+    TimerSource::install(nullptr);
 }
 
 TEST_F(HttpClientTest, DownloadIntoAFolderThatCannotHoldItFailsBeforeAsking) {
