@@ -25,22 +25,20 @@ QString withSlashes(QString path) {
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-bool isSeparator(QChar c) {
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
 // A folder as the user typed it, in the one spelling a remote path of it gets: backslashes
 // turned into "/", no doubled separators, no "." segments and no trailing "/". ".." stays,
 // since only the server knows where it leads past a link.
 QString typedFolder(const QString& folder) {
+    const QString slashes = withSlashes(folder);
     QStringList kept;
-    for (const QString& segment : withSlashes(folder).split(QLatin1Char('/'))) {
+    for (const QString& segment : slashes.split(QLatin1Char('/'))) {
         if (!segment.isEmpty() && segment != QLatin1String(".")) {
             kept.append(segment);
         }
     }
     const QString joined = kept.join(QLatin1Char('/'));
-    return folder.isEmpty() || isSeparator(folder.front()) ? QLatin1Char('/') + joined : joined;
+    const bool absolute = slashes.isEmpty() || slashes.startsWith(QLatin1Char('/'));
+    return absolute ? QLatin1Char('/') + joined : joined;
 }
 
 QString oneDecimal(int64_t bytes, int64_t unit, const char* suffix) {
