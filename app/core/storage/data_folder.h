@@ -1,16 +1,16 @@
 #pragma once
-// Where the boxes live: the folder "Korvane" inside the data folder. The data folder is the
-// current directory, except when its path begins with "C:" (a program started from the
-// system drive): then it is the user's Documents folder. On Linux no path begins with "C:",
-// so the boxes live under the current directory.
+// Where Korvane keeps its data: the folder "Korvane" inside the user's Documents folder,
+// with the boxes, the remembered host keys (known_hosts) and the error log side by side.
+// The folder does not depend on the current directory: a program started from a menu, a
+// desktop file or a terminal in any folder finds the same hosts at every start.
 
 #include <QString>
 
 inline const QString kProductFolderName = QStringLiteral("Korvane");
 
-// The user's Documents folder as the system reports it.
+// The user's Documents folder as the system reports it (XDG_DOCUMENTS_DIR, else
+// ~/Documents): the data folder.
 QString documentsFolder();
 
-// The data folder for a current directory: `documents` when `currentDirectory` begins
-// with exactly "C:", else `currentDirectory`.
-QString dataFolderFor(const QString& currentDirectory, const QString& documents);
+// "Korvane" inside the data folder.
+QString productFolder();

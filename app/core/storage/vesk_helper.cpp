@@ -6,17 +6,14 @@
 #include "core/storage/error_log.h"
 #include "core/storage/pending_open.h"
 
-#include <QDir>
-
 VeskHelper& VeskHelper::instance() {
     static VeskHelper helper;
     return helper;
 }
 
 QCoro::Task<> VeskHelper::initVesk() {
-    const QString folder = dataFolderFor(QDir::currentPath(), documentsFolder());
-    printLine(QStringLiteral("持久化文件目录: ") + folder);
-    vesk::Vesk().init(toUtf8Lossy(QDir(folder).filePath(kProductFolderName)));
+    printLine(QStringLiteral("持久化文件目录: ") + documentsFolder());
+    vesk::Vesk().init(toUtf8Lossy(productFolder()));
     vesk::Vesk().setRecoveryListener(&VeskHelper::_logRecovery);
     co_return;
 }

@@ -33,9 +33,7 @@ const QString kTerminalType = QStringLiteral("xterm-256color");
 
 // The remembered host keys live beside the boxes, in the product folder.
 QString knownHostsPath() {
-    const QString dataFolder = dataFolderFor(QDir::currentPath(), documentsFolder());
-    return QDir(QDir(dataFolder).filePath(kProductFolderName))
-        .filePath(QStringLiteral("known_hosts"));
+    return QDir(productFolder()).filePath(QStringLiteral("known_hosts"));
 }
 
 SshConnectOptions optionsFor(const HostModel& host, SshLogin::Method method) {

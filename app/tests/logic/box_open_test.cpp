@@ -1,6 +1,7 @@
 // Opening boxes through VeskHelper: where the files land, opens that overlap, and writes
 // issued before a service's box has finished opening.
 
+#include "console_capture.h"
 #include "store_world.h"
 
 #include "core/logic/host/host_service_logic.h"
@@ -17,16 +18,36 @@ namespace {
 
 class BoxOpen : public StoreWorld {};
 
-TEST_F(BoxOpen, BoxesLandUnderTheCurrentDirectoryAndTheLogUnderTheDocuments) {
+TEST_F(BoxOpen, BoxesLandBesideTheLogUnderTheDocumentsWhateverTheCurrentDirectory) {
+    const QString documents = QDir::homePath() + "/Documents/Korvane";
+    ASSERT_EQ(boxFolder(), documents);
     auto box = runTask(VeskHelper::instance().openBox<HostModel>("Hosts"));
     box->put("h", std::make_shared<HostModel>("h", "a", 22, "default", "u", std::nullopt, "n",
                                               std::nullopt, LoginKind::Password, "utf-8"));
-    EXPECT_TRUE(QFileInfo(boxFolder() + "/hosts.vesk").isFile());
+    EXPECT_TRUE(QFileInfo(documents + "/hosts.vesk").isFile());
     EXPECT_EQ(runTask(VeskHelper::instance().openBox<HostModel>("hosts")), box);
+    EXPECT_FALSE(QFileInfo(workFolder() + "/Korvane").exists());
 
     runTask(logErrorToFile("C++ Error:\nboom\nnull"));
-    EXPECT_TRUE(QFileInfo(QDir::homePath() + "/Documents/Korvane/error_logs.log").isFile());
-    EXPECT_FALSE(QFileInfo(boxFolder() + "/error_logs.log").exists());
+    EXPECT_TRUE(QFileInfo(documents + "/error_logs.log").isFile());
+
+    // Started again from other folders, as a menu or a terminal elsewhere would: the same
+    // host, nothing under those folders, and the start names the folder it chose.
+    for (const QString& elsewhere : {QDir::homePath(), workFolder() + "/sub dir", QString("/")}) {
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QDir::setCurrent(elsewhere));
+        const ConsoleCapture console;
+        restart();
+        EXPECT_NE(console.text().find(
+                      ("持久化文件目录: " + QDir::homePath() + "/Documents\n").toStdString()),
+                  std::string::npos)
+            << console.text();
+        EXPECT_NE(runTask(VeskHelper::instance().openBox<HostModel>("hosts"))->get("h"), nullptr)
+            << elsewhere.toStdString();
+        EXPECT_FALSE(QFileInfo(elsewhere + "/Korvane/hosts.vesk").exists())
+            << elsewhere.toStdString();
+    }
+    ASSERT_TRUE(QDir::setCurrent(workFolder()));
 }
 
 TEST_F(BoxOpen, OverlappingOpensShareOneOpen) {

@@ -1,4 +1,5 @@
-// The error log under the Documents folder of a private HOME, and where the data folder is.
+// The error log under the Documents folder of a private HOME, and where the data folder is:
+// the Documents folder, from any current directory.
 
 #include "core/storage/error_log.h"
 #include "core/storage/data_folder.h"
@@ -22,24 +23,26 @@ QByteArray logText() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(DataFolder, OnlyAPathBeginningWithCapitalCColonGoesToTheDocuments) {
-    const struct {
-        const char* currentDirectory;
-        const char* dataFolder;
-    } cases[] = {
-        {"C:\\Users\\li\\Korvane", "/home/li/Documents"},
-        {"C:", "/home/li/Documents"},
-        {"D:\\tools", "D:\\tools"},
-        {"c:\\tools", "c:\\tools"},
-        {"/opt/korvane", "/opt/korvane"},
-        {"/C:/odd", "/C:/odd"},
-    };
-    for (const auto& example : cases) {
-        SCOPED_TRACE(example.currentDirectory);
-        EXPECT_EQ(dataFolderFor(example.currentDirectory, "/home/li/Documents"),
-                  example.dataFolder);
+TEST(DataFolder, TheProductFolderLiesInTheDocumentsWhateverTheCurrentDirectory) {
+    const QString work = QDir::currentPath();
+    for (const QString& start : {work, home(), QString("/"), QString("/tmp")}) {
+        ASSERT_TRUE(QDir::setCurrent(start));
+        EXPECT_EQ(documentsFolder(), home() + "/Documents") << start.toStdString();
+        EXPECT_EQ(productFolder(), home() + "/Documents/Korvane") << start.toStdString();
     }
-    EXPECT_EQ(documentsFolder(), home() + "/Documents");
+    ASSERT_TRUE(QDir::setCurrent(work));
+    // The desktop's own name for the Documents folder holds.
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir().mkpath(home() + "/.config"));
+    QFile dirs(home() + "/.config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/文档\"\n");
+    dirs.close();
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(productFolder(), home() + "/文档/Korvane");
+    if (!config.isNull()) {
+        qputenv("XDG_CONFIG_HOME", config);
+    }
 }
 
 TEST(ErrorLog, EntriesLandUnderTheDocumentsFolderSeparatedByABlankLine) {

@@ -3,10 +3,12 @@
 // commands sent on its standard input and its answers read back.
 
 #include "testing/image_checks.h"
+#include "testing/peer.h"
 #include "testing/xvfb_display.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -117,6 +119,14 @@ private:
     const testing_support::XvfbDisplay& _x;
     QProcess _process;
 };
+
+// The loopback sshd's host key, known in the program's data folder under the private HOME,
+// so that a tab of it connects without asking.
+inline void trustLoopbackSshd(const testing_support::PeerEnv& sshd) {
+    const QString folder = QDir::homePath() + "/Documents/Korvane";
+    QDir().mkpath(folder);
+    QFile::copy(QString::fromStdString(sshd.get("DIR") + "/known_hosts"), folder + "/known_hosts");
+}
 
 using testing_support::channelDistance;
 using testing_support::pixelsNear;

@@ -21,8 +21,7 @@ TEST(MonitorScreen, ALivePanelDrawsBothLinesInTheirColours) {
     if (!x.isRunning()) {
         GTEST_SKIP() << x.error().toStdString();
     }
-    QDir().mkpath("Korvane");
-    QFile::copy(QString::fromStdString(sshd.get("DIR") + "/known_hosts"), "Korvane/known_hosts");
+    trustLoopbackSshd(sshd);
     FrameProbeRun probe(x);
     ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
     ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));

@@ -86,8 +86,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     if (!x.isRunning()) {
         GTEST_SKIP() << x.error().toStdString();
     }
-    QDir().mkpath("Korvane");
-    QFile::copy(QString::fromStdString(sshd.get("DIR") + "/known_hosts"), "Korvane/known_hosts");
+    trustLoopbackSshd(sshd);
     FrameProbeRun probe(x);
     ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
     // The light theme, whose page is white: the divider is that white at 90 %.

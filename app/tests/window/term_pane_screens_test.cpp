@@ -71,8 +71,7 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
         GTEST_SKIP() << x.error().toStdString();
     }
     // The product folder remembers the server's host key.
-    QDir().mkpath("Korvane");
-    QFile::copy(QString::fromStdString(sshd.get("DIR") + "/known_hosts"), "Korvane/known_hosts");
+    trustLoopbackSshd(sshd);
     FrameProbeRun probe(x);
     ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
 

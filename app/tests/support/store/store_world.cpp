@@ -110,7 +110,8 @@ QString StoreWorld::workFolder() {
 }
 
 QString StoreWorld::boxFolder() {
-    return workFolder() + "/Korvane";
+    return QString::fromStdString((testing_support::testRoot() / "home").string()) +
+           "/Documents/Korvane";
 }
 
 QStringList StoreWorld::filesHolding(const QByteArray& text) {

@@ -1,6 +1,6 @@
 #pragma once
 // The world of the record services in a test: the database in the test's private folder
-// (boxes under <work>/Korvane, the log under <home>/Documents/Korvane), the private secret
+// (boxes and the log under <home>/Documents/Korvane), the private secret
 // service when it runs (else a bus address that leads nowhere, so no real keyring is
 // touched), an empty instance registry and a counter of auto-sync calls. `restart` drops
 // everything a process would lose.
