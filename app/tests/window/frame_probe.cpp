@@ -19,6 +19,9 @@
 // "ask-password" opens the password dialog of a login; "panel <kind>" sets the kind of the
 // side panel (0 the monitor).
 //
+// "toasts" answers how many toasts show; "focus" answers "focus <class> <objectName>" of the widget
+// that has the keyboard.
+//
 // For the local file editor: "edit <path>" opens it on the file through the feedback seam.
 // For the hosts page: "group <id> <colour> <name>" and
 // "host <id> <group id> [<user>@]<address>[:<port>] <name>" store a host group or a host (as
@@ -30,7 +33,9 @@
 //
 // For the notes page: "notes <title>|<plain text>;..." stores those Markdown notes and
 // shows the notes page; "note-markdown <source>" opens a new Markdown note with that source
-// ("\n" in it for a line break).
+// ("\n" in it for a line break); "note-rich" opens a new rich-text note, "note-text"
+// answers "text [<plain text>]" of the open rich-text editor and "tool <name>" the screen
+// rectangle of the visible tool button of that accessible name.
 //
 // For the quick commands: "command-group <id> <name>" and "command <id> <name> <code>" store
 // a command group or a command of the root and answer "ok" once stored; "panel <kind>"
@@ -55,6 +60,7 @@
 #include "core/model/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
+#include "view/common/toast_flat.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/hosts/hosts_table_view.h"
@@ -71,9 +77,11 @@
 #include "vantle/terminal.h"
 #include "vantle/ui/terminal_controller.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -286,6 +294,22 @@ QCoro::Task<> showNotes(QString list) {
     answer(QStringLiteral("ok"));
 }
 
+void areaOfNamedTool(QWidget* window, const QString& name) {
+    for (QToolButton* tool : window->findChildren<QToolButton*>()) {
+        if (tool->isVisible() && tool->accessibleName() == name) {
+            answerRect(tool, tool->rect());
+            return;
+        }
+    }
+    answer(QStringLiteral("none"));
+}
+
+void richNoteText(QWidget* window) {
+    auto* editor = window->findChild<QTextEdit*>(QStringLiteral("noteEditor"));
+    answer(editor ? QStringLiteral("text [%1]").arg(editor->toPlainText())
+                  : QStringLiteral("none"));
+}
+
 void openMarkdownNote(QString source) {
     const auto logic = InstanceRegistry::findOrPut<NotesLogic>();
     const auto note = logic->createNewNote(1);
@@ -326,6 +350,27 @@ int main(int argc, char** argv) {
             runDetached(showNotes(line.mid(6)));
         } else if (line.startsWith(QStringLiteral("note-markdown "))) {
             openMarkdownNote(line.mid(14));
+        } else if (line == QStringLiteral("toasts")) {
+            qsizetype shown = 0;
+            for (const QWidget* widget : QApplication::allWidgets()) {
+                shown += qobject_cast<const ToastFlat*>(widget) != nullptr && widget->isVisible();
+            }
+            answer(QString::number(shown));
+        } else if (line == QStringLiteral("focus")) {
+            const QWidget* focus = QApplication::focusWidget();
+            answer(focus ? QStringLiteral("focus %1 %2")
+                               .arg(QString::fromLatin1(focus->metaObject()->className()),
+                                    focus->objectName())
+                         : QStringLiteral("focus none"));
+        } else if (line == QStringLiteral("note-rich")) {
+            const auto logic = InstanceRegistry::findOrPut<NotesLogic>();
+            InstanceRegistry::findOrPut<IndexLogic>()->navigate(QStringLiteral("/note"));
+            logic->openEditor(logic->createNewNote(0));
+            answer(QStringLiteral("ok"));
+        } else if (startUp.root() != nullptr && line == QStringLiteral("note-text")) {
+            richNoteText(startUp.root()->homePage());
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("tool "))) {
+            areaOfNamedTool(startUp.root()->homePage(), line.section(' ', 1));
         } else if (line.startsWith(QStringLiteral("type "))) {
             if (const auto tab = tabOf(0)) {
                 tab->terminal->textInput(toTerminalText(line.section(' ', 1) + '\r'));

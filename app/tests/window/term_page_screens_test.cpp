@@ -4,6 +4,7 @@
 // terminals; then the password dialog of a login, whose masked field shows its text once
 // the eye is clicked.
 
+#include "cell_match.h"
 #include "frame_probe_run.h"
 #include "screen_check.h"
 
@@ -20,39 +21,6 @@
 namespace {
 
 using testing_support::XvfbDisplay;
-using vantle::screen_check::CellGrid;
-using vantle::screen_check::showsGlyph;
-
-// Compares the cells the probe says hold a glyph with the cells that show ink; answers how
-// many glyph cells there were.
-int expectCellsMatch(const QString& answer, const QImage& screen, const char* pane) {
-    const QStringList parts = answer.split(' ');
-    if (parts.size() != 8 || parts[0] != "cells") {
-        ADD_FAILURE() << pane << ": " << answer.toStdString();
-        return 0;
-    }
-    const CellGrid grid{QPointF(parts[1].toDouble(), parts[2].toDouble()),
-                        QSizeF(parts[3].toDouble(), parts[4].toDouble())};
-    const int columns = parts[5].toInt();
-    const QStringList masks = parts[7].split('|');
-    int glyphs = 0;
-    for (int row = 0; row < masks.size(); ++row) {
-        const QString& mask = masks[row];
-        QString seen;
-        for (int column = 0; column < columns; ++column) {
-            const QChar mark = column < mask.size() ? mask[column] : QChar('.');
-            if (mark == '-') {
-                seen += '-';
-                continue;
-            }
-            const bool ink = showsGlyph(screen, grid, column, row, mark == 'W' ? 2 : 1);
-            seen += mark == 'W' ? (ink ? 'W' : '.') : (ink ? '#' : '.');
-            glyphs += mark != '.';
-        }
-        EXPECT_EQ(seen.toStdString(), mask.toStdString()) << pane << " row " << row;
-    }
-    return glyphs;
-}
 
 bool isDark(const QColor& c) {
     return c.lightness() < 150;

@@ -1,5 +1,6 @@
 #include "view/common/modal_overlay.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +10,8 @@ ModalOverlay::ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible, Pla
       _host(host),
       _dialog(dialog),
       _dismissible(dismissible),
-      _placement(placement) {
+      _placement(placement),
+      _returnKeyboard(QApplication::focusWidget()) {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     _dialog->setParent(this);
@@ -38,8 +40,22 @@ void ModalOverlay::finish(int result) {
     }
     _finished = true;
     hide();
+    // Given back before the result is handed on, so that whatever the result opens next
+    // (another dialog, a page) takes the keyboard from here as it would have.
+    if (_returnKeyboard && _returnKeyboard->isVisible() && _returnKeyboard->isEnabled()) {
+        _returnKeyboard->setFocus(Qt::OtherFocusReason);
+    }
     emit finished(result);
     deleteLater();
+}
+
+void ModalOverlay::giveKeyboard(QWidget* widget) {
+    if (ModalOverlay* holder = enclosing(QApplication::focusWidget());
+        holder != nullptr && holder != enclosing(widget) && !holder->_finished) {
+        holder->_returnKeyboard = widget;
+        return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 void ModalOverlay::closeWith(QWidget* widget) {

@@ -4,8 +4,13 @@
 // dialog passes to finish(), or kDismissed when a click outside a dismissible dialog (or
 // the end of the window) ends it. It deletes itself once it has ended. A dialog stands in
 // the middle of the window, or along its bottom edge (a bottom sheet).
+//
+// The dialog takes the keyboard while it shows; once it ends, the keyboard goes back to
+// the widget that had it before the dialog opened, so that the user types on where they
+// were instead of into whatever field comes next in the window.
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 class ModalOverlay : public QWidget {
@@ -31,6 +36,10 @@ public:
     // The overlay a widget lies in, or null.
     static ModalOverlay* enclosing(QWidget* widget);
 
+    // Gives `widget` the keyboard; while a dialog holds it, `widget` has it once that
+    // dialog ends instead of the widget the dialog would give it back to.
+    static void giveKeyboard(QWidget* widget);
+
 signals:
     void finished(int result);
 
@@ -48,4 +57,5 @@ private:
     bool _dismissible;
     Placement _placement;
     bool _finished = false;
+    QPointer<QWidget> _returnKeyboard;
 };

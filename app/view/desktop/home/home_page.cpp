@@ -31,8 +31,11 @@ HomePage::HomePage(QWidget* parent)
         _strip->exclude(handle);
     }
     setOverlayHost(this);
-    // The window holds the focus at the start, not the first text field that wants it.
-    setFocusPolicy(Qt::ClickFocus);
+    // The window holds the focus at the start, not the first text field that wants it. It
+    // takes no focus from a click, though: a click on a button that takes no keyboard (a
+    // note's toolbar, the terminal's status row) looks up the parents for one that does,
+    // and would end here, taking the keys from the text or terminal the user types into.
+    setFocusPolicy(Qt::NoFocus);
     setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_tab.h"
+#include "view/desktop/term/term_widget.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -108,6 +109,17 @@ void TermPage::_showBody(int pane) {
     }
     side.layout->addWidget(side.body, 1);
     side.body->show();
+    // The pane's first tab has just become current.
+    if (hasTab && isVisible()) {
+        static_cast<TermActions*>(side.body)->termWidget()->takeKeyboard();
+    }
+}
+
+void TermPage::showEvent(QShowEvent*) {
+    // The page is built afresh at each visit; the left pane's terminal has the keyboard.
+    if (_panes[0].showsTerminal) {
+        static_cast<TermActions*>(_panes[0].body)->termWidget()->takeKeyboard();
+    }
 }
 
 void TermPage::_showStatusRow() {

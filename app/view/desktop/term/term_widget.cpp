@@ -10,6 +10,7 @@
 #include "core/term/highlight/highlight_pass.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
+#include "view/common/modal_overlay.h"
 #include "view/common/surface_colors.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/ai/ai_logic.h"
@@ -79,7 +80,10 @@ TermWidget::TermWidget(int pane, QWidget* parent)
     runDetached(_logic->loadFontFamilyTerm());
     connect(&_logic->onDataWritten(), &TermOutputEvents::written, this,
             [pass = _highlight.get()] { pass->onOutput(); });
-    connect(&_state->currentKey(pane), &ObservableSignal::changed, this, &TermWidget::_build);
+    connect(&_state->currentKey(pane), &ObservableSignal::changed, this, [this] {
+        _build();
+        takeKeyboard();
+    });
     connect(pane == 0 ? &_state->leftTabs : &_state->rightTabs, &ObservableSignal::changed, this,
             &TermWidget::_buildWhenTabChanged);
     connect(&_state->termFontFamily, &ObservableSignal::changed, this, &TermWidget::_build);
@@ -322,6 +326,13 @@ vantle::TerminalTheme TermWidget::termTheme() {
 void TermWidget::_buildWhenTabChanged() {
     if (_state->currentTab(pane) != _tab) {
         _build();
+        takeKeyboard();
+    }
+}
+
+void TermWidget::takeKeyboard() {
+    if (_view && isVisible()) {
+        ModalOverlay::giveKeyboard(_view);
     }
 }
 

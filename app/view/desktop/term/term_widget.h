@@ -61,6 +61,11 @@ public:
     std::optional<vantle::KeyEventResult> handleKeyEvent(vantle::TerminalView& view,
                                                          QKeyEvent& event);
 
+    // The view takes the keyboard whenever its tab becomes current and when the page shows,
+    // so that what the user types after opening or picking a tab reaches the shell without
+    // a click into it first (a dialog that holds the keyboard hands it on when it ends).
+    void takeKeyboard();
+
     // The view of the last build, or null while the pane has no tab.
     vantle::TerminalView* view() const { return _view; }
     double fontSize() const { return _fontSize; }
