@@ -204,4 +204,29 @@ TEST_F(ShortcutHelp, ItClosesToNothingAndReopensAtTheWindowsHeightThen) {
     EXPECT_EQ(QApplication::focusWidget(), help);
 }
 
+TEST_F(ShortcutHelp, ItRedrawsEveryEditAfterTheLastTabHasClosed) {
+    const auto tab = open(passwordHost("alone"));
+    showPanes();
+    press(Qt::Key_F1, Qt::ControlModifier);
+    QWidget* help = overlay(*logic);
+    ASSERT_NE(help, nullptr);
+    // The page drops the pane with its last tab; the help stays open.
+    logic->closeTerm(tab->id);
+    delete left;
+    left = nullptr;
+    ASSERT_TRUE(help->isVisible());
+
+    click(modifierButton(help, "next_term", "Ctrl"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(modifierButton(help, "next_term", "Ctrl")->property("on").toBool());
+
+    click(keyBox(help, "copy"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(keyBox(help, "copy")->text(), "G");
+    // The capture has ended: a second key binds nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+    EXPECT_EQ(logic->state->shortcutModels.at(1).targetKey, "G");
+}
+
 }  // namespace

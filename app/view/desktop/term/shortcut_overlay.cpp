@@ -98,6 +98,9 @@ ShortcutOverlay::ShortcutOverlay(QWidget* window, std::shared_ptr<TermLogic> log
         refresh();
     });
 
+    // Each edit of the bindings redraws the help from here, not from the terminal panes:
+    // the help stays open, and is edited, after the last tab has closed.
+    connect(&_state->shortcutModels, &ObservableSignal::changed, this, &ShortcutOverlay::refresh);
     _state->inputFocus = this;
     connect(&_state->overlayHeight, &ObservableSignal::changed, this, &ShortcutOverlay::_place);
     connect(qApp, &QApplication::focusChanged, this,

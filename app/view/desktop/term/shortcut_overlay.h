@@ -5,7 +5,8 @@
 // overlayHeight 0) and an opening takes 0.6 of the window's height at that moment. While
 // it is open it holds the keyboard focus; a click anywhere in it takes the focus back, and
 // losing it (to a terminal, say) redraws it and leaves it open. Each change of its focus
-// prints "true" or "false".
+// prints "true" or "false". Every change of the key bindings redraws it, with or without
+// a terminal tab open.
 
 #include <QWidget>
 

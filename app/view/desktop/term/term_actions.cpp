@@ -69,13 +69,6 @@ TermActions::TermActions(int pane, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_termWidget);
-    // Each edit of the bindings redraws the shortcut help. Until the help was first shown
-    // nothing changes them but the load at start-up, which must not open it.
-    connect(&_state->shortcutModels, &ObservableSignal::changed, this, [state = _state] {
-        if (state->overlayEntry) {
-            showShortcutOverlayWidget();
-        }
-    });
 }
 
 TermActions::~TermActions() = default;

@@ -3,7 +3,7 @@
 // the workspace's shortcut table, and this carries each out on the pane's current tab
 // (copy, paste, select all, ask the AI assistant, duplicate, switch and close tabs, change
 // the font size, open the shortcut help). Every action first prints the intent's name and
-// "!!!". While it lives, every change of the key bindings redraws the shortcut help.
+// "!!!".
 //
 // The terminal page places one for a pane that has a current tab; its child is the pane
 // (termWidget()).
