@@ -87,6 +87,42 @@ TEST_F(AiPanelTest, AQuestionFromAnotherScreenOpensItEvenWithTheMenuClosed) {
     ASSERT_TRUE(spinUntil([&] { return settledAt(752); }));
 }
 
+TEST_F(AiPanelTest, TheFirstQuestionOfAWindowWhosePanelWasNeverBuiltIsAskedAndAnswered) {
+    testing_support::HttpReply answer;
+    answer.chunks = {"data: 用 df -h\n\n"};
+    server.on("POST", "/ai", answer);
+    // A window whose menu has not shown yet: no panel until the question builds it.
+    home.reset();
+    home = std::make_unique<HomePage>();
+    home->resize(1300, 800);
+    menu = home->indexPage()->menu();
+    ASSERT_EQ(menu->aiPanel(), nullptr);
+    auto ai = InstanceRegistry::findOrPut<AiLogic>();
+    // As the terminal's menu asks.
+    ai->state->question.set(QStringLiteral("如何查看磁盘占用?"));
+    ai->state->question.set(QString());
+    ASSERT_NE(menu->aiPanel(), nullptr);
+    AiPage* page = menu->aiPanel()->findChild<AiPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return page->messages().size() == 3; }));
+    EXPECT_EQ(page->messages().at(1).message, "如何查看磁盘占用?");
+    ASSERT_TRUE(spinUntil([&] { return page->messages().at(2).message == " 用 df -h"; }));
+    EXPECT_EQ(server.requests("POST", "/ai").size(), 1u);
+
+    // Once the window shows, the question's bubble is as wide as its one line of text, no
+    // wider than 0.7 of the window.
+    home->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+    const QWidget* bubble = page->items().at(1)->bubble();
+    // The bubble's text is 15 pixels high; the bubble adds 10 of padding above and below.
+    QFont text = bubble->font();
+    text.setPixelSize(15);
+    const double line = QFontMetrics(text).lineSpacing();
+    EXPECT_TRUE(spinUntil([&] { return bubble->height() < 20 + 1.7 * line; }))
+        << bubble->width() << "x" << bubble->height();
+    EXPECT_LE(bubble->width(), 0.7 * home->width());
+}
+
 TEST_F(AiPanelTest, AnAnswerGrowsOnWhileThePanelIsClosedAndShowsWholeOnReopening) {
     testing_support::HttpReply slow;
     slow.chunks = {"data: 第一段\n\n", "data: 第二段\n\n", "data: 第三段\n\n"};

@@ -94,6 +94,11 @@ AiPage::AiPage(QWidget* parent)
             sendMessage(question);
         }
     });
+    // A page built while a question is being asked (the menu builds the panel for the
+    // first one) comes too late for that change: it asks the question itself.
+    if (const QString asked = _aiState->question.get(); !asked.isEmpty()) {
+        sendMessage(asked);
+    }
 }
 
 void AiPage::sendMessage(const QString& question) {
