@@ -2,6 +2,7 @@
 
 #include "common/async_task.h"
 #include "common/console.h"
+#include "common/ui_feedback.h"
 #include "core/http/api/command_market_api.h"
 
 #include <exception>
@@ -17,8 +18,11 @@ QCoro::Task<> CommandMarketLogic::loadCommandMarketClass() {
     try {
         classes = co_await CommandMarketApi::listCommandMarketClass();
     } catch (const std::exception& error) {
-        // The market stays usable without its category buttons.
+        // The market stays usable without its category buttons; the user hears why they
+        // are missing, as when the service answers without success.
         printLine(QStringLiteral("Command categories: ") + QString::fromUtf8(error.what()));
+        showToastFlat(QStringLiteral("失败"), QStringLiteral("命令分类加载失败，请稍后重试"),
+                      ToastKind::Error);
         co_return;
     }
     if (!classes.isEmpty()) {

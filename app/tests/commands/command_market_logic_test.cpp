@@ -79,7 +79,16 @@ TEST_F(MarketLogic, CategoriesThatAreMissingLeaveNoButtonsAtAll) {
         {HttpReply::json(R"({"success":true,"data":[]})"), {}},
         {HttpReply::json(R"({"success":false,"message":"no"})"),
          {"失败:命令分类加载失败，请稍后重试"}},
-        {HttpReply::json("not json"), {}},
+        {HttpReply::json("not json"), {"失败:命令分类加载失败，请稍后重试"}},
+        {HttpReply::json(R"({"success":true,"data":[{"id":"7","name":"网络"}]})"),
+         {"失败:命令分类加载失败，请稍后重试"}},
+        {HttpReply::json("{}", 500), {"失败:命令分类加载失败，请稍后重试"}},
+        {[] {
+             HttpReply cut = HttpReply::json(R"({"success":true,"data":[]})");
+             cut.cutAfter = 3;
+             return cut;
+         }(),
+         {"失败:命令分类加载失败，请稍后重试"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.body);
