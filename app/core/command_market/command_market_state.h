@@ -27,4 +27,7 @@ public:
     Observable<int64_t> size{20};
     // The number of entries the service last reported.
     Observable<int64_t> total{0};
+    // How far the page's list is scrolled, in pixels from its top: a new visit shows the
+    // list where the last one left it.
+    int listScrollOffset = 0;
 };

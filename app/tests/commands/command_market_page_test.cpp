@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,27 @@ TEST_F(MarketPage, SearchCategoriesAndPagesSendTheStatesQuery) {
     EXPECT_EQ(items().size(), 1);
     settle();
     EXPECT_TRUE(pageQueries().empty());
+}
+
+TEST_F(MarketPage, ARevisitShowsTheLoadedPageWhereItsListWasScrolled) {
+    std::string records;
+    for (int i = 0; i < 20; ++i) {
+        records += (i ? "," : "") + marketRecord("m" + std::to_string(i), "命令", "ls");
+    }
+    server.on("GET", "/command/page", HttpReply::json(pageReply(records, 45)));
+    showPage();
+    QScrollBar* bar = page->list()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 200; }));
+    bar->setValue(bar->maximum() / 2);
+    const int left = bar->value();
+
+    server.clearLog();
+    showPage();
+    bar = page->list()->verticalScrollBar();
+    EXPECT_TRUE(spinUntil([&] { return bar->value() == left; })) << bar->value();
+    EXPECT_EQ(items().size(), 20);
+    settle();
+    EXPECT_TRUE(pageQueries().empty()) << "nothing loads on a revisit";
 }
 
 TEST_F(MarketPage, CardsOfferRemoveOnlyToTheirSharerAndPointingDarkensOneCard) {

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -140,6 +141,27 @@ CommandMarketPage::CommandMarketPage(QWidget* parent)
     _buildCategoryList();
     _buildCommandMarketList();
     _buildPaginationControls();
+    _keepListScroll();
+}
+
+CommandMarketPage::~CommandMarketPage() {
+    // The list's bar falls to 0 as the cards go with the page: that is no scroll of the user.
+    disconnect(_scrollFollow);
+    disconnect(_scrollReturn);
+}
+
+void CommandMarketPage::_keepListScroll() {
+    QScrollBar* bar = _list->verticalScrollBar();
+    _scrollFollow = connect(bar, &QScrollBar::valueChanged, this,
+                            [state = _state](int value) { state->listScrollOffset = value; });
+    // The offset of the last visit goes back once the cards are laid out and give the bar
+    // its range.
+    _scrollReturn = connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (maximum > 0) {
+            disconnect(_scrollReturn);
+            bar->setValue(_state->listScrollOffset);
+        }
+    });
 }
 
 QWidget* CommandMarketPage::_buildSearchBox() {

@@ -2,7 +2,7 @@
 // The command market page (route "/command_market"): the title, the search box, the
 // category buttons, one page of entries as cards and the page buttons, drawn from the
 // shared market state, which outlives the page (so a return shows the last page, category
-// and entries; the search box, though, starts empty).
+// and entries, scrolled where they were left; the search box, though, starts empty).
 
 #include <QWidget>
 
@@ -24,6 +24,7 @@ class CommandMarketPage : public QWidget {
     Q_OBJECT
 public:
     explicit CommandMarketPage(QWidget* parent = nullptr);
+    ~CommandMarketPage() override;
 
     QLineEdit* searchBox() const { return _searchBox; }
     // The category buttons, the page buttons (and "..." labels) in their rows, left to right.
@@ -45,6 +46,7 @@ private:
     void _buildPaginationControls();
     QPushButton* _buildPageButton(int64_t page);
     void _showListOrLoading();
+    void _keepListScroll();
 
     const std::shared_ptr<CommandMarketLogic> _logic;
     const std::shared_ptr<UserServiceLogic> _userServiceLogic;
@@ -59,4 +61,6 @@ private:
     QVBoxLayout* _items;
     QWidget* _listLoadingRow;
     QHBoxLayout* _pages;
+    QMetaObject::Connection _scrollFollow;
+    QMetaObject::Connection _scrollReturn;
 };
