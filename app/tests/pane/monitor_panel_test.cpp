@@ -11,11 +11,14 @@
 #include "view/desktop/term/term_page.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,45 @@ TEST_F(MonitorPanelTest, TheChartPadsTheShorterHistoryWithZerosAndMovesLeftWhenF
               (QList<double>{10, 15, 20, 25, 30, 35, 40, 45, 50, 55}));
     // Now the memory history is the shorter one.
     EXPECT_EQ(seriesValues(chart->memorySeries()), (QList<double>{30, 35, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(MonitorPanelTest, HoveringTheChartShowsTheValueOfTheSampleUnderThePointer) {
+    CpuInfoWidget* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    for (const int64_t total : {20, 60, 90, 30, 50}) {
+        mergeCpu(*tab, total);
+    }
+    auto* view = panel->findChild<QChartView*>("cpuUsageChartView");
+    ASSERT_NE(view, nullptr);
+    QChart* chart = view->chart();
+    QAbstractSeries* area = chart->series().at(0);
+    struct Case {
+        int sample;
+        double height;
+        const char* tip;
+    };
+    // Low in the filled area under each sample, well below the line's height.
+    const Case cases[] = {{1, 5, "CPU: 60%"}, {2, 8, "CPU: 90%"}, {3, 3, "CPU: 30%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        const auto place = [&](double height) {
+            return view->mapFromScene(
+                chart->mapToPosition(QPointF(c.sample, height), area).toPoint());
+        };
+        // The area reports a hover as the pointer enters it: from above the line into the
+        // area, again until the tip shows (the plot may still be animating to its values).
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QTest::mouseMove(view->viewport(), place(99.5));
+                QTest::mouseMove(view->viewport(), place(c.height));
+                return QToolTip::text() == c.tip;
+            },
+            5000))
+            << QToolTip::text().toStdString();
+    }
+    // The tip of a chart without samples is empty.
+    QLineSeries empty;
+    EXPECT_EQ(CpuUsageChart::sampleTip("CPU", empty, 1.0), "");
 }
 
 TEST_F(MonitorPanelTest, TapsOpenAndCloseTheCardAndTheDetailRows) {

@@ -13,6 +13,9 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QColor withAlpha(QColor color, double alpha) {
@@ -123,21 +126,30 @@ CpuUsageChart::CpuUsageChart(QWidget* parent)
         series->attachAxis(_y);
     }
 
-    const auto showValue = [this](const QString& name) {
-        return [this, name](const QPointF& point, bool state) {
+    // The hover reports the pointer's place in the chart's values; the tip names the sample
+    // nearest to it along the time axis, not the height of the pointer.
+    const auto showValue = [this](const QString& name, const QLineSeries* series) {
+        return [this, name, series](const QPointF& point, bool state) {
             if (state) {
-                QToolTip::showText(QCursor::pos(),
-                                   name + QStringLiteral(": ") +
-                                       QString::number(point.y(), 'f', 0) + QStringLiteral("%"),
-                                   this);
+                QToolTip::showText(QCursor::pos(), sampleTip(name, *series, point.x()), this);
             } else {
                 QToolTip::hideText();
             }
         };
     };
-    connect(_cpuArea, &QAreaSeries::hovered, this, showValue(QStringLiteral("CPU")));
-    connect(_memory, &QLineSeries::hovered, this, showValue(QStringLiteral("内存")));
+    connect(_cpuArea, &QAreaSeries::hovered, this, showValue(QStringLiteral("CPU"), _cpu));
+    connect(_memory, &QLineSeries::hovered, this, showValue(QStringLiteral("内存"), _memory));
     setStyleSheet(QStringLiteral("QToolTip { background: white; color: black; }"));
+}
+
+QString CpuUsageChart::sampleTip(const QString& name, const QLineSeries& series, double x) {
+    const QList<QPointF> points = series.points();
+    if (points.isEmpty()) {
+        return QString();
+    }
+    const qsizetype index = std::clamp<qsizetype>(std::llround(x), 0, points.size() - 1);
+    return name + QStringLiteral(": ") + QString::number(points.at(index).y(), 'f', 0) +
+           QStringLiteral("%");
 }
 
 void CpuUsageChart::setHistories(const QList<int64_t>& cpu, const QList<int64_t>& memory) {

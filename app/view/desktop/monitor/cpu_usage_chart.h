@@ -3,11 +3,12 @@
 // colour) and the memory usage (a line in the secondary colour) of the last samples, in
 // percent from 0 to 100 with the values on the right. Both series have as many points as
 // the longer history; the shorter one is padded with zeros at its end. A legend stands
-// above the plot; hovering a point shows its value.
+// above the plot; hovering the chart shows the value of the sample under the pointer.
 //
 // Object names: cpuSeries, memorySeries (the two line series), cpuUsageChartView.
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
 
     // Histories oldest first.
     void setHistories(const QList<int64_t>& cpu, const QList<int64_t>& memory);
+
+    // The tip for a hover at `x` along the time axis: the series' name and the value of
+    // its sample nearest to `x`, "CPU: 42%"; empty for a series without samples.
+    static QString sampleTip(const QString& name, const QLineSeries& series, double x);
 
     QLineSeries* cpuSeries() const { return _cpu; }
     QLineSeries* memorySeries() const { return _memory; }
