@@ -114,12 +114,26 @@ TEST_F(HostsTable, TheRowsShowTheStoredFieldsAndTheGroupOrItsDefault) {
     // The drop-down draws the same group opaque.
     const QImage dot = page()->searchBar()->groupFilter()->itemIcon(1).pixmap(12, 12).toImage();
     EXPECT_EQ(dot.pixelColor(6, 6), QColor(0x21, 0x96, 0xF3));
-    // The first column is 200 pixels; the other six share the rest.
+    // The first column is 200 pixels; the other six share the rest, except that at the
+    // window's size the widest address and a date show whole, and their columns take
+    // what that needs.
     const int rest = tableView()->viewport()->width() - 200;
     EXPECT_EQ(tableView()->columnWidth(0), 200);
-    for (int c = 1; c < 6; ++c) {
-        EXPECT_EQ(tableView()->columnWidth(c), rest / 6) << c;
+    int total = 0;
+    for (int c = 1; c < 7; ++c) {
+        total += tableView()->columnWidth(c);
     }
+    EXPECT_EQ(total, rest);
+    const QFontMetrics metrics(tableView()->font());
+    for (const auto& [c, text] : {std::pair{int(HostsTableModel::Address), "255.255.255.255"},
+                                  {int(HostsTableModel::LastConnection), "2024-03-05 07:08"}}) {
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, tableView()->columnWidth(c) - 24), text)
+            << c;
+    }
+    EXPECT_EQ(tableView()->columnWidth(HostsTableModel::Remark),
+              tableView()->columnWidth(HostsTableModel::Ping));
+    EXPECT_EQ(tableView()->columnWidth(HostsTableModel::Remark),
+              tableView()->columnWidth(HostsTableModel::Group));
 }
 
 TEST_F(HostsTable, WithNoHostStoredTheEmptyViewShowsWhateverTheFilter) {

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include <algorithm>
+#include <array>
+
 HostsTableView::HostsTableView(HostsTableModel* model, QWidget* parent)
     : QTableView(parent), _model(model), _header(new HostsHeaderView(HostsTableModel::Ping, this)) {
     setModel(model);
@@ -39,15 +42,53 @@ void HostsTableView::resizeEvent(QResizeEvent* event) {
     shareColumns();
 }
 
+namespace {
+
+// The columns whose texts have a widest form: an IPv4 address and the time of the last
+// connection ("yyyy-MM-dd HH:mm").
+struct WidestText {
+    int column;
+    const char* text;
+};
+constexpr WidestText kWidestTexts[] = {
+    {HostsTableModel::Address, "255.255.255.255"},
+    {HostsTableModel::LastConnection, "0000-00-00 00:00"},
+};
+
+}  // namespace
+
 void HostsTableView::shareColumns() {
     // The first column is fixed; the other six share what is left, the last taking the
-    // pixels that do not divide evenly.
+    // pixels that do not divide evenly. A column whose widest text would not fit its share
+    // takes that text's width (so that no address or date is cut at the window's usual
+    // size), and the others share what remains.
     constexpr int kShared = HostsTableModel::ColumnCount - 1;
     const int rest = std::max(0, viewport()->width() - kFirstColumnWidth);
     setColumnWidth(HostsTableModel::Name, kFirstColumnWidth);
+    std::array<int, HostsTableModel::ColumnCount> wide{};
+    int taken = 0;
+    int sharing = kShared;
+    for (const WidestText& widest : kWidestTexts) {
+        const int needed =
+            fontMetrics().horizontalAdvance(QLatin1String(widest.text)) + 2 * kCellPadding + 2;
+        if (needed > rest / kShared) {
+            wide[widest.column] = needed;
+            taken += needed;
+            --sharing;
+        }
+    }
+    const int left = std::max(0, rest - taken);
+    int lastShared = 0;
     for (int column = 1; column <= kShared; ++column) {
-        const int width =
-            column < kShared ? rest / kShared : rest - (kShared - 1) * (rest / kShared);
+        if (wide[column] == 0) {
+            lastShared = column;
+        }
+    }
+    for (int column = 1; column <= kShared; ++column) {
+        int width = wide[column];
+        if (width == 0) {
+            width = column < lastShared ? left / sharing : left - (sharing - 1) * (left / sharing);
+        }
         setColumnWidth(column, width);
     }
 }
