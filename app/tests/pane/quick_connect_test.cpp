@@ -12,6 +12,7 @@
 
 #include "vesk/binary/date_time.h"
 
+#include <QAnimationDriver>
 #include <QDateTime>
 #include <QLabel>
 #include <QPointer>
@@ -105,6 +106,65 @@ TEST_F(QuickConnect, AHostWithoutANameShowsAQuestionMarkAndItsAddress) {
     EXPECT_EQ(card(list, "web")->property("badge").toString(), "W");
 }
 
+TEST_F(QuickConnect, TheBadgeShowsTheNamesFirstWholeCharacter) {
+    const struct {
+        const char* name;
+        const char* badge;
+    } cases[] = {
+        {"db 主库", "D"},
+        {"杭州节点", "杭"},
+        {"\U0001F680 rocket", "\U0001F680"},                  // an emoji beyond the first plane
+        {"\U00020BB7野家", "\U00020BB7"},                     // a rare CJK character, two units
+        {"\U0001F1E8\U0001F1F3 cn", "\U0001F1E8\U0001F1F3"},  // a flag: two characters, one glyph
+        {"e\u0301cole", "E\u0301"},                           // a letter with its combining accent
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        auto host = std::make_shared<HostModel>(
+            QStringLiteral("b%1").arg(++number), "192.0.2.9", 22, "default", "root", std::nullopt,
+            QString::fromUtf8(c.name), std::nullopt, LoginKind::Password, "utf-8");
+        host->lastConnection = localTime(2024, 1, 1, 3, number);
+        runTask(hosts->addHost(host));
+    }
+    showPage();
+    QWidget* list = page()->body(0)->findChild<FastConnection*>();
+    number = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(card(list, QStringLiteral("b%1").arg(++number))->property("badge").toString(),
+                  QString::fromUtf8(c.badge))
+            << c.name;
+    }
+}
+
+TEST_F(QuickConnect, ACardOfTheEmptyPanesPanelShowsItsWholeTextsAndItsArrow) {
+    auto host = std::make_shared<HostModel>("wide", "192.168.100.200", 22, "default", "root",
+                                            std::nullopt, "数据库服务器-杭州-主库", std::nullopt,
+                                            LoginKind::Password, "utf-8");
+    host->lastConnection = localTime(2024, 12, 31, 23, 59);
+    runTask(hosts->addHost(host));
+    showPage();
+    QWidget* panel = page()->body(0)->findChild<QWidget*>("quickConnectPanel");
+    ASSERT_NE(panel, nullptr);
+    QWidget* row = card(panel, "wide");
+    ASSERT_NE(row, nullptr);
+    QCoreApplication::processEvents();
+    // The arrow lies whole inside the panel.
+    QWidget* arrow = row->findChild<QWidget*>("fastConnectionArrow");
+    const QRect arrowInPanel(arrow->mapTo(panel, QPoint()), arrow->size());
+    EXPECT_TRUE(panel->rect().contains(arrowInPanel));
+    EXPECT_EQ(arrow->visibleRegion().boundingRect(), arrow->rect());
+    // Each text shows whole in its label, on as many lines as it needs.
+    for (const char* name : {"fastConnectionTitle", "fastConnectionSubtitle"}) {
+        auto* label = row->findChild<QLabel*>(name);
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->width()) << name;
+        EXPECT_LE(needed.height(), label->height()) << name;
+        EXPECT_EQ(label->visibleRegion().boundingRect(), label->rect()) << name;
+    }
+}
+
 TEST_F(QuickConnect, ACardConnectsItsHostInANewLeftTabAndShowsTheTerminalPage) {
     const auto host = passwordHost("quick");
     host->lastConnection = localTime(2024, 1, 1, 0, 0);
@@ -156,6 +216,46 @@ TEST_F(QuickConnect, TheAddButtonsPanelGoesWhenTheFocusGoesAndASecondPressReplac
     // A click beside the panel takes it away.
     QTest::mouseClick(page()->statusRow(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5000));
+}
+
+// Animation time that moves only when the test steps it.
+class SteppedAnimationTime : public QAnimationDriver {
+public:
+    SteppedAnimationTime() { install(); }
+    ~SteppedAnimationTime() override { uninstall(); }
+    qint64 elapsed() const override { return _ms; }
+    void step(int ms) {
+        _ms += ms;
+        advance();
+    }
+
+private:
+    qint64 _ms = 0;
+};
+
+TEST_F(QuickConnect, TheAddButtonsPanelGlidesToItsPlaceWhenTheWindowChangesSize) {
+    refusedTab();
+    showPage();
+    SteppedAnimationTime time;
+    QToolButton* add =
+        page()->findChild<QWidget*>("termTab:0")->findChild<QToolButton*>("termTabAdd");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QPointer<QWidget> panel = window->findChild<FastConnectOverlay*>();
+    ASSERT_NE(panel, nullptr);
+    const QRect before = panel->geometry();
+    EXPECT_EQ(before.height(), window->height() / 2) << "the first placement stands at once";
+
+    window->resize(window->width() + 200, window->height() + 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == before.height() * 2 + 200; }));
+    QCoreApplication::processEvents();
+    const QRect after((window->width() - 380) / 2, window->height() / 4,
+                      FastConnectOverlay::kPanelWidth, window->height() / 2);
+    EXPECT_EQ(panel->geometry(), before) << "no jump";
+    time.step(150);
+    EXPECT_GT(panel->height(), before.height());
+    EXPECT_LT(panel->height(), after.height());
+    time.step(150);
+    EXPECT_EQ(panel->geometry(), after);
 }
 
 }  // namespace

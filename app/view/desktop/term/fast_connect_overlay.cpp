@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -21,7 +22,9 @@ void showFastConnectWidget() {
 FastConnectOverlay::FastConnectOverlay(QWidget* window)
     : QWidget(window),
       _window(window),
-      _glass(new BlurredPanel(this, newDialogTint(), kNewDialogRadius)) {
+      _glass(new BlurredPanel(this, newDialogTint(), kNewDialogRadius)),
+      _resize(new QPropertyAnimation(this, "geometry", this)) {
+    _resize->setDuration(kResizeMilliseconds);
     setObjectName(QStringLiteral("fastConnectOverlay"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A click in the panel that no control takes gives it the focus again.
@@ -49,8 +52,17 @@ void FastConnectOverlay::_place() {
     const double boxHeight = kHeightShare * height;
     // The bottom edge lies (height - box height) / 2 above the window's bottom.
     const double top = height - (height - boxHeight) / 2 - boxHeight;
-    setGeometry(int(std::lround((width - kCentredWidth) / 2)), int(std::lround(top)), kPanelWidth,
-                int(std::lround(boxHeight)));
+    const QRect target(int(std::lround((width - kCentredWidth) / 2)), int(std::lround(top)),
+                       kPanelWidth, int(std::lround(boxHeight)));
+    // The first placement stands at once; a change of the window's size glides there.
+    if (!isVisible()) {
+        setGeometry(target);
+        return;
+    }
+    _resize->stop();
+    _resize->setStartValue(geometry());
+    _resize->setEndValue(target);
+    _resize->start();
 }
 
 bool FastConnectOverlay::eventFilter(QObject* watched, QEvent* event) {

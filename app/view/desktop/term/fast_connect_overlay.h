@@ -1,7 +1,8 @@
 #pragma once
 // The quick-connect list floating over the window, opened by a tab strip's add button: a
 // frosted panel 500 wide and half the window's height, centred in height, its left edge
-// where a 380-wide box would be centred. It holds the keyboard focus from its opening; a
+// where a 380-wide box would be centred; when the window's size changes the panel moves and
+// grows to its new place over 300 ms. It holds the keyboard focus from its opening; a
 // click inside takes it back, and once the focus goes elsewhere (a click beside the panel,
 // another control taking the keyboard) the panel is removed. Choosing a host does not
 // remove it; each press of the add button opens another one, which takes the focus from
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 class BlurredPanel;
+class QPropertyAnimation;
 
 void showFastConnectWidget();
 
@@ -19,6 +21,7 @@ public:
     static constexpr int kPanelWidth = 500;
     static constexpr int kCentredWidth = 380;
     static constexpr double kHeightShare = 0.5;
+    static constexpr int kResizeMilliseconds = 300;
 
     explicit FastConnectOverlay(QWidget* window);
 
@@ -31,4 +34,5 @@ private:
 
     QWidget* _window;
     BlurredPanel* _glass;
+    QPropertyAnimation* _resize;
 };

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 
 #include <algorithm>
@@ -26,6 +27,17 @@ constexpr int kCardSpacing = 5;
 constexpr int kBadgeSize = 36;
 constexpr int kArrowIconSize = 18;
 constexpr qreal kCardRadius = 12;
+
+// The badge's letter: the name's first whole character (an emoji or a character beyond the
+// first plane is two UTF-16 units, a flag or an accented letter may be more) in upper case.
+QString badgeLetter(const QString& name) {
+    if (name.isEmpty()) {
+        return QStringLiteral("?");
+    }
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = characters.toNextBoundary();
+    return name.left(end > 0 ? end : name.size()).toUpper();
+}
 
 // The name a card shows for its host, and the snack bar names.
 QString titleOf(const HostModel& host) {
@@ -64,8 +76,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 8, 8);
         row->setSpacing(12);
-        const QString letter =
-            host.name.isEmpty() ? QStringLiteral("?") : host.name.left(1).toUpper();
+        const QString letter = badgeLetter(host.name);
         setProperty("badge", letter);
         row->addWidget(new Badge(letter, this));
         auto* texts = new QVBoxLayout;
@@ -81,6 +92,11 @@ public:
                                                 : QString()),
                        this);
         subtitle->setObjectName(QStringLiteral("fastConnectionSubtitle"));
+        // In the 380-wide panel of an empty pane the address and the date do not fit on one
+        // line beside the badge and the arrow: the texts wrap rather than push the arrow
+        // out of the card.
+        title->setWordWrap(true);
+        subtitle->setWordWrap(true);
         QPalette muted = subtitle->palette();
         muted.setColor(QPalette::WindowText, theme.text.displayColor);
         subtitle->setPalette(muted);
