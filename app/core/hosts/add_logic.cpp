@@ -57,12 +57,19 @@ void AddLogic::fillFromHost() {
     form.certificateId.set(host->certificateId.value_or(QString()));
     form.connectionType.set(host->connectionType);
     form.remarkController.set(host->remark.value_or(QString()));
-    form.groupId.set(groupServiceLogic->getGroupById(host->groupId) ? host->groupId
-                                                                    : kDefaultGroupId);
+    if (!_groupPicked) {
+        form.groupId.set(groupServiceLogic->getGroupById(host->groupId) ? host->groupId
+                                                                        : kDefaultGroupId);
+    }
     form.encoding.set(host->encoding);
     if (host->lastConnection) {
         form.lastConnection.set(host->lastConnection);
     }
+}
+
+void AddLogic::pickGroup(const QString& id) {
+    _groupPicked = true;
+    state->groupId.set(id);
 }
 
 QCoro::Task<bool> AddLogic::saveHost(bool connect) {

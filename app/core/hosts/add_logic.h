@@ -29,8 +29,12 @@ public:
     void changeTab(int index);
 
     // For a stored host (`hostId` names one), replaces the basic fields and the shown
-    // encoding by the host's; the picked encoding stays. Nothing happens for a new host.
+    // encoding by the host's; the picked encoding and a group picked during this opening
+    // stay (a return to the basic tab must not undo the user's choice of group). Nothing
+    // happens for a new host.
     void fillFromHost();
+    // The user's choice of group on the basic tab.
+    void pickGroup(const QString& id);
 
     // Checks the form and stores the host: true once it is stored, false when a check
     // refused it (with a toast) or a save is already running. With `connect`, the new or
@@ -45,4 +49,7 @@ public:
     const std::shared_ptr<HostServiceLogic> hostServiceLogic;
     const std::shared_ptr<GroupServiceLogic> groupServiceLogic;
     const std::shared_ptr<CertificateServiceLogic> certificateServiceLogic;
+
+private:
+    bool _groupPicked = false;
 };

@@ -164,6 +164,26 @@ TEST_F(HostEditor, AStoredHostIsFilledAgainOnEachVisitAndItsUpdateKeepsWhatTheFo
     EXPECT_EQ(stored[0]->lastConnection, host->lastConnection);
 }
 
+TEST_F(HostEditor, AGroupPickedForAStoredHostSurvivesARoundTripThroughAnotherTab) {
+    storeGroup("g-web", "网站", "FF2196F3");
+    storeGroup("g-db", "数据库", "FF4CAF50");
+    storeHost("h2", "db", "10.0.0.7", "g-web");
+    showHostsPage();
+    openHostEditor(hosts->getHostById("h2"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(field<QComboBox>("groupField")->currentText(), "网站");
+    choose("groupField", "数据库");
+    for (const int tab : {AddLogic::kTermTab, AddLogic::kGroupsTab, AddLogic::kCertificateTab}) {
+        showTab(tab);
+        showTab(AddLogic::kBasicInfoTab);
+        EXPECT_EQ(field<QComboBox>("groupField")->currentText(), "数据库") << tab;
+    }
+    saveAndWait();
+    const auto stored = storedHosts();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]->groupId, "g-db");
+}
+
 TEST_F(HostEditor, AClickOutsideClosesWithoutSavingAndTheNextOpeningIsFresh) {
     openForNewHost();
     type("addressField", "10.0.0.5");

@@ -98,7 +98,7 @@ void BasicInfoContent::buildForm() {
     }
     selectValue(group, form.groupId.get());
     connect(group, &QComboBox::activated, this,
-            [group, &form](int index) { form.groupId.set(group->itemData(index).toString()); });
+            [this, group](int index) { _logic->pickGroup(group->itemData(index).toString()); });
     column->addWidget(labelled(QStringLiteral("分组"), group, _form));
 
     auto* nameRow = new QHBoxLayout;
