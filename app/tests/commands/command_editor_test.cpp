@@ -80,8 +80,11 @@ TEST_F(CommandEditor, ANewCommandStartsFromTheTemplateAndStoresItsParametersWith
     EXPECT_TRUE(commands->listCommandByGroupId("0").isEmpty());
 
     info->nameField()->edit()->insert("复制");
+    // A double press stores one command.
+    QTest::mouseClick(info->saveButton(), Qt::LeftButton);
     QTest::mouseClick(info->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return topDialog() == nullptr; })) << "saved and closed";
+    settle();
     const auto stored = commands->listCommandByGroupId("0");
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.at(0)->name, "复制");

@@ -275,9 +275,13 @@ TEST_F(CommandPanel, TheShareRoadAsksASignInAConfirmationAndACategoryAndKeepsARe
     server.on("POST", "/command",
               testing_support::HttpReply::json(R"({"success":false,"message":"重复分享"})"));
     classes->setCurrentIndex(1);
+    // A double press posts once: the second comes while the first is on its way.
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return toasts().last() == "分享失败:重复分享"; }));
     EXPECT_EQ(dialogOf<EditorDialog>(), dialog) << "a refused share keeps its dialog";
+    EXPECT_TRUE(dialog->confirmButton()->isEnabled()) << "and takes the next press";
+    settle();
     const auto posted = server.requests("POST", "/command");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "core/common/util/date_util.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/model/record_id.h"
+#include "view/common/busy_button.h"
 #include "view/common/flow_layout.h"
 #include "view/common/modal_overlay.h"
 #include "view/desktop/command/checked_field.h"
@@ -158,9 +159,12 @@ QStringList CommandInfo::chips() const {
 }
 
 QCoro::Task<> CommandInfo::_save() {
-    if (!_name->check()) {
+    // A press that reaches the button while a save runs, or after one has ended, stores
+    // nothing more.
+    if (!_saveButton->isEnabled() || !_name->check()) {
         co_return;
     }
+    BusyButton busy(_saveButton);
     QPointer<CommandInfo> form(this);
     // The services and the view state outlive the form, which may close meanwhile.
     const auto store = _commandServiceLogic;
@@ -184,6 +188,7 @@ QCoro::Task<> CommandInfo::_save() {
     if (!form) {
         co_return;
     }
+    busy.keepDisabled();
     if (ModalOverlay* overlay = ModalOverlay::enclosing(this)) {
         overlay->finish(ModalOverlay::kDismissed);
     }

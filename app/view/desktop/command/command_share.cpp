@@ -7,6 +7,7 @@
 #include "core/http/api/command_market_api.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/model/command_model.h"
+#include "view/common/busy_button.h"
 #include "view/common/dialog_card.h"
 #include "view/common/modal_overlay.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"
@@ -26,6 +27,7 @@ bool isMarketFilter(int64_t id) {
 
 QCoro::Task<> postShare(QPointer<EditorDialog> dialog, std::shared_ptr<CommandModel> command,
                         int64_t classId) {
+    BusyButton busy(dialog->confirmButton());
     OrderedJson body = OrderedJson::object();
     body["title"] = toJson(command->name);
     body["content"] = toJson(command->code);
@@ -38,6 +40,7 @@ QCoro::Task<> postShare(QPointer<EditorDialog> dialog, std::shared_ptr<CommandMo
         co_return;
     }
     if (reply->is_object() && reply->value("success", OrderedJson()) == true) {
+        busy.keepDisabled();
         if (dialog) {
             dialog->dismiss();
         }
