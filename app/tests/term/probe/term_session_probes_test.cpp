@@ -196,7 +196,9 @@ TEST_F(TermProbesLive, ATabAgreesWithTheServer) {
     // The runs of the start, before any tick.
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->memoryModel.get().history.size() == 1; }, 30000));
     EXPECT_EQ(tab->memoryModel.get().total, meminfoKilobytes("MemTotal"));
-    EXPECT_EQ(tab->currentPath.get(), qsshd("HOME_DIR"));
+    // The working directory is asked beside the probes, and may answer after them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->currentPath.get() == qsshd("HOME_DIR"); }, 30000))
+        << tab->currentPath.get().toStdString();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !tab->fileSystemData.get().fsSize.isEmpty(); }, 30000));
     const auto root = std::find_if(tab->fileSystemData.get().fsSize.begin(),
