@@ -74,6 +74,8 @@ void SshWorker::run() {
         }
     }
     if (lost) {
+        // Not connected before the UI hears of it: a caller that looks when told sees it.
+        _mailbox->connected = false;
         postToUiThread([client = _client, reason = errorText()] {
             if (client) {
                 client->deliverDisconnected(reason);

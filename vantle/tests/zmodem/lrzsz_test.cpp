@@ -238,10 +238,16 @@ TEST_F(ZmodemLrzsz, SkipsEveryOfferWhenNoFolderIsChosen) {
 TEST_F(ZmodemLrzsz, LeavesAFakeHeaderAfterTheIdleTimeout) {
     Session session(PeerProcess::shell(host));
     ASSERT_TRUE(session.waitForScreen("$ "));
-    session.application.type("printf '**\\030B00000000000000\\r\\n'; echo printed\r");
-    ASSERT_TRUE(session.waitForScreen("\nprinted"));
-    session.loop.moveClockAhead(ZmodemMultiplexer::kIdleTimeout);
-    ASSERT_TRUE(session.waitForScreen("ZMODEM transfer cancelled")) << session.application.screen();
+    session.application.type("printf '**\\030B00000000000000\\r\\n'\r");
+    // The header reaches the multiplexer some time after the command, and what follows it in
+    // its chunk is held with it: the clock moves on by the idle timeout until the multiplexer
+    // has seen the header and given up on it.
+    bool cancelled = false;
+    for (int round = 0; round < 20 && !cancelled; ++round) {
+        session.loop.moveClockAhead(ZmodemMultiplexer::kIdleTimeout);
+        cancelled = session.waitForScreen("ZMODEM transfer cancelled", std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(cancelled) << session.application.screen();
     // Our ZRINIT reached bash as typed input; the byte it leaves behind (LF with the high bit)
     // may follow the echo, so only the start of the line is bash's answer to us.
     session.application.type("echo o''k\r");
