@@ -2,8 +2,10 @@
 // A record service's box: opened through VeskHelper on first use, so that a write issued
 // while the box is still opening waits for the open instead of failing. Writes carry the
 // record's secrets to the secret store before the record reaches the box, and forget them
-// after it left.
+// after it left. Writes take turns: one that waits on the secret store cannot land over a
+// write issued after it (a default written at start over the user's first setting).
 
+#include "common/turn_queue.h"
 #include "core/storage/vesk_helper.h"
 
 #include <QList>
@@ -44,6 +46,7 @@ public:
     }
 
     QCoro::Task<> put(QString key, std::shared_ptr<Record> record) {
+        const TurnQueue::Turn turn = co_await _writes.next();
         const auto box = co_await open();
         if (hasSecretFields<Record>()) {
             co_await storeSecrets(_name, secretFieldsOf(*record));
@@ -52,6 +55,7 @@ public:
     }
 
     QCoro::Task<> remove(QString key) {
+        const TurnQueue::Turn turn = co_await _writes.next();
         const auto box = co_await open();
         const std::shared_ptr<Record> record = box->get(toUtf8Lossy(key));
         box->deleteKey(toUtf8Lossy(key));
@@ -63,6 +67,7 @@ public:
 private:
     QString _name;
     std::shared_ptr<vesk::Box<Record>> _box;
+    TurnQueue _writes;
 };
 
 // The first record whose id (as `idOf` gives it) equals `id`, or null.
