@@ -3,6 +3,7 @@
 #include "common/async_task.h"
 #include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
+#include "core/http/http_service.h"
 #include "core/i18n/messages.h"
 #include "view/common/overlay_host.h"
 #include "view/desktop/home/caption_buttons.h"
@@ -89,6 +90,11 @@ QCoro::Task<> endAfterLastSync() {
         } catch (...) {
             // A failed last sync still ends the process.
         }
+    }
+    // Nothing will read a reply from here on (the start notice, an update check): ending the
+    // requests lets the coroutines that await them finish instead of being cut off mid-wait.
+    if (const auto http = InstanceRegistry::find<HttpService>()) {
+        http->client().abortAll();
     }
     QCoreApplication::exit(0);
 }
