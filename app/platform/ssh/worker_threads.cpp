@@ -3,6 +3,7 @@
 #include "platform/ssh/worker_mailbox.h"
 
 #include <openssl/crypto.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,6 +48,8 @@ public:
         });
         auto ended = std::make_shared<std::atomic<bool>>(false);
         std::thread thread([body = std::move(body), ended] {
+            // Named so that a thread list (top -H, gdb, /proc) tells the workers apart.
+            pthread_setname_np(pthread_self(), kWorkerThreadName);
             body();
             *ended = true;
         });

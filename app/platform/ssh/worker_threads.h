@@ -9,6 +9,9 @@
 
 class WorkerMailbox;
 
+// The name every worker thread carries (at most 15 characters, the kernel's limit).
+inline constexpr char kWorkerThreadName[] = "korvane-ssh";
+
 // Runs `body` on a new thread; `mailbox` is the worker's, through which it is stopped.
 void startWorkerThread(std::shared_ptr<WorkerMailbox> mailbox, std::function<void()> body);
 // The workers whose body has not returned yet: connections still open or still closing.

@@ -41,20 +41,23 @@ TEST(SshLifecycle, CloseDuringTheConnectEndsItAndLeavesNothingBehind) {
     SshConnectOptions options = passwordOptions(sshd);
     options.knownHostsPath =
         QString::fromStdString((std::filesystem::current_path() / "empty_known_hosts").string());
-    const int threads = threadCount();
+    const int threads = workerThreadCount();
     const int sockets = socketCount();
     {
         SshClient client(options);
         QCoro::Task<SshLoginOutcome> connecting = client.connectToHost();
         ASSERT_TRUE(waitUntil([&] { return feedback->hostKeyQuestions == 1; }));
+        EXPECT_GT(workerThreadCount(), threads);
         EXPECT_GT(socketCount(), sockets);
         client.close();
         SshError::Kind kind{};
         errorOf(std::move(connecting), &kind);
         EXPECT_EQ(kind, SshError::Kind::Closed);
     }
-    EXPECT_TRUE(waitUntil([&] { return threadCount() == threads && socketCount() == sockets; }))
-        << threadCount() << " threads, " << socketCount() << " sockets";
+    EXPECT_TRUE(waitUntil([&] {
+        return workerThreadCount() == threads && socketCount() == sockets;
+    })) << workerThreadCount()
+        << " threads, " << socketCount() << " sockets";
     feedback->dismiss();
     EXPECT_TRUE(waitUntil([&] { return feedback->dismissed == 1; }));
     UiFeedback::install(nullptr);

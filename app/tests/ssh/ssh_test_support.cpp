@@ -65,11 +65,14 @@ bool Collector::waitFor(const QByteArray& text, int milliseconds) {
     return waitUntil([&] { return output.contains(text); }, milliseconds);
 }
 
-int threadCount() {
+int workerThreadCount() {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task")) {
-        ++count;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == kWorkerThreadName) {
+            ++count;
+        }
     }
     return count;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ssh/ssh_client.h"
 #include "platform/ssh/ssh_error.h"
+#include "platform/ssh/worker_threads.h"
 #include "scripted_ui_feedback.h"
 #include "testing/files.h"
 #include "testing/peer.h"
@@ -95,8 +96,9 @@ struct Collector {
     bool waitFor(const QByteArray& text, int milliseconds = 15000);
 };
 
-// Threads and sockets of this process, for checking that a connection left nothing behind.
-int threadCount();
+// The connection workers' threads and the sockets of this process, for checking that a
+// connection left nothing behind. Threads are told by name: a sanitizer's own may start late.
+int workerThreadCount();
 int socketCount();
 
 }  // namespace ssh_test

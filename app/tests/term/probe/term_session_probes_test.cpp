@@ -179,8 +179,13 @@ TEST_F(TermProbesLive, EveryScriptPrintsJsonBesideAProgramWithQuotesAndBackslash
          "True"},
     };
     for (const Case& c : cases) {
-        const QByteArray output =
-            runTask(tab->sshClient->exec(TermProbes::command(c.probe))).output;
+        // On a busy machine the program need not be among the five busiest: the top list is
+        // asked here for every process, which is the script's own argument.
+        const QString command =
+            c.probe == ServerProbe::TopProcesses
+                ? QStringLiteral("set -- 100000\n") + TermProbes::command(c.probe)
+                : TermProbes::command(c.probe);
+        const QByteArray output = runTask(tab->sshClient->exec(command)).output;
         const std::string read = pythonReads(output.toStdString(), c.check);
         if (c.expected) {
             EXPECT_EQ(read, c.expected) << output.toStdString();
