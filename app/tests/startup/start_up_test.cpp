@@ -5,6 +5,7 @@
 #include "view/desktop/start_up.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/main_theme_model.h"
+#include "core/http/http_service.h"
 #include "core/import/host_storage.h"
 #include "core/import/old_key_value_store.h"
 #include "core/logic/config/config_service_logic.h"
@@ -52,6 +53,11 @@ bool importFlagSet() {
 
 // What a new process would not have: the registry, the open boxes, the secrets of the run.
 void endProcess(std::unique_ptr<StartUp>& startUp) {
+    // As closing the window does: a request still under way (the start notice) ends here,
+    // while its service is there to hear it, instead of waiting for ever once it is gone.
+    if (const auto http = InstanceRegistry::find<HttpService>()) {
+        http->client().abortAll();
+    }
     startUp.reset();
     InstanceRegistry::clear();
     vesk::VeskImpl::resetInstance();
