@@ -31,7 +31,7 @@ std::runtime_error systemError(const QString& what, const QByteArray& path) {
 // when the name is absolute, climbs with "..", or lies outside the top folder.
 std::optional<QStringList> segmentsOf(const QByteArray& name, const QString& top) {
     const QString text = QString::fromUtf8(name);
-    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('\\'))) {
+    if (text.startsWith(QLatin1Char('/'))) {
         return std::nullopt;
     }
     QStringList segments;
@@ -42,7 +42,7 @@ std::optional<QStringList> segmentsOf(const QByteArray& name, const QString& top
         if (segment == QLatin1String(".")) {
             continue;
         }
-        const QString fit = fitForFileName(segment);
+        const QString fit = fitListedName(segment);
         if (fit.isEmpty() || fit == QLatin1String(".") || fit == QLatin1String("..")) {
             return std::nullopt;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Unpacking a downloaded folder: a gzip-compressed tar file whose entries all lie in one
 // top folder. Only that folder is written: directories and regular files below
-// "<output>/<top>/", each name segment made fit for a file name (fitForFileName).
+// "<output>/<top>/", each name segment made fit for a file name (fitListedName).
 // Absolute names, ".." segments, links, devices and anything whose way passes through a
 // link are skipped; an existing file of a name is replaced, never written through.
 

@@ -61,9 +61,10 @@ bool isCancelled(const TermState& state, const std::shared_ptr<FileManager>& tas
     return task->status() == FileStatus::Cancelled || !state.fileTasks.get().contains(task);
 }
 
-// A remote name as the last segment of a local path, whatever the server sent.
+// A remote name as the last segment of a local path, whatever the server sent: a listed
+// name is the server's, so a backslash in it is a character, never a separator.
 QString localNameOf(const QString& remoteName) {
-    const QString name = sanitizeWindowsFileName(remoteName).section(QLatin1Char('/'), -1);
+    const QString name = fitListedName(remoteName);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         throw std::runtime_error(("not a file name: " + remoteName).toStdString());
     }
@@ -106,6 +107,14 @@ void followTransfer(const TransferContext& context, const std::shared_ptr<FileMa
                          held->progress.set(100);
                          reachDone(context, *held);
                      });
+}
+
+// GNU tar reads escapes such as "\f" in the names given on its command line (a folder
+// "a\fb" would become "a", a form feed and "b"); it leaves the names that follow
+// --no-unquote as they are. Only a name with a backslash needs it, so that the tars without
+// the option (BusyBox) still pack every other folder.
+QString unquoteOption(const QString& folder) {
+    return folder.contains(QLatin1Char('\\')) ? QStringLiteral(" --no-unquote") : QString();
 }
 
 // How many names "<folder>.<n>.tar.gz" a folder download tries beside the folder.
@@ -244,7 +253,7 @@ QCoro::Task<bool> runDownload(TransferContext context, std::shared_ptr<FileManag
 QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileManager> task,
                                 std::shared_ptr<SshClient> ssh, QString parent, QString folder,
                                 QString downloadFolder) {
-    const QString top = fitForFileName(folder);
+    const QString top = fitListedName(folder);
     QString packed;
     QString local;
     QString failure;
@@ -254,7 +263,8 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
         const QString parentFolder = parent.endsWith(QLatin1Char('/')) ? parent : parent + "/";
         const SshExecResult packing = co_await ssh->exec(
             QStringLiteral("tar -czvf ") + singleQuoted(packed) + QStringLiteral(" -C ") +
-            singleQuoted(parentFolder) + QStringLiteral(" -- ") + singleQuoted(folder));
+            singleQuoted(parentFolder) + unquoteOption(folder) + QStringLiteral(" -- ") +
+            singleQuoted(folder));
         printLine(QString::fromUtf8(packing.output));
         const QString complaints = QString::fromUtf8(packing.errorOutput).trimmed();
         bool archived = packing.exitStatus == 0;

@@ -272,7 +272,7 @@ void SftpWidgetState::clearFinished() {
 }
 
 QString SftpWidgetState::downloadedItemPath(const FileManager& task) const {
-    const QString item = task.isFolder() == 1 ? fitForFileName(task.folderName()) : task.name;
+    const QString item = task.isFolder() == 1 ? fitListedName(task.folderName()) : task.name;
     return downloadPath.isEmpty() ? QDir::current().absoluteFilePath(item)
                                   : QDir(downloadPath).absoluteFilePath(item);
 }

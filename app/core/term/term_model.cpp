@@ -89,42 +89,59 @@ std::shared_ptr<SshClient> requireClient(const std::shared_ptr<SshClient>& clien
     return client;
 }
 
-}  // namespace
-
-QCoro::Task<bool> TermModel::checkServerPathExist(QString path) {
-    const std::shared_ptr<SshClient> client = requireClient(sshClient);
-    // The checks of a tab run one after another: one that never answers would hold every
-    // later cd, so it is given up on and counts as not existing.
+// Runs `command` on the client beside the shell; nothing when it has not answered within
+// `limit` on the TimerSource clock, after which it is stopped. The questions a tab asks for
+// its directory tracking run one after another, so one that never answers would hold every
+// later one.
+QCoro::Task<std::optional<SshExecResult>> execWithin(std::shared_ptr<SshClient> client,
+                                                     QString command, std::chrono::seconds limit) {
     const SshExecBounds bounds;
     bool gaveUp = false;
-    const std::unique_ptr<Timer> limit = TimerSource::current().createTimer();
-    limit->start(kPathCheckLimit, [client, bounds, &gaveUp] {
+    const std::unique_ptr<Timer> timer = TimerSource::current().createTimer();
+    timer->start(limit, [client, bounds, &gaveUp] {
         gaveUp = true;
         client->stopExec(bounds);
     });
     try {
-        const SshExecResult result = co_await client->exec(directoryTestCommand(path), bounds);
-        co_return QString::fromUtf8(result.output).trimmed() == QLatin1String("0");
+        SshExecResult result = co_await client->exec(std::move(command), bounds);
+        co_return std::optional<SshExecResult>(std::move(result));
     } catch (const SshError&) {
         if (!gaveUp) {
             throw;
         }
     }
-    printLine(QStringLiteral("No answer to the directory test of ") + path);
-    co_return false;
+    co_return std::nullopt;
 }
 
-QCoro::Task<QString> TermModel::homeDirectory() {
+}  // namespace
+
+QCoro::Task<bool> TermModel::checkServerPathExist(QString path) {
+    const std::shared_ptr<SshClient> client = requireClient(sshClient);
+    const std::optional<SshExecResult> result =
+        co_await execWithin(client, directoryTestCommand(path), kPathCheckLimit);
+    if (!result) {
+        printLine(QStringLiteral("No answer to the directory test of ") + path);
+        co_return false;
+    }
+    co_return QString::fromUtf8(result->output).trimmed() == QLatin1String("0");
+}
+
+QCoro::Task<std::optional<QString>> TermModel::homeDirectory() {
     const std::shared_ptr<SshClient> client = requireClient(sshClient);
     if (_homeClient.lock() != client) {
         const std::shared_ptr<TermModel> self = shared_from_this();
-        const SshExecResult result =
-            co_await client->exec(QStringLiteral(R"(printf '%s' "$HOME")"));
-        _home = QString::fromUtf8(result.output);
+        const std::optional<SshExecResult> result =
+            co_await execWithin(client, QStringLiteral(R"(printf '%s' "$HOME")"), kPathCheckLimit);
+        if (!result) {
+            // Not remembered: the next cd that needs it asks again.
+            printLine(QStringLiteral("No answer to the question of the home folder"));
+            co_return std::nullopt;
+        }
+        _home = QString::fromUtf8(result->output);
         _homeClient = client;
     }
     // A copy spelled out: GCC 12 moves a member named in co_return, which would empty it.
-    co_return QString(_home);
+    co_return std::optional<QString>(QString(_home));
 }
 
 void TermModel::trackDirectory(QString argument) {
@@ -156,11 +173,15 @@ QCoro::Task<> TermModel::_followCd(QString argument) {
                           argument.startsWith(QLatin1String("~/"));
     // Not a co_await inside a conditional expression or a condition: GCC 12 frees the result
     // of the one too early and miscompiles the resumption of the other.
-    QString home;
+    std::optional<QString> home = QString();
     if (fromHome) {
         home = co_await homeDirectory();
     }
-    const QString target = cdTarget(currentPath.get(), argument, home);
+    // A home folder without an answer counts as a check without one: nothing changes.
+    if (!home) {
+        co_return;
+    }
+    const QString target = cdTarget(currentPath.get(), argument, *home);
     const bool exists = co_await checkServerPathExist(target);
     if (exists && !_closed) {
         currentPath.set(target);

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ForwardModel;
 class ForwardServiceLogic;
@@ -90,8 +91,9 @@ public:
     // kPathCheckLimit (on the TimerSource clock) is stopped and counts as not existing.
     static constexpr std::chrono::seconds kPathCheckLimit{10};
     QCoro::Task<bool> checkServerPathExist(QString path);
-    // The login user's home folder on the server, asked once per connection.
-    QCoro::Task<QString> homeDirectory();
+    // The login user's home folder on the server, asked once per connection; nothing when
+    // the question has no answer within kPathCheckLimit (it is asked again next time).
+    QCoro::Task<std::optional<QString>> homeDirectory();
     // Directory tracking: the target of a cd with `argument` (directory_tracking.h) becomes
     // currentPath once the server confirms it is a directory. The cds of several Enters
     // are worked out one after the other, each from the directory the one before left, so

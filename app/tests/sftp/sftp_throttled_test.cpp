@@ -106,6 +106,18 @@ protected:
             30000));
     }
 
+    // Once a tenth of the task's file has moved, the server's process of the slow tab's
+    // connection is killed; returns once the task has failed.
+    void killMidway(const FileManager& task) {
+        ASSERT_TRUE(spinUntil([&] { return task.transferred() > kThrottledBytes / 10; }, 30000));
+        // The parent of a command is the server's process of this connection.
+        const QByteArray session =
+            runTask(slow->sshClient->exec(QStringLiteral("printf %s $PPID"))).output;
+        ASSERT_FALSE(session.isEmpty());
+        ssh_test::runShellCommand("kill -9 " + session.toStdString());
+        ASSERT_TRUE(spinUntil([&] { return !task.failure().isEmpty(); }, 30000));
+    }
+
     std::optional<testing_support::SshdServer> throttled;
     std::shared_ptr<TermModel> slow;
 };
@@ -191,13 +203,7 @@ TEST_F(SftpThrottled, AKilledSessionLeavesTheOldFileOnBothSides) {
             state->downloadEntry(QString::fromStdString(name), false);
         }
         const auto task = only();
-        ASSERT_TRUE(spinUntil([&] { return task->transferred() > kThrottledBytes / 10; }, 30000));
-        // The parent of a command is the server's process of this connection.
-        const QByteArray session =
-            runTask(slow->sshClient->exec(QStringLiteral("printf %s $PPID"))).output;
-        ASSERT_FALSE(session.isEmpty());
-        ssh_test::runShellCommand("kill -9 " + session.toStdString());
-        ASSERT_TRUE(spinUntil([&] { return !task->failure().isEmpty(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(killMidway(*task));
         EXPECT_FALSE(task->isFinished());
         EXPECT_EQ(ssh_test::readFile(old.toStdString()), "old copy");
         EXPECT_EQ(std::filesystem::status(old.toStdString()).permissions(), kOldMode);
@@ -213,3 +219,43 @@ TEST_F(SftpThrottled, AKilledSessionLeavesTheOldFileOnBothSides) {
 }
 
 }  // namespace
+
+// An upload's session is killed midway: nothing can reach the server to take its hidden
+// part away, so the tab's next connection to that server does, and the older copy under
+// the file's name stays as it was. The part of an upload that another tab of the same
+// server holds paused is in use and stays; that upload then ends whole.
+TEST_F(SftpThrottled, AReconnectRemovesThePartOfAnUploadKilledWithItsSession) {
+    const auto other = showOn(*throttled->env(), QStringLiteral("other"));
+    const QString held = localFile("held.bin", kThrottledBytes);
+    state->upLoadFiles({held});
+    const auto paused = only();
+    ASSERT_TRUE(spinUntil([&] { return paused->transferred() > 0; }, 30000));
+    state->togglePause(paused);
+    waitForStill(*paused);
+
+    putRemote("killed.bin", "old copy");
+    std::filesystem::permissions(remoteRoot + "/killed.bin", kOldMode);
+    state->setTab(slow);
+    state->upLoadFiles({localFile("killed.bin", kThrottledBytes)});
+    ASSERT_EQ(logic->state->fileTasks.size(), 2);
+    const auto killed = logic->state->fileTasks.at(1);
+    ASSERT_NO_FATAL_FAILURE(killMidway(*killed));
+    const auto partsOf = [&](const char* name) {
+        return partsIn(remote("")).filter(QLatin1String(name));
+    };
+    ASSERT_EQ(partsOf("killed.bin").size(), 1);
+    ASSERT_EQ(partsOf("held.bin").size(), 1);
+
+    runTask(slow->reConnect(logic->onDataWritten()));
+    ASSERT_EQ(slow->status.get(), TermStatus::Connected) << screen(*slow).toStdString();
+    EXPECT_TRUE(spinUntil([&] { return partsOf("killed.bin").isEmpty(); }, 30000));
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/killed.bin"), "old copy");
+    EXPECT_EQ(std::filesystem::status(remoteRoot + "/killed.bin").permissions(), kOldMode);
+    EXPECT_EQ(partsOf("held.bin").size(), 1);
+
+    state->togglePause(paused);
+    ASSERT_TRUE(spinUntil([&] { return paused->isFinished(); }, 60000))
+        << paused->failure().toStdString();
+    EXPECT_EQ(sha256Of(remote("held.bin")), sha256Of(held));
+    EXPECT_EQ(partsIn(remote("")), QStringList());
+}

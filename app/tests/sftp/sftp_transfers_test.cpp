@@ -232,16 +232,57 @@ TEST_F(SftpTransfers, AFolderOfHostileNamesArrivesSanitisedAndLeavesNothingBehin
     EXPECT_EQ(state->downloadedItemPath(*download), unpacked);
 }
 
-// A decoy sits where the name would lead with its backslash read as a separator.
-TEST_F(SftpTransfers, ANameWithABackslashDownloadsTheServersFile) {
-    putRemote("by\\name.txt", "the file");
-    remoteFolder("by");
-    putRemote("by/name.txt", "decoy");
-    state->downloadEntry("by\\name.txt", false);
-    ASSERT_TRUE(
-        spinUntil([&] { return task(0)->isFinished() || !task(0)->failure().isEmpty(); }, 60000));
-    ASSERT_TRUE(task(0)->failure().isEmpty()) << task(0)->failure().toStdString();
-    EXPECT_EQ(ssh_test::readFile(state->downloadedItemPath(*task(0)).toStdString()), "the file");
+struct BackslashCase {
+    const char* name;
+    bool folder;
+    const char* decoy;  // where the name leads when its backslash is read otherwise
+};
+
+// A backslash in a listed name is a character of it, for the server and on this disk: the
+// download holds the server's names and bytes, not those of a decoy where the name would
+// lead with the backslash read as a separator ("by\name.txt") or as a tar escape ("a\fb",
+// a form feed for GNU tar unless told otherwise).
+TEST_F(SftpTransfers, ANameWithABackslashDownloadsTheServersEntryUnderItsOwnName) {
+    const BackslashCase cases[] = {
+        {"by\\name.txt", false, "by/name.txt"},
+        {"dev-disk-by\\x2duuid.swap", false, "dev-disk-by/x2duuid.swap"},
+        {"a\\fb", true, "a\fb"},
+    };
+    const std::string inside = "dev-disk-by\\x2duuid.swap";
+    for (const BackslashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string decoy = c.decoy;
+        remoteFolder(decoy.substr(0, decoy.find('/')));
+        if (c.folder) {
+            remoteFolder(c.name);
+            putRemote(std::string(c.name) + "/" + inside, "the server's");
+            putRemote(decoy + "/" + inside, "decoy");
+        } else {
+            putRemote(c.name, "the server's");
+            putRemote(decoy, "decoy");
+        }
+        state->downloadEntry(QString::fromUtf8(c.name), c.folder);
+        ASSERT_TRUE(spinUntil([&] { return allDone(); }, 60000))
+            << toasts().join('\n').toStdString();
+        const auto download = task(logic->state->fileTasks.size() - 1);
+        const QString arrived = downloads + "/" + QString::fromUtf8(c.name);
+        EXPECT_EQ(state->downloadedItemPath(*download), arrived);
+        if (c.folder) {
+            // Unpacked once the packed file has left the download folder.
+            ASSERT_TRUE(spinUntil([&] {
+                return QFileInfo(arrived).isDir() && QDir(downloads)
+                                                         .entryList(QDir::Files | QDir::Hidden)
+                                                         .filter(".tar.gz")
+                                                         .isEmpty();
+            }));
+            EXPECT_EQ(treeOf(arrived),
+                      QStringList({QString::fromStdString(inside) + "=the server's"}));
+        } else {
+            EXPECT_EQ(ssh_test::readFile(arrived.toStdString()), "the server's");
+        }
+    }
+    EXPECT_TRUE(toasts().filter("部分文件未下载").isEmpty()) << toasts().join('\n').toStdString();
+    EXPECT_TRUE(toasts().filter("文件下载失败").isEmpty()) << toasts().join('\n').toStdString();
 }
 
 // As the server's user, a file of mode 000 cannot be read; tar leaves it out with status 2

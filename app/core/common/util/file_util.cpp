@@ -44,6 +44,28 @@ bool isForbiddenInFileName(QChar c) {
     return c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
+// Only "/" separates on this system: a backslash in a name a server listed is part of it.
+bool isForbiddenInListedName(QChar c) {
+    return c != QLatin1Char('\\') && isForbiddenInFileName(c);
+}
+
+// A plain loop rather than a shared pattern: extraction calls it on a worker thread.
+QString withRunsReplaced(const QString& name, bool (*forbidden)(QChar)) {
+    QString fit;
+    fit.reserve(name.size());
+    bool inRun = false;
+    for (const QChar c : name) {
+        if (!forbidden(c)) {
+            fit.append(c);
+            inRun = false;
+        } else if (!inRun) {
+            fit.append(QLatin1Char('_'));
+            inRun = true;
+        }
+    }
+    return fit;
+}
+
 }  // namespace
 
 QCoro::Task<> copyFile(QString source, QString target) {
@@ -74,21 +96,12 @@ QCoro::Task<> ensureDirectoryExists(QString path) {
     printLine(QStringLiteral("Directory created at: ") + path);
 }
 
-// A plain loop rather than a shared pattern: extraction calls it on a worker thread.
 QString fitForFileName(QString name) {
-    QString fit;
-    fit.reserve(name.size());
-    bool inRun = false;
-    for (const QChar c : name) {
-        if (!isForbiddenInFileName(c)) {
-            fit.append(c);
-            inRun = false;
-        } else if (!inRun) {
-            fit.append(QLatin1Char('_'));
-            inRun = true;
-        }
-    }
-    return fit;
+    return withRunsReplaced(name, isForbiddenInFileName);
+}
+
+QString fitListedName(QString name) {
+    return withRunsReplaced(name, isForbiddenInListedName);
 }
 
 QString sanitizeWindowsFileName(const QString& path) {

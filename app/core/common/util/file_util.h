@@ -19,3 +19,7 @@ QCoro::Task<> ensureDirectoryExists(QString path);
 QString sanitizeWindowsFileName(const QString& path);
 // One name with every run of those characters, separators included, made one "_".
 QString fitForFileName(QString name);
+// A name a server listed, as a name on this disk: the same, except that a backslash stays
+// (only "/" separates here, and names such as "dev-disk-by\x2duuid.swap" are the server's
+// own).
+QString fitListedName(QString name);

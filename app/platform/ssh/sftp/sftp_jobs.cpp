@@ -1,6 +1,7 @@
 #include "platform/ssh/sftp/sftp_jobs.h"
 
 #include "platform/ssh/sftp/local_part_file.h"
+#include "platform/ssh/sftp/remote_part_leftovers.h"
 #include "platform/ssh/ssh_error.h"
 
 #include <QFile>
@@ -126,6 +127,19 @@ WorkerJob openSftpJob(SshWorker& worker, int id, QPointer<SftpClient> ui,
         co_return;
     }
     reply.resolve({});
+    // The parts that uploads of an earlier session to this server could not take away go
+    // now; one without an answer stays listed for the next session.
+    const QByteArray server = serverOf(session);
+    const QList<QByteArray> leftovers = uploadPartLeftovers(server);
+    for (const QByteArray& path : leftovers) {
+        const Answered removed{sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(path); }),
+                               sftp};
+        co_await worker.until(removed);
+        if (!removed.pending->has_value()) {
+            co_return;
+        }
+        forgetUploadPartLeftover(server, path);
+    }
 }
 
 WorkerJob statusJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, sftp::PacketType type,
@@ -322,6 +336,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
                     TransferReporter reporter, ReplySender<qint64> started) {
     QByteArray handle;
     QByteArray partPath;
+    UploadPartOnServer part(serverOf(worker.session()));
     std::optional<SshError> failed;
     try {
         const QString what = QStringLiteral("Cannot upload ") + localPath;
@@ -371,6 +386,9 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             opening = take(inPlace.pending);
         }
         handle = handleOf(opening, whatTo);
+        if (!partPath.isEmpty()) {
+            part.hold(partPath);
+        }
         if (oldPermissions && !partPath.isEmpty()) {
             // Set after the open, as the server's umask applies to the mode of a create.
             const Answered kept{
@@ -473,6 +491,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             requireOk(take(renamed.pending), whatTo);
         }
         partPath.clear();
+        part.release();
         reporter.end(std::nullopt);
         co_return;
     } catch (const SshError& error) {
@@ -486,6 +505,9 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
         const Answered removed{
             sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(partPath); }), sftp};
         co_await worker.until(removed);
+        if (removed.pending->has_value()) {
+            part.release();
+        }
     }
     endFailed(*sftp, handle, started, reporter, *failed);
 }

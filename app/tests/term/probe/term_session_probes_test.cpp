@@ -243,9 +243,16 @@ TEST_F(TermProbesLive, ATabAgreesWithTheServer) {
               std::stoll(runShellCommand("grep -c '^cpu' /proc/stat")));
 }
 
-// The server's test of one cd never answers: ten seconds later on the test clock it counts
-// as not existing, and the cd entered after it is still followed.
-TEST_F(TermProbesLive, ACdCheckWithoutAnAnswerInTenSecondsCountsAsNotExisting) {
+struct UnansweredCase {
+    const char* what;
+    const char* hangingCd;  // a cd whose question the server never answers
+    const char* nextCd;
+};
+
+// The server never answers the test of one cd, or the question of the home folder that a
+// cd of "~" asks: ten seconds later on the test clock the cd counts as not existing, and
+// the cd entered after it is still followed.
+TEST_F(TermProbesLive, AQuestionOfACdWithoutAnAnswerInTenSecondsCountsAsNotExisting) {
     ProbeScratch scratch;
     const std::filesystem::path pidFile = scratch.path / "hang.pid";
     const std::string wrapper = scratch.file("hangwrap",
@@ -253,7 +260,7 @@ TEST_F(TermProbesLive, ACdCheckWithoutAnAnswerInTenSecondsCountsAsNotExisting) {
                                              "case $SSH_ORIGINAL_COMMAND in\n"
                                              "'') exec -a -bash /bin/bash ;;\n"
                                              "*sftp-server*) exec /usr/lib/openssh/sftp-server ;;\n"
-                                             "*korvane-hang*) echo $$ >" +
+                                             "*korvane-hang*|*'\"$HOME\"'*) echo $$ >" +
                                                  pidFile.string() +
                                                  "; exec sleep 600 ;;\n"
                                                  "esac\n"
@@ -266,14 +273,22 @@ TEST_F(TermProbesLive, ACdCheckWithoutAnAnswerInTenSecondsCountsAsNotExisting) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->currentPath.get() == qsshd("HOME_DIR"); }, 30000))
         << tab->currentPath.get().toStdString();
 
-    tab->trackDirectory(QStringLiteral("/korvane-hang"));
-    tab->trackDirectory(QStringLiteral("/tmp"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(pidFile); }, 30000));
-    EXPECT_FALSE(tab->isTrackingIdle());
-    clock->advance(10s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->isTrackingIdle(); }, 30000));
-    EXPECT_EQ(tab->currentPath.get(), "/tmp");
-    runShellCommand("kill -KILL $(cat '" + pidFile.string() + "') 2>/dev/null");
+    const UnansweredCase cases[] = {
+        {"the directory test", "/korvane-hang", "/tmp"},
+        {"the home folder", "~", "/"},
+    };
+    for (const UnansweredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(pidFile);
+        tab->trackDirectory(QString::fromUtf8(c.hangingCd));
+        tab->trackDirectory(QString::fromUtf8(c.nextCd));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(pidFile); }, 30000));
+        EXPECT_FALSE(tab->isTrackingIdle());
+        clock->advance(10s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tab->isTrackingIdle(); }, 30000));
+        EXPECT_EQ(tab->currentPath.get(), QString::fromUtf8(c.nextCd));
+        runShellCommand("kill -KILL $(cat '" + pidFile.string() + "') 2>/dev/null");
+    }
 }
 
 // Ticks 0 to 24 as the server logs them, one step of the clock at a time: the working
