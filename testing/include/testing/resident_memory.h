@@ -35,11 +35,14 @@ inline void resetPeakResident() {
 // time. Under AddressSanitizer freed blocks wait in its quarantine (64 MiB, set in
 // sanitizer_options.cpp) before they are reused, every block has red zones around it, and
 // the shadow memory adds an eighth of what is touched: the streaming a test checks is the
-// same, the figure is larger.
+// same, the figure is larger. Under ThreadSanitizer every page touched has twice its size
+// in shadow memory beside it, and freed memory goes back to the system late.
 inline uint64_t residentBound(uint64_t bound) {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr uint64_t kQuarantine = 64ull << 20;
     return bound * 2 + bound / 8 + kQuarantine;
+#elif defined(__SANITIZE_THREAD__)
+    return bound * 4;
 #else
     return bound;
 #endif
