@@ -1,5 +1,6 @@
 #include "platform/ssh/ssh_channel.h"
 
+#include "platform/ssh/socket_link.h"
 #include "platform/ssh/ssh_worker.h"
 #include "platform/ssh/worker_mailbox.h"
 
@@ -52,6 +53,20 @@ void SshChannel::resume() {
     if (_counters->paused.exchange(false)) {
         _mailbox->wake();
     }
+}
+
+void SshChannel::carry(int descriptor, const QByteArray& early) {
+    // Owned from here: the socket is closed wherever the link ends, on the worker or with a
+    // command no worker runs.
+    auto link = std::make_shared<SocketLink>(descriptor);
+    if (_closed) {
+        return;
+    }
+    _mailbox->send([id = _id, link, early](SshWorker& worker) {
+        if (WorkerChannel* channel = worker.findChannel(id)) {
+            channel->carry(link, early);
+        }
+    });
 }
 
 void SshChannel::deliver(const QByteArray& chunk, bool isError) {

@@ -16,6 +16,9 @@
 class WorkerMailbox;
 class WorkerChannel;
 
+// Whether a new channel's output flows from the start, or waits for resume() or carry().
+enum class ChannelOutput { Delivered, Held };
+
 class SshChannel : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +39,14 @@ public:
     // has closed the channel, what it sent before still arrives.
     void pause();
     void resume();
+    // Joins the channel to the connected stream socket `descriptor` (taken over; -1 for one
+    // that has already ended), on the worker thread: from now on the channel's output goes to
+    // the socket and the socket's input, after `early`, to the channel, and nothing but
+    // closed() is emitted, once both have ended. Either end ends both: what the socket sent
+    // before its end is sent on and the channel closed; what the server sent before its end
+    // reaches the socket, which is then closed. Meant for a channel that has delivered no
+    // output yet, and has had no write().
+    void carry(int descriptor, const QByteArray& early);
 
     qint64 bytesToWrite() const { return _counters->queuedForWrite; }
     bool isOpen() const { return !_closed; }

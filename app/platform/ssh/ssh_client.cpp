@@ -91,10 +91,12 @@ void SshClient::stopExec(const SshExecBounds& bounds) {
     }
 }
 
-QCoro::Task<std::shared_ptr<SshChannel>> SshClient::openDirectTcpip(QString host, int port) {
+QCoro::Task<std::shared_ptr<SshChannel>> SshClient::openDirectTcpip(QString host, int port,
+                                                                    ChannelOutput output) {
     auto mailbox = requireMailbox();
     const int id = mailbox->nextId();
     std::shared_ptr<SshChannel> channel(new SshChannel(mailbox, id));
+    channel->_counters->paused = output == ChannelOutput::Held;
     auto [sender, reply] = makeReply<std::monostate>();
     mailbox->send([target = targetOf(channel, id, channel->_counters), host = host.toUtf8(), port,
                    sender = std::move(sender)](SshWorker& worker) {

@@ -43,7 +43,8 @@ public:
     // Ends the runs of `bounds` still going; from the UI thread, any time.
     void stopExec(const SshExecBounds& bounds);
     // A direct-tcpip channel to `host`:`port` as seen from the server (a local forward).
-    QCoro::Task<std::shared_ptr<SshChannel>> openDirectTcpip(QString host, int port);
+    QCoro::Task<std::shared_ptr<SshChannel>> openDirectTcpip(
+        QString host, int port, ChannelOutput output = ChannelOutput::Delivered);
     // Asks the server to listen on `address`:`port` (0: the server picks) and to forward
     // each connection made there; nothing when the server refuses.
     QCoro::Task<std::shared_ptr<SshRemoteForward>> listenRemoteForward(QString address, int port);

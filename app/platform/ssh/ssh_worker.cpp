@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -149,17 +150,19 @@ void SshWorker::waitForActivity() {
             timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
         }
     }
-    pollfd descriptors[2] = {{_mailbox->wakeDescriptor(), POLLIN, 0}, {-1, 0, 0}};
-    nfds_t count = 1;
+    std::vector<pollfd> descriptors{{_mailbox->wakeDescriptor(), POLLIN, 0}};
     const socket_t socket = ssh_get_fd(_session.get());
     if (socket != SSH_INVALID_SOCKET) {
         short events = POLLIN;
         if (ssh_get_poll_flags(_session.get()) & SSH_WRITE_PENDING) {
             events |= POLLOUT;
         }
-        descriptors[count++] = {socket, events, 0};
+        descriptors.push_back({socket, events, 0});
     }
-    poll(descriptors, count, timeout);
+    for (const auto& [id, service] : _services) {
+        service->watch(descriptors);
+    }
+    poll(descriptors.data(), nfds_t(descriptors.size()), timeout);
     if (descriptors[0].revents & POLLIN) {
         _mailbox->clearWake();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The thread that owns one connection's libssh session: libssh sessions are not
 // thread-safe, so every call on the session and its channels happens here. The session is
-// non-blocking; the loop waits in poll() on the socket and on the mailbox's wake-up, then
+// non-blocking; the loop waits in poll() on the socket, on the mailbox's wake-up and on the
+// sockets its channels carry, then
 // runs the UI's commands, lets libssh read everything that has arrived, resumes the jobs
 // whose wait is over and serves every channel, and goes round until nothing moves. A long
 // SFTP transfer is a job like any other, so it never holds up a shell on the same

@@ -46,6 +46,22 @@ void WorkerChannel::requestClose() {
     _closeRequested = true;
 }
 
+void WorkerChannel::carry(std::shared_ptr<SocketLink> link, const QByteArray& early) {
+    _link = std::move(link);
+    if (!early.isEmpty()) {
+        _writes.push_back(early);
+        _link->queued(early.size());
+    }
+}
+
+void WorkerChannel::watch(std::vector<pollfd>& descriptors) const {
+    if (_link && !_finished) {
+        if (const std::optional<pollfd> wanted = _link->wanted()) {
+            descriptors.push_back(*wanted);
+        }
+    }
+}
+
 void WorkerChannel::resize(int columns, int rows) {
     if (ssh_channel_is_open(_channel.get())) {
         ssh_channel_change_pty_size(_channel.get(), columns, rows);
@@ -55,6 +71,9 @@ void WorkerChannel::resize(int columns, int rows) {
 bool WorkerChannel::service() {
     if (_finished) {
         return false;
+    }
+    if (_link) {
+        return carryLink();
     }
     ssh_channel channel = _channel.get();
     const bool remoteClosed = !_closeRequested && ssh_channel_is_closed(channel);
@@ -93,6 +112,34 @@ bool WorkerChannel::service() {
         did = true;
     }
     return did;
+}
+
+bool WorkerChannel::carryLink() {
+    ssh_channel channel = _channel.get();
+    bool did = false;
+    if (!_closeRequested) {
+        did |= _link->takeOutput(channel);
+        did |= _link->send();
+        did |= _link->receive(_writes);
+    }
+    did |= flushWrites();
+    // Either end ends both: the socket's once what it sent is with libssh, the channel's once
+    // what the server sent before has been read and taken by the socket.
+    const bool socketDone = _link->ended() && _writes.empty();
+    const bool channelDone = (ssh_channel_is_eof(channel) || ssh_channel_is_closed(channel)) &&
+                             ssh_channel_poll(channel, 0) <= 0 && _link->drained();
+    if (!_closeRequested && !socketDone && !channelDone) {
+        return did;
+    }
+    _link->close();
+    if (ssh_channel_is_open(channel)) {
+        if (!_closeRequested) {
+            ssh_channel_send_eof(channel);
+        }
+        ssh_channel_close(channel);
+    }
+    reportClosed();
+    return true;
 }
 
 void WorkerChannel::reportClosed() {
@@ -144,6 +191,10 @@ bool WorkerChannel::flushWrites() {
     const qint64 handed = writeQueued(_channel.get(), _writes);
     if (handed == 0) {
         return false;
+    }
+    if (_link) {
+        _link->handed(handed);
+        return true;
     }
     if (_counters) {
         _counters->queuedForWrite -= handed;

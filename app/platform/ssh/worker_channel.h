@@ -1,7 +1,10 @@
 #pragma once
 // The worker thread's side of an open channel: it reads both streams while the UI keeps
-// up, sends queued writes as the window allows, and reports end of input and closing.
+// up, sends queued writes as the window allows, and reports end of input and closing. A
+// channel that carries a socket of this machine (a forwarded connection) pumps between the
+// two itself, and tells the UI thread only that it has closed.
 
+#include "platform/ssh/socket_link.h"
 #include "platform/ssh/ssh_channel.h"
 #include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_service.h"
@@ -35,12 +38,19 @@ public:
     void requestEof();
     void requestClose();
     void resize(int columns, int rows);
+    // From now on the channel's output goes to the link's socket and the socket's input,
+    // after `early`, goes to the channel. The
+    // channel closes when either ends: the socket once what it sent has been handed on, the
+    // channel once the socket has taken what it sent.
+    void carry(std::shared_ptr<SocketLink> link, const QByteArray& early);
 
     bool service() override;
+    void watch(std::vector<pollfd>& descriptors) const override;
     bool finished() const override { return _finished; }
     void reportClosed() override;
 
 private:
+    bool carryLink();
     bool readStream(bool isError, bool ignoreLimit);
     bool flushWrites();
     void post(const QByteArray& chunk, bool isError);
@@ -53,6 +63,7 @@ private:
     // Output, its end and the writes handed on, in order.
     UiThreadQueue _toUi;
     std::deque<QByteArray> _writes;
+    std::shared_ptr<SocketLink> _link;
     bool _eofRequested = false;
     bool _eofSent = false;
     bool _eofReported = false;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace ssh_test;
@@ -54,6 +57,59 @@ TEST(SshForward, DirectTcpipCarriesBytesBothWaysAndEndsWithTheFarSide) {
     EXPECT_TRUE(waitUntil([&] { return collector.remoteEof; }));
     channel->close();
     EXPECT_TRUE(waitUntil([&] { return collector.closed; }));
+}
+
+// A channel that carries a socket: the worker moves the bytes both ways, the server's first
+// words held until then and the socket's early bytes first, more than a window's worth back,
+// none of it through the channel's signals; the socket's end closes the channel and the far
+// side's connection.
+TEST(SshForward, ACarriedChannelJoinsItsSocketOnTheWorkerAndEndsWithIt) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    auto client = connected(passwordOptions(sshd));
+    auto channel = await(client->openDirectTcpip(QStringLiteral("127.0.0.1"), listener.serverPort(),
+                                                 ChannelOutput::Held));
+    Collector collector(*channel);
+    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    QTcpSocket* peer = listener.nextPendingConnection();
+    SocketReader reader(*peer);
+    peer->write("first words,");
+    ASSERT_TRUE(waitUntil([&] { return peer->bytesToWrite() == 0; }));
+
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const int ours = ends[1];
+    channel->carry(ends[0], "early,");
+    const char late[] = "late";
+    ASSERT_EQ(send(ours, late, sizeof late - 1, 0), qsizetype(sizeof late - 1));
+    EXPECT_TRUE(waitUntil([&] { return reader.received.size() >= 10; }));
+    EXPECT_EQ(reader.received, "early,late");
+
+    QByteArray payload;
+    for (int i = 0; payload.size() < 3 * 1024 * 1024; ++i) {
+        payload += QByteArray::number(i) + ',';
+    }
+    peer->write(payload);
+    const QByteArray expected = "first words," + payload;
+    QByteArray heard;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            char buffer[65536];
+            ssize_t n = 0;
+            while ((n = recv(ours, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+                heard.append(buffer, n);
+            }
+            return heard.size() >= expected.size();
+        },
+        30000));
+    EXPECT_TRUE(heard == expected);
+    EXPECT_TRUE(collector.output.isEmpty());
+
+    close(ours);
+    EXPECT_TRUE(waitUntil([&] { return collector.closed; }));
+    EXPECT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(collector.remoteEof);
 }
 
 // The other channels' reads take packets off the socket for every channel of the connection.

@@ -60,6 +60,7 @@ void LocalForward::_takeNext() {
     }
     _opening = true;
     QTcpSocket* socket = _server.nextPendingConnection();
+    socket->setReadBufferSize(kForwardEarlyBytes);
     runDetached(_open(this, socket, _client(), _targetHost, _targetPort));
 }
 
@@ -71,7 +72,9 @@ QCoro::Task<> LocalForward::_open(QPointer<LocalForward> self, QPointer<QTcpSock
         if (!client) {
             throw SshError(SshError::Kind::Closed, QStringLiteral("Not connected"));
         }
-        channel = co_await client->openDirectTcpip(host, port);
+        // Held: the server's first words wait for the pipe, which hands the channel to the
+        // worker.
+        channel = co_await client->openDirectTcpip(host, port, ChannelOutput::Held);
     } catch (const SshError& error) {
         failure = error.message();
     }

@@ -95,6 +95,7 @@ QCoro::Task<> RemoteForward::_carry(QPointer<RemoteForward> self,
                                     std::shared_ptr<SshChannel> channel, QString address,
                                     quint16 port) {
     auto socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(kForwardEarlyBytes);
     socket->connectToHost(address, port);
     const bool up = co_await connected(*socket);
     if (!self) {

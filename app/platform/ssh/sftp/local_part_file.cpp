@@ -60,7 +60,7 @@ LocalPartFile::~LocalPartFile() {
     discard();
 }
 
-void LocalPartFile::write(const QByteArray& data) {
+void LocalPartFile::write(QByteArrayView data) {
     const char* at = data.constData();
     qsizetype left = data.size();
     while (left > 0) {

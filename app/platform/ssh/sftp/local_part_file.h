@@ -18,7 +18,7 @@ public:
     LocalPartFile(const LocalPartFile&) = delete;
     LocalPartFile& operator=(const LocalPartFile&) = delete;
 
-    void write(const QByteArray& data);
+    void write(QByteArrayView data);
     // Closes the part file and renames it over the target.
     void commit();
 

@@ -16,8 +16,11 @@ namespace {
 
 using Kind = SshError::Kind;
 
-// Requests of a transfer kept in flight, each of this many bytes.
+// Requests of a transfer kept in flight, each of this many bytes. A download keeps more
+// reads in flight than the channel window holds, so that the server always has the next
+// answer ready when the window opens.
 constexpr int kTransferDepth = 16;
+constexpr int kDownloadDepth = 32;
 constexpr std::uint32_t kChunkSize = 64 * 1024;
 
 // A condition for `until`: the response is in, or the session has ended.
@@ -290,7 +293,7 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         qint64 received = 0;
         bool endReached = false;
         while (true) {
-            while (!endReached && !control->aborted && inFlight.size() < kTransferDepth) {
+            while (!endReached && !control->aborted && inFlight.size() < kDownloadDepth) {
                 inFlight.push_back(requestRead(next, kChunkSize));
                 next += kChunkSize;
             }
@@ -310,7 +313,8 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
                 inFlight.clear();
                 continue;
             }
-            const QByteArray data = SftpReader(response.payload).string();
+            SftpReader reader(response.payload);
+            const QByteArrayView data = reader.stringView();
             local.write(data);
             received += data.size();
             reporter.progress(received);

@@ -62,9 +62,15 @@ void SftpTransfer::deliverEnd(std::optional<QString> error) {
 TransferReporter::TransferReporter(SftpTransfer* transfer) : _transfer(transfer) {}
 
 void TransferReporter::progress(qint64 transferred) const {
-    postToUiThread([transfer = _transfer, transferred] {
+    _latest->transferred = transferred;
+    if (_latest->posted.exchange(true)) {
+        return;
+    }
+    // Cleared before the count is read: a count stored after the read posts anew.
+    postToUiThread([transfer = _transfer, latest = _latest] {
+        latest->posted = false;
         if (transfer) {
-            transfer->deliverProgress(transferred);
+            transfer->deliverProgress(latest->transferred);
         }
     });
 }

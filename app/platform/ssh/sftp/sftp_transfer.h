@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -57,7 +58,9 @@ private:
     std::optional<QString> _error;
 };
 
-// The worker's way to tell a transfer how it goes.
+// The worker's way to tell a transfer how it goes. Progress travels as the latest count: one
+// report on its way to the UI thread carries whatever count is latest when it arrives, so a
+// fast transfer costs the UI one report a turn of its event loop, not one a chunk.
 class TransferReporter {
 public:
     explicit TransferReporter(SftpTransfer* transfer);
@@ -65,5 +68,11 @@ public:
     void end(std::optional<QString> error) const;
 
 private:
+    struct Latest {
+        std::atomic<qint64> transferred{0};
+        std::atomic<bool> posted{false};
+    };
+
     QPointer<SftpTransfer> _transfer;
+    std::shared_ptr<Latest> _latest = std::make_shared<Latest>();
 };

@@ -80,9 +80,13 @@ std::uint64_t SftpReader::u64() {
 }
 
 QByteArray SftpReader::string() {
+    return stringView().toByteArray();
+}
+
+QByteArrayView SftpReader::stringView() {
     const std::uint32_t length = u32();
     const char* at = take(qsizetype(length));
-    return QByteArray(at, qsizetype(length));
+    return QByteArrayView(at, qsizetype(length));
 }
 
 SftpAttributes SftpReader::attributes() {
@@ -111,7 +115,7 @@ SftpAttributes SftpReader::attributes() {
     return attributes;
 }
 
-qsizetype completePacketLength(const QByteArray& buffer) {
+qsizetype completePacketLength(QByteArrayView buffer) {
     if (buffer.size() < 4) {
         return 0;
     }

@@ -110,6 +110,8 @@ public:
     std::uint32_t u32();
     std::uint64_t u64();
     QByteArray string();
+    // The same without a copy, valid while the reader lives.
+    QByteArrayView stringView();
     SftpAttributes attributes();
     bool atEnd() const { return _position == _bytes.size(); }
 
@@ -122,6 +124,6 @@ private:
 
 // The length of the first whole packet in `buffer` (its 4-byte length included), or 0
 // while it is incomplete.
-qsizetype completePacketLength(const QByteArray& buffer);
+qsizetype completePacketLength(QByteArrayView buffer);
 
 QString statusText(std::uint32_t code);

@@ -1,9 +1,12 @@
 #include "platform/ssh/sftp/worker_sftp.h"
 
+#include "platform/ssh/channel_read.h"
 #include "platform/ssh/channel_write.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_error.h"
 #include "platform/ssh/ui_thread.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -43,39 +46,44 @@ std::shared_ptr<TransferControl> WorkerSftp::transfer(int id) const {
 
 bool WorkerSftp::service() {
     if (!_open) {
-        return false;
+        return tellClosed();
     }
     ssh_channel channel = _channel.get();
     bool did = writeQueued(channel, _outgoing) > 0;
-    char buffer[kSftpReadSize];
-    int n = 0;
-    while ((n = ssh_channel_read_nonblocking(channel, buffer, sizeof buffer, 0)) > 0) {
-        _incoming.append(buffer, n);
+    while (readOnto(channel, _incoming, kSftpReadSize) > 0) {
         did = true;
     }
     // The server's diagnostics on the extended stream are of no use to the client.
-    while (ssh_channel_read_nonblocking(channel, buffer, sizeof buffer, 1) > 0) {
-    }
+    dropErrorStream(channel);
+    // The whole packets are answered in place and taken away together, so that a buffer of
+    // many packets is not moved once for each.
+    qsizetype answered = 0;
     try {
-        while (const qsizetype length = completePacketLength(_incoming)) {
-            dispatch(_incoming.left(length));
-            _incoming.remove(0, length);
+        const QByteArrayView incoming(_incoming);
+        while (const qsizetype length = completePacketLength(incoming.sliced(answered))) {
+            dispatch(incoming.sliced(answered, length));
+            answered += length;
             did = true;
         }
     } catch (const SshError&) {
         _closeRequested = true;
     }
+    _incoming.remove(0, answered);
     if (_closeRequested || ssh_channel_is_eof(channel) || ssh_channel_is_closed(channel)) {
-        reportClosed();
+        close();
+        tellClosed();
         did = true;
     }
     return did;
 }
 
-void WorkerSftp::dispatch(const QByteArray& packet) {
-    SftpReader reader(packet.mid(4));
+void WorkerSftp::dispatch(QByteArrayView packet) {
+    // The type and the request id are read from a copy of the head alone.
+    constexpr qsizetype kHead = 4 + 1 + 4;
+    SftpReader reader(packet.sliced(4, std::min(packet.size(), kHead) - 4).toByteArray());
     const std::uint8_t type = reader.u8();
     if (type == sftp::Version) {
+        reader = SftpReader(packet.sliced(4 + 1).toByteArray());
         const std::uint32_t version = reader.u32();
         // Extension pairs of name and data follow the version.
         while (!reader.atEnd()) {
@@ -91,22 +99,40 @@ void WorkerSftp::dispatch(const QByteArray& packet) {
     if (it == _pending.end()) {
         return;
     }
-    *it->second = SftpResponse{type, packet.mid(4 + 1 + 4)};
+    *it->second = SftpResponse{type, packet.sliced(kHead).toByteArray()};
     _pending.erase(it);
 }
 
 void WorkerSftp::reportClosed() {
-    if (!_open) {
+    close();
+    // The worker has dropped every job: no transfer is left to end on its own.
+    _transfers.clear();
+    tellClosed();
+}
+
+void WorkerSftp::close() {
+    if (!std::exchange(_open, false)) {
         return;
     }
-    _open = false;
     _pending.clear();
     if (ssh_channel_is_open(_channel.get())) {
         ssh_channel_close(_channel.get());
     }
+}
+
+bool WorkerSftp::tellClosed() {
+    // The UI ends the transfers still running when it hears of the close; a transfer's own
+    // end comes first, after its job has cleaned up (a download's part file removed).
+    const bool running = std::any_of(_transfers.begin(), _transfers.end(),
+                                     [](const auto& entry) { return !entry.second.expired(); });
+    if (_told || running) {
+        return false;
+    }
+    _told = true;
     postToUiThread([ui = _ui] {
         if (ui) {
             ui->deliverClosed();
         }
     });
+    return true;
 }

@@ -50,14 +50,18 @@ public:
     void requestClose() { _closeRequested = true; }
 
     bool service() override;
-    bool finished() const override { return !_open; }
+    bool finished() const override { return _told; }
     void reportClosed() override;
 
 private:
-    void dispatch(const QByteArray& packet);
+    void dispatch(QByteArrayView packet);
+    void close();
+    // Tells the UI thread of the close once no transfer is running; true when it did.
+    bool tellClosed();
 
     ChannelHandle _channel;
     QPointer<SftpClient> _ui;
+    // What came from the server and is not yet a whole packet.
     QByteArray _incoming;
     std::deque<QByteArray> _outgoing;
     std::map<std::uint32_t, PendingResponse> _pending;
@@ -66,5 +70,6 @@ private:
     std::optional<std::uint32_t> _version;
     std::set<QByteArray> _extensions;
     bool _open = true;
+    bool _told = false;
     bool _closeRequested = false;
 };
