@@ -23,7 +23,8 @@ inline const QString kImportFlag = QStringLiteral("is_import_old_data");
 
 // The flag as stored, or its default when the settings store has not stored it yet.
 QCoro::Task<std::shared_ptr<ConfigItem>> importFlag(ConfigServiceLogic& configs) {
-    if (auto stored = co_await configs.loadConfig(kImportFlag)) {
+    const std::shared_ptr<ConfigItem> stored = co_await configs.loadConfig(kImportFlag);
+    if (stored) {
         co_return stored;
     }
     const QList<std::shared_ptr<ConfigItem>> defaults =

@@ -21,8 +21,11 @@ QCoro::Task<bool> loadSecrets(QString box, SecretFields fields) {
             const bool stored = co_await store.write(key, inBox);
             movedAny = true;
             movedAll = movedAll && stored;
-        } else if (std::optional<QString> secret = co_await store.read(key)) {
-            slot.set(std::move(secret));
+        } else {
+            std::optional<QString> secret = co_await store.read(key);
+            if (secret) {
+                slot.set(std::move(secret));
+            }
         }
     }
     co_return movedAny&& movedAll;

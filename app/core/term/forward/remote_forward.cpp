@@ -82,7 +82,11 @@ QCoro::Task<> RemoteForward::_serve(QPointer<RemoteForward> self,
                                     std::shared_ptr<SshRemoteForward> forward, QString address,
                                     quint16 port) {
     // The forward is held here while it waits; cancelling it ends the wait.
-    while (std::shared_ptr<SshChannel> channel = co_await forward->nextChannel()) {
+    for (;;) {
+        std::shared_ptr<SshChannel> channel = co_await forward->nextChannel();
+        if (!channel) {
+            break;
+        }
         if (!self || self->_forward != forward) {
             channel->close();
             continue;
