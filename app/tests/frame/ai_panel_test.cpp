@@ -180,8 +180,8 @@ TEST_F(AiPanelTest, ThePanelIsFrostedInTheThemeAndDialogsOpenAboveIt) {
 }
 
 // Questions of every shape, asked before the window first shows or once it shows, and the
-// window made wider after: each bubble is as wide as its text up to the room it has (0.7 of
-// the window, the panel's list), and as tall as the lines that width needs.
+// window made wider and its theme changed after: each bubble is as wide as its text up to the room
+// it has (0.7 of the window, the panel's list), and as tall as the lines that width needs.
 TEST_F(AiPanelTest, AQuestionBubbleFillsItsRoomBeforeItWrapsAndNeedsNoMoreLinesThanItsText) {
     const QString questions[] = {
         "How do I find which process uses the most disk space on my server, and how can I clean "
@@ -210,8 +210,10 @@ TEST_F(AiPanelTest, AQuestionBubbleFillsItsRoomBeforeItWrapsAndNeedsNoMoreLinesT
         ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
         AiPage* page = menu->aiPanel()->findChild<AiPage*>();
         ASSERT_NE(page, nullptr);
+        // The second round also follows a change of theme, which renders every bubble anew.
         for (const QSize window : {QSize(1200, 800), QSize(1920, 1000)}) {
             home->resize(window);
+            mainThemeModel().set(window.width() > 1200 ? kLightThemeModel : kDarkThemeModel);
             // The room once the panel has opened (its list lays out as it first shows).
             const auto room = [&] {
                 return std::min(int(0.7 * window.width()),
