@@ -179,4 +179,73 @@ TEST_F(AiPanelTest, ThePanelIsFrostedInTheThemeAndDialogsOpenAboveIt) {
     EXPECT_GT(overlayAt, panelAt) << "the dialog lies above the panel";
 }
 
+// Questions of every shape, asked before the window first shows or once it shows, and the
+// window made wider and its theme changed after: each bubble is as wide as its text up to the room
+// it has (0.7 of the window, the panel's list), and as tall as the lines that width needs.
+TEST_F(AiPanelTest, AQuestionBubbleFillsItsRoomBeforeItWrapsAndNeedsNoMoreLinesThanItsText) {
+    const QString questions[] = {
+        "How do I find which process uses the most disk space on my server, and how can I clean "
+        "it up safely without breaking anything that runs?",
+        QStringLiteral("如何查看服务器上哪个进程占用了最多的磁盘空间并且安全地清理它而不会破坏任何"
+                       "正在运行的服务"),
+        "why_does_this_very_long_configuration_value_name_never_break_on_a_space ok",
+        "df -h",
+    };
+    for (const bool beforeShown : {true, false}) {
+        SCOPED_TRACE(beforeShown ? "asked before the window shows" : "asked once it shows");
+        home.reset();
+        home = std::make_unique<HomePage>();
+        home->resize(1200, 800);
+        if (!beforeShown) {
+            home->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+        }
+        menu = home->indexPage()->menu();
+        auto ai = InstanceRegistry::findOrPut<AiLogic>();
+        for (const QString& question : questions) {
+            ai->state->question.set(question);
+            ai->state->question.set(QString());
+        }
+        home->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+        AiPage* page = menu->aiPanel()->findChild<AiPage*>();
+        ASSERT_NE(page, nullptr);
+        // The second round also follows a change of theme, which renders every bubble anew.
+        for (const QSize window : {QSize(1200, 800), QSize(1920, 1000)}) {
+            home->resize(window);
+            mainThemeModel().set(window.width() > 1200 ? kLightThemeModel : kDarkThemeModel);
+            // The room once the panel has opened (its list lays out as it first shows).
+            const auto room = [&] {
+                return std::min(int(0.7 * window.width()),
+                                page->messageList()->viewport()->width() - 20);
+            };
+            ASSERT_TRUE(spinUntil([&] { return menu->aiPanel()->isVisible() && room() > 300; }))
+                << room();
+            QFont text = page->font();
+            text.setPixelSize(15);
+            const QFontMetrics metrics(text);
+            int question = 0;
+            for (const AiMessageItem* item : page->items()) {
+                if (!item->isQuestion()) {
+                    continue;
+                }
+                const QString& asked = questions[question++];
+                SCOPED_TRACE(asked.toStdString());
+                // The bubble's padding is 10 on each side.
+                const int natural = metrics.horizontalAdvance(asked);
+                const QWidget* bubble = item->bubble();
+                const auto fits = [&] {
+                    const int inner = bubble->width() - 20;
+                    const int lines = (natural + inner - 1) / std::max(1, inner);
+                    return bubble->width() <= room() &&
+                           inner >= std::min(natural, room() - 20) * 9 / 10 &&
+                           bubble->height() <= 20 + (lines + 1) * metrics.lineSpacing();
+                };
+                EXPECT_TRUE(spinUntil(fits)) << bubble->width() << "x" << bubble->height() << " in "
+                                             << room() << ", one line " << natural;
+            }
+        }
+    }
+}
+
 }  // namespace

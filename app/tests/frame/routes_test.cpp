@@ -3,12 +3,16 @@
 
 #include "frame_fixture.h"
 
+#include "view/common/modal_overlay.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/index/index_page.h"
 #include "view/desktop/menu/menu_page.h"
 
+#include <QApplication>
 #include <QCoroTask>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -58,6 +62,41 @@ TEST_F(Routes, EachRouteShowsItsPageAndEveryOtherNameTheHostsPage) {
     logic->navigate("/term");
     EXPECT_EQ(index.navigator()->page()->objectName(), "term_page");
     EXPECT_EQ(logic->state->menuWidth.get(), 250) << "the flag is not set";
+}
+
+// Qt hands the keyboard of a widget that hides to the next widget of the window's tab chain,
+// the side menu's search field; a new page takes it instead, also from a dialog that opened
+// over the page that left and would give it back there.
+TEST_F(Routes, TheKeyboardOfTheLeavingPageGoesToTheNewPageNotToTheMenuSearch) {
+    IndexPage index;
+    index.resize(1300, 800);
+    index.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&index));
+    auto logic = InstanceRegistry::findOrPut<IndexLogic>();
+    for (const bool throughDialog : {false, true}) {
+        SCOPED_TRACE(throughDialog ? "a dialog open over the page" : "no dialog");
+        logic->navigate("/hosts");
+        auto* field = index.navigator()->page()->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QPointer<ModalOverlay> overlay;
+        if (throughDialog) {
+            auto* dialogField = new QLineEdit;
+            overlay = new ModalOverlay(&index, dialogField, true);
+            overlay->show();
+            dialogField->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), dialogField);
+        }
+        logic->navigate("/note");
+        if (overlay) {
+            overlay->finish(0);
+        }
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, index.navigator()->page())
+            << (focus ? focus->metaObject()->className() : "none") << " "
+            << (focus ? focus->objectName().toStdString() : "");
+    }
 }
 
 TEST_F(Routes, TheNewPageFadesIn) {

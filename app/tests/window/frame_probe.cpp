@@ -20,7 +20,8 @@
 // side panel (0 the monitor).
 //
 // "toasts" answers how many toasts show; "focus" answers "focus <class> <objectName>" of the widget
-// that has the keyboard.
+// that has the keyboard; "field <objectName>" answers "text [<text>]" of that text field;
+// "menu-item <key>" answers the screen rectangle of the side menu's item of that key.
 //
 // For the local file editor: "edit <path>" opens it on the file through the feedback seam.
 // For the hosts page: "group <id> <colour> <name>" and
@@ -64,6 +65,7 @@
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/hosts/hosts_table_view.h"
+#include "view/desktop/menu/menu_item.h"
 #include "view/desktop/my_app.h"
 #include "view/desktop/notes/notes_logic.h"
 #include "view/desktop/start_up.h"
@@ -79,6 +81,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -304,6 +307,21 @@ void areaOfNamedTool(QWidget* window, const QString& name) {
     answer(QStringLiteral("none"));
 }
 
+void fieldText(QWidget* window, const QString& name) {
+    auto* field = window->findChild<QLineEdit*>(name);
+    answer(field ? QStringLiteral("text [%1]").arg(field->text()) : QStringLiteral("none"));
+}
+
+void areaOfMenuItem(QWidget* window, const QString& key) {
+    for (MenuItem* item : window->findChildren<MenuItem*>()) {
+        if (item->isVisible() && item->entry().key == key) {
+            answerRect(item, item->rect());
+            return;
+        }
+    }
+    answer(QStringLiteral("none"));
+}
+
 void richNoteText(QWidget* window) {
     auto* editor = window->findChild<QTextEdit*>(QStringLiteral("noteEditor"));
     answer(editor ? QStringLiteral("text [%1]").arg(editor->toPlainText())
@@ -367,6 +385,10 @@ int main(int argc, char** argv) {
             InstanceRegistry::findOrPut<IndexLogic>()->navigate(QStringLiteral("/note"));
             logic->openEditor(logic->createNewNote(0));
             answer(QStringLiteral("ok"));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("field "))) {
+            fieldText(startUp.root()->homePage(), line.section(' ', 1));
+        } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("menu-item "))) {
+            areaOfMenuItem(startUp.root()->homePage(), line.section(' ', 1));
         } else if (startUp.root() != nullptr && line == QStringLiteral("note-text")) {
             richNoteText(startUp.root()->homePage());
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("tool "))) {

@@ -1,7 +1,8 @@
 // Where the keys go in the real program under a private X server with a window manager:
 // keys typed on the keyboard (xdotool) after a tab opens, after a split, after a dialog
-// ends and after a press of the note toolbar reach the shell or the text without a click
-// into it first.
+// ends, after a visit to another page and after a press of the note toolbar reach the shell
+// or the text without a click into it first, and none lands in a field the user did not
+// pick.
 
 #include "cell_match.h"
 #include "frame_probe_run.h"
@@ -55,6 +56,13 @@ protected:
     // Types a line on the keyboard, Return included.
     bool typeLine(const QString& text) const {
         return x->xdotool({"type", "--delay", "30", text}) && x->xdotool({"key", "Return"});
+    }
+
+    // Clicks the side menu's item of that key.
+    bool clickMenuItem(const QString& key) const {
+        const std::optional<QRect> item = probe->rect("menu-item " + key);
+        return item && x->xdotool({"mousemove", QString::number(item->center().x()),
+                                   QString::number(item->center().y()), "click", "1"});
     }
 
     std::unique_ptr<XvfbDisplay> x;
@@ -123,6 +131,36 @@ TEST_F(KeyboardWindow, AfterADialogEndsTheKeysReachTheShellAgain) {
         ASSERT_TRUE(typeLine(QString("echo after-%1-$((40+2))").arg(round)));
         EXPECT_TRUE(probe->waitForAnswer(QString("screen-has after-%1-42").arg(round), "yes"))
             << c.what;
+    }
+}
+
+TEST_F(KeyboardWindow, KeysTypedOnAnotherPageGoIntoNoFieldAndTheTerminalTakesThemBack) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    ASSERT_TRUE(startWithTab(sshd));
+    const std::optional<QString> terminal = probe->command("focus");
+    ASSERT_TRUE(terminal.has_value());
+    int round = 0;
+    for (const char* page : {"hosts", "note", "setting"}) {
+        ++round;
+        ASSERT_TRUE(clickMenuItem(page)) << page;
+        QElapsedTimer clock;
+        clock.start();
+        while (probe->command("focus") == terminal && clock.elapsed() < 10000) {
+            QThread::msleep(100);
+        }
+        const std::string onPage = probe->command("focus").value_or("").toStdString();
+        EXPECT_EQ(onPage.find("QLineEdit"), std::string::npos) << page << ": " << onPage;
+        ASSERT_TRUE(x->xdotool({"type", "--delay", "30", "qzx"})) << page;
+        // Back on the terminal page the shell has the keys again; the line's echo also
+        // shows that the keys typed before it have all been handled.
+        ASSERT_TRUE(clickMenuItem("term")) << page;
+        ASSERT_TRUE(probe->waitForAnswer("focus", *terminal)) << page;
+        ASSERT_TRUE(typeLine(QString("echo back-%1-$((40+2))").arg(round)));
+        EXPECT_TRUE(probe->waitForAnswer(QString("screen-has back-%1-42").arg(round), "yes"))
+            << page;
+        EXPECT_EQ(probe->command("field menuSearch").value_or("").toStdString(), "text []")
+            << page << ", " << onPage;
+        EXPECT_EQ(probe->command("screen-has qzx"), std::optional<QString>("no")) << page;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "view/common/modal_overlay.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +10,7 @@ ModalOverlay::ModalOverlay(QWidget* host, QWidget* dialog, bool dismissible, Pla
       _dialog(dialog),
       _dismissible(dismissible),
       _placement(placement),
-      _returnKeyboard(QApplication::focusWidget()) {
+      _returnKeyboard(host->window()->focusWidget()) {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     _dialog->setParent(this);
@@ -50,12 +49,20 @@ void ModalOverlay::finish(int result) {
 }
 
 void ModalOverlay::giveKeyboard(QWidget* widget) {
-    if (ModalOverlay* holder = enclosing(QApplication::focusWidget());
+    if (ModalOverlay* holder = enclosing(widget->window()->focusWidget());
         holder != nullptr && holder != enclosing(widget) && !holder->_finished) {
         holder->_returnKeyboard = widget;
         return;
     }
     widget->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* ModalOverlay::keyboardOwner(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    if (ModalOverlay* holder = enclosing(focus); holder != nullptr && !holder->_finished) {
+        return holder->_returnKeyboard;
+    }
+    return focus;
 }
 
 void ModalOverlay::closeWith(QWidget* widget) {

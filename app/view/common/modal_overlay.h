@@ -39,6 +39,9 @@ public:
     // Gives `widget` the keyboard; while a dialog holds it, `widget` has it once that
     // dialog ends instead of the widget the dialog would give it back to.
     static void giveKeyboard(QWidget* widget);
+    // The widget of `window` that has the keyboard once the dialog holding it ends (the one
+    // it gives it back to), or that has it now while no dialog does; null for none.
+    static QWidget* keyboardOwner(QWidget* window);
 
 signals:
     void finished(int result);

@@ -6,6 +6,10 @@
 //
 // A dropped page is closed (QWidget::close, so its closeEvent can stop what it runs) and
 // deleted once the event that dropped it is handled: it may be the page whose button asked.
+//
+// When the keyboard lies in the page that leaves (or nowhere, or a dialog will give it back
+// there), the page that comes to the top takes it: one of its widgets if it gives it one as
+// it shows, else the page itself.
 
 #include "view/desktop/index/route_table.h"
 
@@ -39,7 +43,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void _show(QWidget* page);
+    // Takes the keyboard from the pages when one of them has it (or none has it) and
+    // answers whether it did: then the page shown next takes it.
+    bool _releaseKeyboard();
+    void _show(QWidget* page, bool takeKeyboard);
     static void _drop(QWidget* page);
 
     RouteContext _context;

@@ -75,6 +75,7 @@ MenuPage::MenuPage(QWidget* parent)
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(12, 4, 12, 8);
+    _search->setObjectName(QStringLiteral("menuSearch"));
     _search->addAction(coloredIcon(AppIcon::Search, currentAppTheme().textField.hintColor),
                        QLineEdit::LeadingPosition);
     searchRow->addWidget(_search);
