@@ -434,8 +434,9 @@ TEST_F(RecordServices, TheUserWithTheSmallestKeyIsSignedInAndRefreshed) {
     runTask(users->deleteUser(users->state().user.get()));
     EXPECT_FALSE(users->isLogin());
     restart();
-    users = start<UserServiceLogic>(always<UserServiceLogic>);
-    settle();
+    // Waits for the box to give its first account, however long a busy machine takes.
+    users = start<UserServiceLogic>(
+        [](UserServiceLogic& s) { return s.state().user.get() != nullptr; });
     EXPECT_EQ(signedIn(*users)->id, "a") << "earlier accounts stay in the box";
 }
 
