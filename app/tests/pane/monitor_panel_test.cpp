@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTest>
@@ -254,3 +255,32 @@ TEST_F(MonitorPanelTest, ProcessCardsShowTheirFiguresAndCopyTheirValues) {
 }
 
 }  // namespace
+
+// The values on the right stand whole inside the chart's view, the widest ("100") included:
+// with the chart's zero margins a label past the plot's edge would be cut.
+TEST_F(MonitorPanelTest, TheChartsValueLabelsStandWholeInsideItsView) {
+    CpuInfoWidget* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    for (const int64_t total : {20, 100}) {
+        mergeCpu(*tab, total);
+    }
+    auto* view = panel->findChild<QChartView*>("cpuUsageChartView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && view->width() > 0; }, 5000));
+    const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+    QStringList labels;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text == nullptr || !text->isVisible() || text->toPlainText().isEmpty()) {
+            continue;
+        }
+        labels.append(text->toPlainText());
+        const QRectF place = text->sceneBoundingRect();
+        EXPECT_TRUE(shown.contains(place))
+            << text->toPlainText().toStdString() << " at " << place.x() << "," << place.y() << " "
+            << place.width() << "x" << place.height() << " in " << shown.width() << "x"
+            << shown.height();
+    }
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"0", "100", "25", "50", "75"}));
+}
