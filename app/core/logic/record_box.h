@@ -3,9 +3,11 @@
 // while the box is still opening waits for the open instead of failing. Writes carry the
 // record's secrets to the secret store before the record reaches the box, and forget them
 // after it left. Writes take turns: one that waits on the secret store cannot land over a
-// write issued after it (a default written at start over the user's first setting).
+// write issued after it (a default written at start over the user's first setting), and
+// each counts as under way until its record is in the box, so that closing can wait for it.
 
 #include "common/turn_queue.h"
+#include "core/logic/writes_under_way.h"
 #include "core/storage/vesk_helper.h"
 
 #include <QList>
@@ -46,6 +48,7 @@ public:
     }
 
     QCoro::Task<> put(QString key, std::shared_ptr<Record> record) {
+        const WritesUnderWay::Guard underWay;
         const TurnQueue::Turn turn = co_await _writes.next();
         const auto box = co_await open();
         if (hasSecretFields<Record>()) {
@@ -55,6 +58,7 @@ public:
     }
 
     QCoro::Task<> remove(QString key) {
+        const WritesUnderWay::Guard underWay;
         const TurnQueue::Turn turn = co_await _writes.next();
         const auto box = co_await open();
         const std::shared_ptr<Record> record = box->get(toUtf8Lossy(key));

@@ -1,6 +1,8 @@
 #include "store_world.h"
 
+#include "core/http/http_service.h"
 #include "core/logic/auto_sync.h"
+#include "core/logic/writes_under_way.h"
 #include "core/model/record_adapters.h"
 #include "core/storage/vesk_helper.h"
 #include "core/term/term_logic.h"
@@ -58,6 +60,12 @@ void StoreWorld::SetUp() {
 
 void StoreWorld::TearDown() {
     settle();
+    // A request still under way (the market's categories, the settings' lists) and a write
+    // still waiting on the secret store each hold their service from their coroutine: the
+    // one ends and the other lands first, or the service and its boxes outlive the test.
+    if (const auto http = InstanceRegistry::find<HttpService>()) {
+        http->client().abortAll();
+    }
     // The tabs still open close as the user would close them, while every service is still
     // there: their workers then answer what still waits on them (a probe's command, a
     // listing) with "closed", and the test ends once those answers have reached their
@@ -71,6 +79,7 @@ void StoreWorld::TearDown() {
     }
     waitUntil([] { return runningWorkerThreads() == 0; });
     settle();
+    waitUntil([] { return WritesUnderWay::count() == 0; });
     InstanceRegistry::clear();
     vesk::VeskImpl::resetInstance();
     setAutoSyncRoutine({});
@@ -78,6 +87,7 @@ void StoreWorld::TearDown() {
 
 void StoreWorld::restart() {
     settle();
+    waitUntil([] { return WritesUnderWay::count() == 0; });
     InstanceRegistry::clear();
     vesk::VeskImpl::resetInstance();
     SecretStore::instance().reset();

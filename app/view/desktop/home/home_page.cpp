@@ -5,6 +5,7 @@
 #include "core/common/instance_registry.h"
 #include "core/http/http_service.h"
 #include "core/i18n/messages.h"
+#include "core/logic/writes_under_way.h"
 #include "view/common/overlay_host.h"
 #include "view/desktop/home/caption_buttons.h"
 #include "view/desktop/home/drag_strip.h"
@@ -17,6 +18,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+
+namespace {
+
+// How long the close waits for records still on their way to their boxes.
+constexpr std::chrono::seconds kWritesBound{10};
+
+}  // namespace
 
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent),
@@ -84,6 +92,9 @@ QCoro::Task<> HomePage::onWindowClose() {
 }
 
 QCoro::Task<> endAfterLastSync() {
+    // A record saved just before the close may still wait on the secret store: it lands
+    // before the last sync reads the boxes and before the process ends.
+    co_await WritesUnderWay::drained(kWritesBound);
     if (const auto sync = FrameSeams::lastSyncBeforeClose()) {
         try {
             co_await sync();
