@@ -253,13 +253,23 @@ TEST_F(ConfigsPageTest, APartnerClickHandsItsWebAddressToTheOpenerAndRefusesAFil
 
     server.on("GET", "/friends", HttpReply::json(friendsReply("file:///etc/passwd")));
     page = openPage();
+    // The visit shows the list it had until the new one arrives: click the new one's logo.
+    const auto logic = InstanceRegistry::findOrPut<ConfigsLogic>();
     waitUntil([&] {
-        QWidget* logo = page->findChild<QWidget*>("partnerLogo");
+        const QList<Friend> friends = logic->state->friends.get();
+        return !friends.isEmpty() && friends.front().url == "file:///etc/passwd";
+    });
+    QWidget* logo = nullptr;
+    waitUntil([&] {
+        for (QWidget* shown : page->findChildren<QWidget*>("partnerLogo")) {
+            if (shown->isVisibleTo(page)) {
+                logo = shown;
+            }
+        }
         return logo != nullptr;
     });
-    settle();
     const int entriesBefore = int(errorLog().count("Could not launch"));
-    click(page->findChild<QWidget*>("partnerLogo"));
+    click(logo);
     waitUntil(
         [&] { return errorLog().count("Could not launch file:///etc/passwd") > entriesBefore; });
     settle();

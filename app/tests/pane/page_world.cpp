@@ -63,6 +63,13 @@ void PageWorld::clickChip(const QString& id, Qt::MouseButton button) {
 void PageWorld::hoverChip(const QString& id) {
     auto* target = qobject_cast<TermChip*>(chip(id));
     ASSERT_NE(target, nullptr) << id.toStdString();
-    QTest::mouseMove(target, target->body().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return target->isHovered(); }, 2000));
+    // Again until the chip hears it, a pixel apart each time: a chip laid out anew meanwhile
+    // (its pane just took the room of the other) was not under the first one.
+    int move = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::mouseMove(target, target->body().center() + QPoint(move++ % 2, 0));
+            return target->isHovered();
+        },
+        10000));
 }
