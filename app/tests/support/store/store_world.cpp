@@ -60,12 +60,6 @@ void StoreWorld::SetUp() {
 
 void StoreWorld::TearDown() {
     settle();
-    // A request still under way (the market's categories, the settings' lists) and a write
-    // still waiting on the secret store each hold their service from their coroutine: the
-    // one ends and the other lands first, or the service and its boxes outlive the test.
-    if (const auto http = InstanceRegistry::find<HttpService>()) {
-        http->client().abortAll();
-    }
     // The tabs still open close as the user would close them, while every service is still
     // there: their workers then answer what still waits on them (a probe's command, a
     // listing) with "closed", and the test ends once those answers have reached their
@@ -79,7 +73,17 @@ void StoreWorld::TearDown() {
     }
     waitUntil([] { return runningWorkerThreads() == 0; });
     settle();
-    waitUntil([] { return WritesUnderWay::count() == 0; });
+    // A write still waiting on the secret store and a request still under way (the market's
+    // categories, the settings' lists, which a timer may start at any turn of the event loop)
+    // each hold their service from their coroutine: the writes land, then the requests end
+    // with no turn of the event loop before the services go, or those coroutines would stay
+    // suspended for ever, holding the services and their boxes.
+    do {
+        waitUntil([] { return WritesUnderWay::count() == 0; });
+        if (const auto http = InstanceRegistry::find<HttpService>()) {
+            http->client().abortAll();
+        }
+    } while (WritesUnderWay::count() > 0);
     InstanceRegistry::clear();
     vesk::VeskImpl::resetInstance();
     setAutoSyncRoutine({});
