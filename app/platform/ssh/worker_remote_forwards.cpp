@@ -36,10 +36,18 @@ bool WorkerRemoteForwards::service() {
         const int id = _worker.mailbox()->nextId();
         _worker.addService(id, std::make_shared<WorkerChannel>(id, std::move(channel), nullptr,
                                                                nullptr, _worker.mailbox()));
-        postToUiThread([ui = it->second, id] {
-            if (ui) {
+        postToUiThread([ui = it->second, id, mailbox = _worker.mailbox()] {
+            if (ui && ui->isActive()) {
                 ui->deliverChannel(id);
+                return;
             }
+            // Cancelled or gone while the server opened it: nobody will take it, and the
+            // connection behind it would stay open for as long as ours does.
+            mailbox->send([id](SshWorker& worker) {
+                if (WorkerChannel* unwanted = worker.findChannel(id)) {
+                    unwanted->requestClose();
+                }
+            });
         });
     }
     return did;

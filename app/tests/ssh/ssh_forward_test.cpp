@@ -182,6 +182,31 @@ TEST(SshForward, RemoteForwardHandsOverEachConnectionUntilCancelled) {
     EXPECT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }));
 }
 
+// The server may open a channel for a connection it took just before our cancel reached it,
+// or after the forward is gone on our side; that connection must not stay open.
+TEST(SshForward, AConnectionArrivingAsTheForwardEndsIsClosed) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    auto client = connected(passwordOptions(sshd));
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "forward destroyed" : "forward cancelled");
+        auto forward = await(client->listenRemoteForward(QStringLiteral("127.0.0.1"), 0));
+        ASSERT_TRUE(forward);
+        const auto port = quint16(forward->boundPort());
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, port);
+        // No event loop meanwhile: the worker takes the server's channel and its news waits
+        // for the UI thread, which hears of it only after the forward has ended.
+        ::usleep(300 * 1000);
+        if (destroyed) {
+            forward.reset();
+        } else {
+            forward->cancel();
+        }
+        EXPECT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }));
+    }
+    EXPECT_TRUE(client->isConnected());
+}
+
 TEST(SshForward, RemoteForwardTheServerRefusesGivesNothing) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     auto client = connected(passwordOptions(sshd));
