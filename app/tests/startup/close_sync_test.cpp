@@ -37,6 +37,17 @@ void setting(const char* name, vesk::Value value) {
         InstanceRegistry::findOrPut<ConfigServiceLogic>()->updateConfig(name, std::move(value)));
 }
 
+// The start as a user's: the settings are loaded before anything else is asked of them.
+void startAndLoadSettings(StartUp& startUp) {
+    runTask(startUp.run());
+    if (!spinUntil([] {
+            return !InstanceRegistry::findOrPut<ConfigServiceLogic>()->state().configs.isEmpty();
+        })) {
+        std::fprintf(stderr, "the settings never loaded\n");
+        std::exit(1);
+    }
+}
+
 // The child process: the program started against the server, signed in with a sync password,
 // "sync_time" as given, then the close confirmed. The event loop's exit code becomes the process's.
 [[noreturn]] void closeWithSyncTime(int64_t syncTime) {
@@ -48,10 +59,7 @@ void setting(const char* name, vesk::Value value) {
     setenv("KORVANE_SERVICE_URL", server.baseUrl().c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus", 1);
     StartUp startUp;
-    runTask(startUp.run());
-    ASSERT_TRUE(spinUntil([] {
-        return !InstanceRegistry::findOrPut<ConfigServiceLogic>()->state().configs.isEmpty();
-    }));
+    startAndLoadSettings(startUp);
     auto user = std::make_shared<UserModel>(1);
     user->id = QStringLiteral("u1");
     user->token = QStringLiteral("tok");
@@ -75,10 +83,7 @@ void setting(const char* name, vesk::Value value) {
     TestHttpServer server;
     setenv("KORVANE_SERVICE_URL", server.baseUrl().c_str(), 1);
     StartUp startUp;
-    runTask(startUp.run());
-    ASSERT_TRUE(spinUntil([] {
-        return !InstanceRegistry::findOrPut<ConfigServiceLogic>()->state().configs.isEmpty();
-    }));
+    startAndLoadSettings(startUp);
     const QString id = QStringLiteral("host-saved-at-the-close");
     runDetached(InstanceRegistry::findOrPut<HostServiceLogic>()->addHost(
         std::make_shared<HostModel>(id, "10.0.0.1", 22, "default", "root", "secret", "web",
