@@ -1,7 +1,9 @@
 // Transfers through a server whose SFTP is throttled, so that each can be caught midway:
 // progress, pause and resume, cancel, and a tab closed while its download runs. The
 // throttle is a relay between sshd and OpenSSH's sftp-server, kept with the test's files
-// on the server's side.
+// on the server's side. Past half a file's bytes it holds each direction until the test
+// opens its gate: however slowly the test runs, no transfer ends before the test has
+// caught it.
 
 #include "sftp_world.h"
 
@@ -28,13 +30,18 @@ using namespace std::chrono_literals;
 constexpr qint64 kThrottledBytes = 6'000'000;
 constexpr auto kOldMode = std::filesystem::perms(0640);
 
-// Both directions at about 1.5 MB/s.
+// Both directions at about 1.5 MB/s; past HELD bytes (half of kThrottledBytes) a direction
+// waits for the gate file beside the relay, for five minutes at most, so that a relay whose
+// session died while it waited does not outlive the test.
 const char* const kThrottle = R"(#!/usr/bin/python3
 import os, selectors, subprocess, sys, time
 RATE = 1_500_000
+HELD = 3_000_000
+GATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'open')
 child = subprocess.Popen(['/usr/lib/openssh/sftp-server'], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, bufsize=0)
 pairs = {0: child.stdin.fileno(), child.stdout.fileno(): 1}
+moved = dict.fromkeys(pairs, 0)
 sel = selectors.DefaultSelector()
 for source in pairs:
     sel.register(source, selectors.EVENT_READ)
@@ -46,6 +53,11 @@ while pairs:
             target = pairs.pop(key.fd)
             os.close(target)
             continue
+        moved[key.fd] += len(data)
+        waited = 0
+        while moved[key.fd] > HELD and not os.path.exists(GATE) and waited < 300:
+            time.sleep(0.05)
+            waited += 0.05
         time.sleep(len(data) / RATE)
         view = memoryview(data)
         while view:
@@ -70,10 +82,15 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !slow->fileItems.isEmpty(); }));
     }
     void TearDown() override {
+        // The relays waiting at the gate see their sessions' end and go.
+        if (throttled) {
+            openGate();
+        }
         slow.reset();
         SftpWorld::TearDown();
         throttled.reset();
     }
+    void openGate() { ssh_test::writeFile(remoteFolder(".fakes") + "/open", ""); }
     std::shared_ptr<FileManager> only() const {
         EXPECT_EQ(logic->state->fileTasks.size(), 1);
         return logic->state->fileTasks.isEmpty() ? nullptr : logic->state->fileTasks.at(0);
@@ -133,6 +150,9 @@ TEST_F(SftpThrottled, PauseHoldsTheRemoteFileAndResumeEndsWhole) {
     state->togglePause(upload);
     EXPECT_EQ(upload->status(), FileStatus::Paused);
     waitForStill(*upload);
+    // Only the pause holds the rest back now.
+    openGate();
+    waitForStill(*upload);
     // The bytes go into a hidden part file until the last one is in.
     EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/paused.bin"));
     const QStringList parts = partsIn(remote(""));
@@ -144,7 +164,8 @@ TEST_F(SftpThrottled, PauseHoldsTheRemoteFileAndResumeEndsWhole) {
 
     state->togglePause(upload);
     EXPECT_EQ(upload->status(), FileStatus::Running);
-    ASSERT_TRUE(spinUntil([&] { return upload->isFinished(); }, 60000));
+    ASSERT_TRUE(spinWhileMoving([&] { return upload->isFinished(); },
+                                [&] { return upload->transferred(); }));
     EXPECT_EQ(sha256Of(remote("paused.bin")), sha256Of(source));
     EXPECT_EQ(partsIn(remote("")), QStringList());
     ASSERT_GT(seen.size(), 10);
@@ -253,8 +274,10 @@ TEST_F(SftpThrottled, AReconnectRemovesThePartOfAnUploadKilledWithItsSession) {
     EXPECT_EQ(std::filesystem::status(remoteRoot + "/killed.bin").permissions(), kOldMode);
     EXPECT_EQ(partsOf("held.bin").size(), 1);
 
+    openGate();
     state->togglePause(paused);
-    ASSERT_TRUE(spinUntil([&] { return paused->isFinished(); }, 60000))
+    ASSERT_TRUE(spinWhileMoving([&] { return paused->isFinished(); },
+                                [&] { return paused->transferred(); }))
         << paused->failure().toStdString();
     EXPECT_EQ(sha256Of(remote("held.bin")), sha256Of(held));
     EXPECT_EQ(partsIn(remote("")), QStringList());
