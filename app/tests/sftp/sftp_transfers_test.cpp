@@ -100,12 +100,12 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     const auto upload = task(0);
     QObject::connect(&upload->transferred, &ObservableSignal::changed, &upload->transferred,
                      [&] { seen.append(upload->transferred()); });
-    ASSERT_TRUE(spinUntil(
+    ASSERT_TRUE(spinWhileMoving(
         [&] {
             residentMost = std::max(residentMost, qint64(testing_support::residentBytes()));
             return upload->isFinished() || !upload->failure().isEmpty();
         },
-        120000));
+        [&] { return upload->transferred(); }));
     EXPECT_EQ(upload->status(), FileStatus::Done) << upload->failure().toStdString();
     EXPECT_EQ(upload->totalSize(), kLargeBytes);
     EXPECT_EQ(upload->progress(), 100);
@@ -117,12 +117,12 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     state->downloadEntry("large.bin", false);
     ASSERT_EQ(logic->state->fileTasks.size(), 2);
     const auto download = task(1);
-    ASSERT_TRUE(spinUntil(
+    ASSERT_TRUE(spinWhileMoving(
         [&] {
             residentMost = std::max(residentMost, qint64(testing_support::residentBytes()));
             return download->isFinished() || !download->failure().isEmpty();
         },
-        120000));
+        [&] { return download->transferred(); }));
     EXPECT_EQ(download->status(), FileStatus::Done) << download->failure().toStdString();
     EXPECT_EQ(download->transferred(), kLargeBytes);
     EXPECT_EQ(sha256Of(downloads + "/large.bin"), expected);

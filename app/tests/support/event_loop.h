@@ -21,3 +21,23 @@ bool spinUntil(Predicate done, int limitMs = 10000) {
     }
     return done();
 }
+
+// Until `done`, for as long as `progress` keeps changing: a transfer on a busy machine only
+// takes longer, and one that stands still for `stillMs` fails.
+template <class Predicate, class Progress>
+bool spinWhileMoving(Predicate done, Progress progress, int stillMs = 30000) {
+    QElapsedTimer still;
+    still.start();
+    auto last = progress();
+    while (!done()) {
+        spinFor(10);
+        const auto now = progress();
+        if (now != last) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() >= stillMs) {
+            return done();
+        }
+    }
+    return true;
+}
