@@ -1,6 +1,8 @@
 #include "ssh_test_support.h"
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,8 +50,21 @@ std::unique_ptr<SshClient> connected(SshConnectOptions options) {
     return client;
 }
 
+// Looks again after every event rather than sleeping between looks, as QTest::qWaitFor does:
+// on a busy machine each of its sleeps grows, and a test of many short exchanges took
+// minutes. The tick wakes it for conditions that no event of this thread tells of.
 bool waitUntil(const std::function<bool()>& done, int milliseconds) {
-    return QTest::qWaitFor(done, milliseconds);
+    const QDeadlineTimer deadline(milliseconds);
+    QTimer tick;
+    tick.start(5);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return done();
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 Collector::Collector(SshChannel& channel) {
