@@ -373,7 +373,9 @@ TEST_F(HighlightLive, NothingIsColouredWhileSplitAndClosingTheRightTabBringsItBa
     EXPECT_EQ(columnsColoured(*line, kAddressWord), std::set<int>({0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(HighlightLive, ABadRuleBeforeAGoodOneIsLoggedOnceOverAThousandChunks) {
+// The shell's lines arrive in many chunks, each coloured apart; how many depends on how busy
+// the machine is (a busy worker reads several lines at once), never on the rules.
+TEST_F(HighlightLive, ABadRuleBeforeAGoodOneIsLoggedOnceOverManyChunks) {
     ErrorLogEntries log;
     for (const auto& stored : service->state().highlights.get()) {
         runTask(service->deleteHighlight(stored->id));
@@ -391,7 +393,7 @@ TEST_F(HighlightLive, ABadRuleBeforeAGoodOneIsLoggedOnceOverAThousandChunks) {
                      [&] { ++events; });
     typeLine(*tab, QStringLiteral("for i in $(seq 1500); do echo ERR$i; sleep 0.002; done"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lineOf(*tab, "ERR1500") != nullptr; }, 120000));
-    EXPECT_GE(events, 1000);
+    EXPECT_GE(events, 100);
     vantle::BufferLine* line = lineOf(*tab, "ERR1500");
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->foreground(0) == 0xFFE06C75; }, 10000));
     EXPECT_EQ(columnsColoured(*line, 0xFFE06C75), std::set<int>({0, 1, 2, 3, 4, 5, 6}));
