@@ -53,6 +53,11 @@ extern const char* const kDeclaredPeers = "@peers@";
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    # The limit only ends a hang. ThreadSanitizer runs a program several times slower than
+    # the other trees do, most of all the tests that move hundreds of megabytes.
+    if(KORVANE_SANITIZE STREQUAL "thread")
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 5")
+    endif()
     set(properties TIMEOUT ${ARG_TIMEOUT})
     if(ARG_PEERS)
         # One fixture starts every peer: each starts once per run whichever tests need it.
