@@ -4,6 +4,8 @@
 #include "platform/ssh/ui_thread.h"
 #include "platform/ssh/worker_mailbox.h"
 
+#include <algorithm>
+
 namespace {
 
 // Output waiting for the UI thread beyond which the worker stops reading the channel.
@@ -159,16 +161,24 @@ void WorkerChannel::reportClosed() {
     });
 }
 
+// Every channel is looked at in every round of the worker, most of them with nothing to read:
+// a chunk is made only once libssh holds bytes, and as large as what it holds, so that an idle
+// channel costs no buffer and the bytes are copied out of libssh once.
 bool WorkerChannel::readStream(bool isError, bool ignoreLimit) {
     bool did = false;
-    QByteArray buffer(kChannelReadSize, Qt::Uninitialized);
     while (ignoreLimit || (_counters->undelivered < kUndeliveredLimit && !_counters->paused)) {
-        const int n = ssh_channel_read_nonblocking(_channel.get(), buffer.data(), kChannelReadSize,
-                                                   isError ? 1 : 0);
+        const int held = ssh_channel_poll(_channel.get(), isError ? 1 : 0);
+        if (held <= 0) {
+            break;
+        }
+        QByteArray chunk(std::min(held, kChannelReadSize), Qt::Uninitialized);
+        const int n = ssh_channel_read_nonblocking(_channel.get(), chunk.data(),
+                                                   uint32_t(chunk.size()), isError ? 1 : 0);
         if (n <= 0) {
             break;
         }
-        post(buffer.left(n), isError);
+        chunk.truncate(n);
+        post(chunk, isError);
         did = true;
     }
     return did;
