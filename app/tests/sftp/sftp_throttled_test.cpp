@@ -1,9 +1,9 @@
 // Transfers through a server whose SFTP is throttled, so that each can be caught midway:
 // progress, pause and resume, cancel, and a tab closed while its download runs. The
 // throttle is a relay between sshd and OpenSSH's sftp-server, kept with the test's files
-// on the server's side. Past half a file's bytes it holds each direction until the test
-// opens its gate: however slowly the test runs, no transfer ends before the test has
-// caught it.
+// on the server's side. Past the bytes its gate allows (half a file's at first) it holds
+// each direction until the test allows more: however slowly the test runs, no transfer ends
+// before the test has caught it.
 
 #include "sftp_world.h"
 
@@ -22,22 +22,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr qint64 kThrottledBytes = 6'000'000;
+constexpr qint64 kHeldBytes = kThrottledBytes / 2;
 constexpr auto kOldMode = std::filesystem::perms(0640);
 
-// Both directions at about 1.5 MB/s; past HELD bytes (half of kThrottledBytes) a direction
-// waits for the gate file beside the relay, for five minutes at most, so that a relay whose
-// session died while it waited does not outlive the test.
+// Both directions at about 1.5 MB/s. A direction that has moved more bytes than the gate
+// file beside the relay allows waits until it allows more, for five minutes at most, so that
+// a relay whose session died while it waited does not outlive the test.
 const char* const kThrottle = R"(#!/usr/bin/python3
 import os, selectors, subprocess, sys, time
 RATE = 1_500_000
-HELD = 3_000_000
-GATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'open')
+GATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gate')
+def allowed():
+    with open(GATE) as f:
+        return int(f.read())
 child = subprocess.Popen(['/usr/lib/openssh/sftp-server'], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, bufsize=0)
 pairs = {0: child.stdin.fileno(), child.stdout.fileno(): 1}
@@ -55,7 +59,7 @@ while pairs:
             continue
         moved[key.fd] += len(data)
         waited = 0
-        while moved[key.fd] > HELD and not os.path.exists(GATE) and waited < 300:
+        while moved[key.fd] > allowed() and waited < 300:
             time.sleep(0.05)
             waited += 0.05
         time.sleep(len(data) / RATE)
@@ -72,6 +76,7 @@ protected:
             return;
         }
         const std::string fakes = remoteFolder(".fakes");
+        allowThroughGate(kHeldBytes);
         ssh_test::writeFile(fakes + "/throttle", kThrottle);
         std::filesystem::permissions(fakes + "/throttle", std::filesystem::perms(0755));
         throttled.emplace(std::vector<std::string>{"Subsystem sftp " + fakes + "/throttle"});
@@ -90,7 +95,14 @@ protected:
         SftpWorld::TearDown();
         throttled.reset();
     }
-    void openGate() { ssh_test::writeFile(remoteFolder(".fakes") + "/open", ""); }
+    // Bytes each direction of a session may move; the relays read it at every chunk, so it
+    // is written whole under another name first.
+    void allowThroughGate(qint64 bytes) {
+        const std::string gate = remoteFolder(".fakes") + "/gate";
+        ssh_test::writeFile(gate + ".new", std::to_string(bytes));
+        std::filesystem::rename(gate + ".new", gate);
+    }
+    void openGate() { allowThroughGate(std::numeric_limits<qint64>::max()); }
     std::shared_ptr<FileManager> only() const {
         EXPECT_EQ(logic->state->fileTasks.size(), 1);
         return logic->state->fileTasks.isEmpty() ? nullptr : logic->state->fileTasks.at(0);
@@ -184,6 +196,8 @@ TEST_F(SftpThrottled, CancelRemovesTheRowAndThePartAndAClosedTabFails) {
     ASSERT_TRUE(spinUntil([&] { return partsIn(downloads).isEmpty(); }, 30000));
     EXPECT_FALSE(QFileInfo::exists(downloads + "/big.bin"));
 
+    // The same session again: what the first download moved counts against the gate.
+    allowThroughGate(2 * kHeldBytes);
     state->downloadEntry("big.bin", false);
     const auto again = only();
     ASSERT_TRUE(spinUntil([&] { return again->transferred() > 0; }, 30000));
