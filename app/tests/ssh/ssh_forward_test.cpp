@@ -179,7 +179,12 @@ TEST(SshForward, RemoteForwardHandsOverEachConnectionUntilCancelled) {
     EXPECT_EQ(await(forward->nextChannel()), nullptr);
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, quint16(forward->boundPort()));
-    EXPECT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }));
+    // Who holds the port, should it stay open: the server, or another program that took the
+    // freed port.
+    const std::string port = std::to_string(forward->boundPort());
+    EXPECT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }))
+        << "state " << int(late.state()) << ", from port " << late.localPort() << "\n"
+        << runShellCommand("ss -tanp '( sport = :" + port + " or dport = :" + port + " )'");
 }
 
 // The server may open a channel for a connection it took just before our cancel reached it,
