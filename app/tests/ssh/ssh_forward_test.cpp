@@ -48,7 +48,10 @@ TEST(SshForward, DirectTcpipCarriesBytesBothWaysAndEndsWithTheFarSide) {
     channel->write(payload);
     EXPECT_TRUE(waitUntil([&] { return reader.received.size() >= payload.size(); }, 30000));
     EXPECT_TRUE(reader.received == payload);
-    EXPECT_EQ(channel->bytesToWrite(), 0);
+    // The worker counts a chunk as handed on after libssh has sent it, so the far side may
+    // hold the bytes a moment before the count shows it.
+    EXPECT_TRUE(waitUntil([&] { return channel->bytesToWrite() == 0; }))
+        << channel->bytesToWrite() << " bytes still to write";
 
     peer->write("answer");
     EXPECT_TRUE(collector.waitFor("answer"));
@@ -179,6 +182,9 @@ TEST(SshForward, RemoteForwardHandsOverEachConnectionUntilCancelled) {
     EXPECT_EQ(await(forward->nextChannel()), nullptr);
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, quint16(forward->boundPort()));
+    // A connection that meets the server's listener as it closes can be left established on
+    // our end with nothing behind it, and no reset comes until it sends.
+    late.write("?");
     // Who holds the port, should it stay open: the server, or another program that took the
     // freed port.
     const std::string port = std::to_string(forward->boundPort());
