@@ -199,13 +199,15 @@ const char32_t* printableRunEnd(const char32_t* p, const char32_t* end) {
 }
 
 // A parameter of one or two digits from p, the first known to be one, read without a
-// branch on its length; the character after it.
+// branch on its length; the character after it. The length is a factor rather than a
+// condition, which the compiler would turn back into a branch that the random lengths of
+// a redraw defeat.
 const char32_t* readShortParameter(const char32_t* p, int& value) {
     const uint32_t first = p[0] - U'0';
     const uint32_t second = p[1] - U'0';
-    const bool two = second < 10;
-    value = static_cast<int>(two ? first * 10 + second : first);
-    return p + 1 + (two ? 1 : 0);
+    const uint32_t two = second < 10;
+    value = static_cast<int>(first + two * (first * 9 + second));
+    return p + 1 + two;
 }
 
 constexpr bool isDigit(char32_t c) {
