@@ -3,6 +3,7 @@
 #include "vantle/unicode_width.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -18,15 +19,19 @@ constexpr bool isPrintableAscii(char32_t c) {
 
 #if defined(__SSE2__)
 // Between two cursor moves a program writes a few characters. Up to four printable ASCII
-// characters are stored as four cells whatever their count, the cells past it written back
-// with what they held: the count then costs no branch to guess. False, with nothing
-// written, when the run holds anything else. The run has 1 to 4 characters, and the four
-// cells lie in the store.
+// characters are stored with four stores whatever their count: store i writes character
+// min(i, count - 1), so that past the count the last cell is written again with what it
+// just got, and no cell beyond the run is touched. The count then costs no branch to
+// guess. False, with nothing written, when the run holds anything else. The run has 1 to
+// 4 characters. The characters are read once, before the stores, which the compiler would
+// otherwise have to read again after each store, as the cells might hold them.
 bool storeShortAsciiRun(uint32_t* cells, const CursorStyle& pen, std::u32string_view text) {
-    const size_t count = text.size();
+    const size_t last = text.size() - 1;
+    std::array<char32_t, 4> characters{};
     bool ascii = true;
     for (size_t i = 0; i < 4; ++i) {
-        ascii &= isPrintableAscii(text[std::min(i, count - 1)]);
+        characters[i] = text[std::min(i, last)];
+        ascii &= isPrintableAscii(characters[i]);
     }
     if (!ascii) {
         return false;
@@ -35,13 +40,10 @@ bool storeShortAsciiRun(uint32_t* cells, const CursorStyle& pen, std::u32string_
         _mm_set_epi32(0, static_cast<int>(pen.flags), static_cast<int>(pen.background),
                       static_cast<int>(pen.foreground));
     for (size_t i = 0; i < 4; ++i) {
-        __m128i* const cell = reinterpret_cast<__m128i*>(cells + i * kCellWords);
         const __m128i content =
-            _mm_set_epi32(static_cast<int>(makeContent(text[std::min(i, count - 1)], 1)), 0, 0, 0);
-        const __m128i fresh = _mm_or_si128(penWords, content);
-        const __m128i keep = _mm_set1_epi32(i < count ? 0 : -1);
-        _mm_storeu_si128(cell, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(cell)),
-                                            _mm_andnot_si128(keep, fresh)));
+            _mm_set_epi32(static_cast<int>(makeContent(characters[i], 1)), 0, 0, 0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + std::min(i, last) * kCellWords),
+                         _mm_or_si128(penWords, content));
     }
     return true;
 }
@@ -49,11 +51,37 @@ bool storeShortAsciiRun(uint32_t* cells, const CursorStyle& pen, std::u32string_
 
 }  // namespace
 
+// A few characters after a cursor move, the most frequent write of a full-screen program,
+// are checked and stored here with as little work as they allow: 1 to 4 printable ASCII
+// characters in an ASCII set that fit before the limit that writeTextByRows keeps. The
+// general way is a call of its own, so that its setup is not paid for them.
+void Buffer::writeText(std::u32string_view text) {
+#if defined(__SSE2__)
+    const int column = _cursorColumn;
+    const int count = static_cast<int>(text.size());
+    const int limit = _terminal.autoWrapMode ? viewWidth() : viewWidth() - 1;
+    if (text.size() - 1 < 4 && !_terminal.insertMode && _charset.isAscii() &&
+        column + count <= limit) {
+        BufferLine& line = currentLine();
+        if (!line.isPlaceholder(column) &&
+            storeShortAsciiRun(&line.cells()[column * kCellWords], _terminal.pen, text)) {
+            line.markChanged();
+            if (line.hasCombiningMarks()) {
+                line.dropMarks(column, column + count);
+            }
+            _cursorColumn = column + count;
+            return;
+        }
+    }
+#endif
+    writeTextByRows(text);
+}
+
 // The bulk of host output is runs of characters that fit in the row the cursor is on:
 // those are stored straight into the row's cells, one pass per row. Whatever needs more
 // (a wrap, a character written into the right half of a wide one, a combining mark, insert
 // mode, a code point that is no character) takes the way of writeChar.
-void Buffer::writeText(std::u32string_view text) {
+void Buffer::writeTextByRows(std::u32string_view text) {
     if (_terminal.insertMode) {
         for (const char32_t c : text) {
             writeChar(c);
@@ -74,15 +102,6 @@ void Buffer::writeText(std::u32string_view text) {
             int column = first;
             // Printable ASCII in an ASCII set: no translation, no width to look up.
             if (_charset.isAscii()) {
-#if defined(__SSE2__)
-                const int left = static_cast<int>(std::min<ptrdiff_t>(end - p, 5));
-                if (left <= 4 && column + left <= limit && column + 4 <= line.capacity() &&
-                    storeShortAsciiRun(&cells[column * kCellWords], pen,
-                                       {p, static_cast<size_t>(left)})) {
-                    column += left;
-                    p = end;
-                }
-#endif
                 while (p < end && column < limit && *p >= 0x20 && *p < 0x7F) {
                     const uint32_t cell[kCellWords] = {pen.foreground, pen.background, pen.flags,
                                                        makeContent(*p, 1)};

@@ -183,6 +183,8 @@ private:
     // Moves the lines of the screen rows top..bottom up (or down) by count rows inside that
     // span; the lines pushed out are dropped, the rows left behind get empty lines.
     void scrollRows(int top, int bottom, int count, bool up);
+    // writeText's way for what its own short way does not take.
+    void writeTextByRows(std::u32string_view text);
     void wrapToNextRow();
     void attachCombiningMark(char32_t mark);
     void eraseRow(int row);
