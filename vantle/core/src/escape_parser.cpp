@@ -161,17 +161,19 @@ constexpr bool isPrintable(char32_t c) {
 }
 
 #if defined(__SSE2__)
-// One bit for each of the four code points at p that is not printable.
+// Two bits for each of the eight code points at p that is not printable. Packed to 16 bits
+// with signed saturation, every code point from 0x7FFF up (0x80000000 and above included,
+// which pack to 0x8000) stays printable, and the two ranges that are not are each one
+// unsigned comparison: c < 0x20, and c - 0x7F < 0x21.
 int nonPrintableMask(const char32_t* p) {
-    // SSE2 compares signed words: with the top bit flipped, the signed order is the
-    // unsigned one.
-    const __m128i bias = _mm_set1_epi32(INT32_MIN);
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i control =
-        _mm_cmplt_epi32(_mm_xor_si128(c, bias), _mm_set1_epi32(0x20 ^ INT32_MIN));
-    const __m128i c1 = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(c, _mm_set1_epi32(0x7F)), bias),
-                                       _mm_set1_epi32((0xA0 - 0x7F) ^ INT32_MIN));
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(control, c1)));
+    const __m128i c = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
+    const __m128i zero = _mm_setzero_si128();
+    // A saturating subtraction of n - 1 leaves 0 exactly for the values below n.
+    const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x1F)), zero);
+    const __m128i c1 = _mm_cmpeq_epi16(
+        _mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(0x7F)), _mm_set1_epi16(0x20)), zero);
+    return _mm_movemask_epi8(_mm_or_si128(control, c1));
 }
 #endif
 
@@ -186,9 +188,9 @@ const char32_t* printableRunEnd(const char32_t* p, const char32_t* end) {
         return p;
     }
     for (; end - p >= 8; p += 8) {
-        const int stops = nonPrintableMask(p) | nonPrintableMask(p + 4) << 4;
+        const int stops = nonPrintableMask(p);
         if (stops != 0) {
-            return p + std::countr_zero(static_cast<unsigned>(stops));
+            return p + std::countr_zero(static_cast<unsigned>(stops)) / 2;
         }
     }
 #endif

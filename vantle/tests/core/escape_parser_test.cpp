@@ -99,6 +99,30 @@ TEST(EscapeParser, ChunksJoinAtAnyCut) {
     }
 }
 
+// Runs of text are looked for several code points at a time. A control, or a code point at
+// an edge of the printable ranges, reads the same at every place of a run as it does
+// written alone.
+TEST(EscapeParser, EndsARunOfTextAtEveryPlace) {
+    const char32_t stops[] = {0x00,     0x08,     0x0A,       0x0D,       0x1B,
+                              0x1F,     0x20,     0x7E,       0x7F,       0x9F,
+                              0xA0,     0x7FFF,   0x8000,     0xFFFF,     0x10000,
+                              0x10FFFF, 0x110000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    for (const char32_t stop : stops) {
+        for (size_t at = 0; at < 17; ++at) {
+            std::u32string input = U"abcdefghijklmnopq";
+            input[at] = stop;
+            TestTerminal whole(20, 3);
+            TestTerminal single(20, 3);
+            whole.write(input);
+            for (const char32_t c : input) {
+                single.write(std::u32string(1, c));
+            }
+            EXPECT_EQ(whole.styledScreen(), single.styledScreen())
+                << "code point " << static_cast<uint32_t>(stop) << " at " << at;
+        }
+    }
+}
+
 TEST(EscapeParser, HoldsAnUnfinishedSequenceWithoutShowingIt) {
     TestTerminal t(8, 2);
     t.write(U"a\033[3");
