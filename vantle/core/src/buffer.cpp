@@ -74,12 +74,16 @@ void Buffer::moveCursorY(int n) {
     _cursorY = clampToInt(int64_t{_cursorY} + n, 0, viewHeight() - 1);
 }
 
-// Without a branch on the axis: a program's relative moves come in any order.
+// Without a branch on the axis: a program's relative moves come in any order. The axis
+// left alone is chosen with a mask, as the compiler turns a condition into a branch that
+// skips the other axis's arithmetic, and that branch is guessed wrong every other move.
 void Buffer::moveCursor(int dx, int dy) {
     const int column = clampToInt(int64_t{_cursorColumn} + dx, 0, viewWidth() - 1);
     const int row = clampToInt(int64_t{_cursorY} + dy, 0, viewHeight() - 1);
-    _cursorColumn = dx != 0 ? column : _cursorColumn;
-    _cursorY = dy != 0 ? row : _cursorY;
+    const int keepColumn = -static_cast<int>(dx == 0);
+    const int keepRow = -static_cast<int>(dy == 0);
+    _cursorColumn = (column & ~keepColumn) | (_cursorColumn & keepColumn);
+    _cursorY = (row & ~keepRow) | (_cursorY & keepRow);
 }
 
 void Buffer::cursorGoForward() {
