@@ -365,13 +365,13 @@ const char32_t* EscapeParser::csiWhole(const char32_t* p, const char32_t* end) {
         }
         value = row;
         if (*p == U';' && isDigit(p[1])) {
-            _csi.params[_csi.count++] = {row, 0, 0};
             int column = 0;
             p = readShortParameter(p + 1, column);
             if (*p == U'H' || *p == U'f') {
                 _handler.setCursor(column - 1, row - 1);
                 return p + 1;
             }
+            _csi.params[_csi.count++] = {row, 0, 0};
             value = column;
         }
         digitSeen = true;
