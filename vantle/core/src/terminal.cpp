@@ -114,9 +114,10 @@ void Terminal::send(std::u32string_view text) {
     }
 }
 
+// The buffer's write comes last, so that nothing waits for it and it is a jump.
 void Terminal::writeText(std::u32string_view text) {
-    _buffer->writeText(text);
     _precedingCodepoint = text.back();
+    _buffer->writeText(text);
 }
 
 void Terminal::tab() {
