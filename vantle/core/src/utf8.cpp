@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantle {
 
 namespace {
-
-constexpr uint64_t kHighBits = 0x8080808080808080;
 
 // The range of the second byte after each lead byte of a three- or four-byte sequence: the
 // bounds that rule out overlong forms, surrogates and values above U+10FFFF.
@@ -35,6 +37,27 @@ void Utf8Decoder::decode(std::string_view chunk, std::u32string& out) {
     const auto* end = p + chunk.size();
     while (p < end) {
         if (_needed == 0) {
+#if defined(__SSE2__)
+            // Sixteen ASCII bytes widened to code points with four stores.
+            while (end - p >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                if (_mm_movemask_epi8(bytes) != 0) {
+                    break;
+                }
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+                const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+                auto* const words = reinterpret_cast<__m128i*>(w);
+                _mm_storeu_si128(words, _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(words + 1, _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(words + 2, _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(words + 3, _mm_unpackhi_epi16(high, zero));
+                w += 16;
+                p += 16;
+            }
+#else
+            // Eight at a time, read as one word.
+            constexpr uint64_t kHighBits = 0x8080808080808080;
             while (end - p >= 8) {
                 uint64_t eight;
                 std::memcpy(&eight, p, 8);
@@ -47,6 +70,7 @@ void Utf8Decoder::decode(std::string_view chunk, std::u32string& out) {
                 w += 8;
                 p += 8;
             }
+#endif
             while (p < end && *p < 0x80) {
                 *w++ = *p++;
             }

@@ -15,6 +15,17 @@ std::u32string decodeAll(std::string_view bytes) {
     return out;
 }
 
+// Every character through the state that joins cut sequences.
+std::u32string decodeByteByByte(std::string_view bytes) {
+    Utf8Decoder decoder;
+    std::u32string out;
+    for (const char byte : bytes) {
+        decoder.decode(std::string_view(&byte, 1), out);
+    }
+    decoder.flush(out);
+    return out;
+}
+
 struct DecodeCase {
     const char* name;
     std::string bytes;
@@ -77,13 +88,24 @@ TEST(Utf8Decoder, ReadsAnyBytesAlikeWholeOrOneByOne) {
             bytes.push_back(
                 static_cast<char>(random() % 3 == 0 ? random() % 256 : interesting[random() % 19]));
         }
-        Utf8Decoder single;
-        std::u32string oneByOne;
-        for (const char byte : bytes) {
-            single.decode(std::string_view(&byte, 1), oneByOne);
+        ASSERT_EQ(decodeAll(bytes), decodeByteByByte(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
+// ASCII runs are decoded several bytes at a time: a sequence, whole, cut or ill-formed, at
+// any place of a long run reads as it does byte by byte.
+TEST(Utf8Decoder, ReadsASequenceAtEveryPlaceOfAnAsciiRun) {
+    const std::string sequences[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                     "\xE4\xB8", "\x80",         "\xFF"};
+    for (const std::string& sequence : sequences) {
+        for (size_t at = 0; at <= 40; ++at) {
+            std::string bytes;
+            for (int i = 0; i < 40; ++i) {
+                bytes.push_back(static_cast<char>('a' + i % 26));
+            }
+            bytes.insert(at, sequence);
+            EXPECT_EQ(decodeAll(bytes), decodeByteByByte(bytes)) << testing::PrintToString(bytes);
         }
-        single.flush(oneByOne);
-        ASSERT_EQ(decodeAll(bytes), oneByOne) << testing::PrintToString(bytes);
     }
 }
 
