@@ -2,8 +2,7 @@
 
 #include "vantle/unicode_width.h"
 
-#include <algorithm>
-#include <array>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,38 +12,46 @@
 namespace vantle {
 namespace {
 
-constexpr bool isPrintableAscii(char32_t c) {
-    return c >= 0x20 && c < 0x7F;
-}
-
 #if defined(__SSE2__)
 // Between two cursor moves a program writes a few characters. Up to four printable ASCII
 // characters are stored with four stores whatever their count: store i writes character
 // min(i, count - 1), so that past the count the last cell is written again with what it
 // just got, and no cell beyond the run is touched. The count then costs no branch to
 // guess. False, with nothing written, when the run holds anything else. The run has 1 to
-// 4 characters. The characters are read once, before the stores, which the compiler would
-// otherwise have to read again after each store, as the cells might hold them.
+// 4 characters. The four characters sit in one vector, checked and made contents there.
 bool storeShortAsciiRun(uint32_t* cells, const CursorStyle& pen, std::u32string_view text) {
-    const size_t last = text.size() - 1;
-    std::array<char32_t, 4> characters{};
-    bool ascii = true;
-    for (size_t i = 0; i < 4; ++i) {
-        characters[i] = text[std::min(i, last)];
-        ascii &= isPrintableAscii(characters[i]);
-    }
-    if (!ascii) {
+    // min(i, count - 1) for each count, from a table: the compiler makes a computed minimum
+    // of a constant a branch on the count.
+    static constexpr uint8_t kPlaces[4][4] = {
+        {0, 0, 0, 0}, {0, 1, 1, 1}, {0, 1, 2, 2}, {0, 1, 2, 3}};
+    const uint8_t* const places = kPlaces[text.size() - 1];
+    const __m128i characters =
+        _mm_set_epi32(static_cast<int>(text[places[3]]), static_cast<int>(text[places[2]]),
+                      static_cast<int>(text[places[1]]), static_cast<int>(text[0]));
+    // c - 0x20 < 0x5F unsigned, compared signed with the top bit flipped.
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i printable =
+        _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(characters, _mm_set1_epi32(0x20)), bias),
+                        _mm_set1_epi32(0x5F ^ INT32_MIN));
+    if (_mm_movemask_ps(_mm_castsi128_ps(printable)) != 0xF) {
         return false;
     }
+    // A printable ASCII code point is its own content but for the width.
+    const __m128i contents =
+        _mm_or_si128(characters, _mm_set1_epi32(static_cast<int>(makeContent(0, 1))));
     const __m128i penWords =
         _mm_set_epi32(0, static_cast<int>(pen.flags), static_cast<int>(pen.background),
                       static_cast<int>(pen.foreground));
-    for (size_t i = 0; i < 4; ++i) {
-        const __m128i content =
-            _mm_set_epi32(static_cast<int>(makeContent(characters[i], 1)), 0, 0, 0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + std::min(i, last) * kCellWords),
-                         _mm_or_si128(penWords, content));
-    }
+    const __m128i contentWord = _mm_set_epi32(-1, 0, 0, 0);
+    const auto store = [&](size_t i, __m128i content) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + places[i] * kCellWords),
+                         _mm_or_si128(penWords, _mm_and_si128(content, contentWord)));
+    };
+    // Lane i of the contents to the content word of a cell.
+    store(0, _mm_shuffle_epi32(contents, _MM_SHUFFLE(0, 0, 0, 0)));
+    store(1, _mm_shuffle_epi32(contents, _MM_SHUFFLE(1, 1, 1, 1)));
+    store(2, _mm_shuffle_epi32(contents, _MM_SHUFFLE(2, 2, 2, 2)));
+    store(3, contents);
     return true;
 }
 #endif
