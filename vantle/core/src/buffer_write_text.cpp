@@ -12,6 +12,15 @@
 namespace vantle {
 namespace {
 
+// Cells first..last of the line were stored with new characters: the marks they carried
+// belong to the characters they no longer hold.
+void noteStored(BufferLine& line, int first, int last) {
+    line.markChanged();
+    if (line.hasCombiningMarks()) {
+        line.dropMarks(first, last);
+    }
+}
+
 #if defined(__SSE2__)
 // Between two cursor moves a program writes a few characters. Up to four printable ASCII
 // characters are stored with four stores whatever their count: store i writes character
@@ -72,10 +81,7 @@ void Buffer::writeText(std::u32string_view text) {
         BufferLine& line = currentLine();
         if (!line.isPlaceholder(column) &&
             storeShortAsciiRun(&line.cells()[column * kCellWords], _terminal.pen, text)) {
-            line.markChanged();
-            if (line.hasCombiningMarks()) {
-                line.dropMarks(column, column + count);
-            }
+            noteStored(line, column, column + count);
             _cursorColumn = column + count;
             return;
         }
@@ -136,10 +142,7 @@ void Buffer::writeTextByRows(std::u32string_view text) {
                 ++p;
             }
             if (column != first) {
-                line.markChanged();
-                if (line.hasCombiningMarks()) {
-                    line.dropMarks(first, column);
-                }
+                noteStored(line, first, column);
                 _cursorColumn = column;
                 continue;
             }
