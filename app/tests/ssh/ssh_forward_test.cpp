@@ -185,8 +185,8 @@ TEST(SshForward, RemoteForwardHandsOverEachConnectionUntilCancelled) {
     // A connection that meets the server's listener as it closes can be left established on
     // our end with nothing behind it, and no reset comes until it sends.
     late.write("?");
-    // Who holds the port, should it stay open: the server, or another program that took the
-    // freed port.
+    // Should it stay open anyway: both ends of every connection on the port, with who holds
+    // them.
     const std::string port = std::to_string(forward->boundPort());
     EXPECT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }))
         << "state " << int(late.state()) << ", from port " << late.localPort() << "\n"
