@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -109,7 +110,9 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     EXPECT_EQ(upload->status(), FileStatus::Done) << upload->failure().toStdString();
     EXPECT_EQ(upload->totalSize(), kLargeBytes);
     EXPECT_EQ(upload->progress(), 100);
-    EXPECT_GT(seen.size(), 100) << "progress per chunk";
+    // The count moves while the file does, a few times a second at least, not only at the end.
+    EXPECT_GT(seen.size(), 10) << "progress while it moves";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), kLargeBytes);
     EXPECT_EQ(sha256Of(remote("large.bin")), expected);
     EXPECT_EQ(doneToasts(), 1);

@@ -20,7 +20,10 @@ using Kind = SshError::Kind;
 // reads in flight than the channel window holds, so that the server always has the next
 // answer ready when the window opens.
 constexpr int kTransferDepth = 16;
-constexpr int kDownloadDepth = 32;
+constexpr std::size_t kDownloadDepth = 32;
+// A download asks again once this many of its reads are answered, so that the requests of a
+// batch travel together.
+constexpr std::size_t kDownloadBatch = 8;
 constexpr std::uint32_t kChunkSize = 64 * 1024;
 
 // A condition for `until`: the response is in, or the session has ended.
@@ -293,9 +296,11 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         qint64 received = 0;
         bool endReached = false;
         while (true) {
-            while (!endReached && !control->aborted && inFlight.size() < kDownloadDepth) {
-                inFlight.push_back(requestRead(next, kChunkSize));
-                next += kChunkSize;
+            if (inFlight.size() + kDownloadBatch <= kDownloadDepth) {
+                while (!endReached && !control->aborted && inFlight.size() < kDownloadDepth) {
+                    inFlight.push_back(requestRead(next, kChunkSize));
+                    next += kChunkSize;
+                }
             }
             if (inFlight.empty() || control->aborted) {
                 break;

@@ -6,6 +6,14 @@
 #include "platform/ssh/worker_mailbox.h"
 
 #include <QCoroSignal>
+#include <QTimer>
+
+namespace {
+
+// How long a progress report waits for the count to move on: a progress bar shows no more.
+constexpr std::chrono::milliseconds kProgressInterval{20};
+
+}  // namespace
 
 SftpTransfer::SftpTransfer(std::shared_ptr<WorkerMailbox> mailbox, int sftpId, int id)
     : _mailbox(std::move(mailbox)), _sftpId(sftpId), _id(id) {}
@@ -66,19 +74,28 @@ void TransferReporter::progress(qint64 transferred) const {
     if (_latest->posted.exchange(true)) {
         return;
     }
-    // Cleared before the count is read: a count stored after the read posts anew.
     postToUiThread([transfer = _transfer, latest = _latest] {
-        latest->posted = false;
-        if (transfer) {
-            transfer->deliverProgress(latest->transferred);
+        if (!transfer) {
+            return;
         }
+        QTimer::singleShot(kProgressInterval, transfer, [transfer, latest] {
+            // Cleared before the count is read: a count stored after the read posts anew.
+            latest->posted = false;
+            if (!transfer->isFinished()) {
+                transfer->deliverProgress(latest->transferred);
+            }
+        });
     });
 }
 
 void TransferReporter::end(std::optional<QString> error) const {
-    postToUiThread([transfer = _transfer, error] {
-        if (transfer) {
-            transfer->deliverEnd(error);
+    postToUiThread([transfer = _transfer, latest = _latest, error] {
+        if (!transfer) {
+            return;
         }
+        if (latest->transferred != transfer->transferred()) {
+            transfer->deliverProgress(latest->transferred);
+        }
+        transfer->deliverEnd(error);
     });
 }

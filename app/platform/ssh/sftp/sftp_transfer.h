@@ -1,7 +1,7 @@
 #pragma once
 // One file moving between this machine and the server over an SFTP client, as the UI
-// thread sees it. Progress is reported per chunk: for a download the bytes received and
-// written to the local file, for an upload the bytes the server has acknowledged. The local
+// thread sees it. Progress is the count of bytes moved: for a download the bytes received
+// and written to the local file, for an upload the bytes the server has acknowledged. The local
 // file is read or written on the connection's worker thread, never on the UI thread.
 
 #include <QCoroTask>
@@ -59,8 +59,9 @@ private:
 };
 
 // The worker's way to tell a transfer how it goes. Progress travels as the latest count: one
-// report on its way to the UI thread carries whatever count is latest when it arrives, so a
-// fast transfer costs the UI one report a turn of its event loop, not one a chunk.
+// report at a time is on its way, and it waits a moment on the UI thread before it reads the
+// count, so a fast transfer wakes the UI thread as often as a progress bar can show it, not
+// once a chunk. The end brings the last count.
 class TransferReporter {
 public:
     explicit TransferReporter(SftpTransfer* transfer);

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kSftpReadSize = 64 * 1024;
+// Requests queued together up to this size leave in one channel write: a batch of reads goes
+// to the server in one SSH packet and one send, not one of each per read.
+constexpr qsizetype kMergedRequests = 16 * 1024;
 
 }  // namespace
 
@@ -29,7 +32,12 @@ PendingResponse WorkerSftp::request(sftp::PacketType type,
     SftpWriter writer(type);
     writer.u32(id);
     arguments(writer);
-    _outgoing.push_back(writer.finish());
+    QByteArray packet = writer.finish();
+    if (!_outgoing.empty() && _outgoing.back().size() + packet.size() <= kMergedRequests) {
+        _outgoing.back().append(packet);
+    } else {
+        _outgoing.push_back(std::move(packet));
+    }
     _pending[id] = pending;
     return pending;
 }
