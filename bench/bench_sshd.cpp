@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 
 namespace bench {
@@ -19,6 +22,59 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string>& values() {
     static std::map<std::string, std::string> env;
     return env;
+}
+
+std::string& serverCores() {
+    static std::string list;
+    return list;
+}
+
+cpu_set_t& serverCoreSet() {
+    static cpu_set_t set;
+    return set;
+}
+
+// "2", "4-5" or "1,3-4" into the set; false for anything else.
+bool parseCores(const std::string& list, cpu_set_t& set) {
+    CPU_ZERO(&set);
+    size_t at = 0;
+    while (at < list.size()) {
+        // Digits only: std::stoi alone would take a sign or white space before them.
+        const auto number = [&](int& value) {
+            size_t used = 0;
+            if (at >= list.size() || !std::isdigit(static_cast<unsigned char>(list[at]))) {
+                return false;
+            }
+            try {
+                value = std::stoi(list.substr(at), &used);
+            } catch (const std::exception&) {
+                return false;
+            }
+            at += used;
+            return true;
+        };
+        int first = 0;
+        if (!number(first)) {
+            return false;
+        }
+        int last = first;
+        if (at < list.size() && list[at] == '-') {
+            ++at;
+            if (!number(last)) {
+                return false;
+            }
+        }
+        if (last < first || last >= CPU_SETSIZE) {
+            return false;
+        }
+        for (int core = first; core <= last; ++core) {
+            CPU_SET(core, &set);
+        }
+        if (at < list.size() && list[at++] != ',') {
+            return false;
+        }
+    }
+    return CPU_COUNT(&set) > 0;
 }
 
 fs::path& folder() {
@@ -43,7 +99,10 @@ bool start(const std::string& name) {
     folder() = fs::temp_directory_path() / ("korvane-" + name + "-" + std::to_string(getpid()));
     fs::create_directories(folder());
     const fs::path dir = folder() / "sshd";
-    if (std::system((script().string() + " start " + dir.string() + " >/dev/null").c_str()) != 0) {
+    // The list was parsed as numbers, commas and dashes, so it is safe on the command line.
+    const std::string onCores = serverCores().empty() ? "" : "taskset -c " + serverCores() + " ";
+    const std::string command = onCores + script().string() + " start " + dir.string();
+    if (std::system((command + " >/dev/null").c_str()) != 0) {
         return false;
     }
     std::ifstream env(dir / "env");
@@ -92,6 +151,27 @@ std::string cipherOption(int argc, char** argv) {
         }
     }
     return "aes128-gcm@openssh.com";
+}
+
+bool takeServerCores(int argc, char** argv) {
+    const std::string option = "--server-cores=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(option)) {
+            serverCores() = argv[i] + option.size();
+            if (!parseCores(serverCores(), serverCoreSet())) {
+                std::fprintf(stderr, "not a list of cores: %s\n", argv[i]);
+                return false;
+            }
+            std::printf("the server runs on cores %s\n", serverCores().c_str());
+        }
+    }
+    return true;
+}
+
+void moveToServerCores() {
+    if (!serverCores().empty()) {
+        sched_setaffinity(0, sizeof(cpu_set_t), &serverCoreSet());
+    }
 }
 
 bool startSshd(const std::string& name, const std::string& cipher) {

@@ -51,7 +51,16 @@ private:
 // or aes128-gcm@openssh.com, an AEAD cipher beside which no MAC is negotiated.
 std::string cipherOption(int argc, char** argv);
 
-// Starts the server in <temp>/korvane-<name>-<pid>, allowing `cipher` only when one is given
+// The cores of --server-cores=<list> (as `taskset -c` reads it, e.g. 2 or 4-5), kept for
+// startSshd and moveToServerCores; false, with the reason on stderr, when the list is not
+// one. Without it the server shares the cores the benchmark runs on.
+bool takeServerCores(int argc, char** argv);
+// Moves the calling thread onto the server's cores, when they were given: what runs behind the
+// server is the server machine's work, not the client's.
+void moveToServerCores();
+
+// Starts the server in <temp>/korvane-<name>-<pid>, on the server's cores when they were given,
+// allowing `cipher` only when one is given
 // (so that every client uses it; printed); false, with the reason on stderr and the folder
 // removed, when it cannot run here.
 bool startSshd(const std::string& name, const std::string& cipher = {});

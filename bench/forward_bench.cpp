@@ -71,6 +71,7 @@ class FarEnd {
 public:
     explicit FarEnd(bool feeds) : _feeds(feeds), _listener(testing_support::listenOn(0, port)) {
         _thread = std::thread([this] {
+            bench::moveToServerCores();
             while (true) {
                 const int fd = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd < 0) {
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     cipher() = bench::cipherOption(argc, argv);
-    if (!bench::startSshd("forward-bench", cipher())) {
+    if (!bench::takeServerCores(argc, argv) || !bench::startSshd("forward-bench", cipher())) {
         return 1;
     }
     registerAll();

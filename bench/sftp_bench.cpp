@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     cipher() = bench::cipherOption(argc, argv);
-    if (!bench::startSshd("sftp-bench", cipher())) {
+    if (!bench::takeServerCores(argc, argv) || !bench::startSshd("sftp-bench", cipher())) {
         return 1;
     }
     makeSource();

@@ -5,7 +5,8 @@
 // after the other). Beside ours in the same run: libvterm, which decodes UTF-8 itself, and
 // xterm.js's headless terminal run by node on the same bytes, once the terminal_bench_setup
 // target has installed it. MB/s counts the input's bytes for every contender. A table at
-// the end gives each workload's ratio to the faster peer and to libvterm. Reports only;
+// the end gives each contender's best rate of three on each workload and the ratios to the
+// faster peer and to libvterm. Reports only;
 // the numbers depend on the machine and its load.
 
 #include "testing/shell_command.h"
@@ -37,6 +38,9 @@ constexpr size_t kChunk = 4096;
 constexpr int kCols = 80;
 constexpr int kRows = 24;
 constexpr int kXtermPasses = 10;
+// Each contender measures each workload this often and its best rate counts, the one least
+// disturbed by whatever else the machine runs.
+constexpr int kRepetitions = 3;
 
 std::string plainLines() {
     std::string out;
@@ -193,8 +197,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
-            if (!run.error_occurred && rate != run.counters.end()) {
-                _rates[run.run_name.function_name] = rate->second.value / 1e6;
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration &&
+                rate != run.counters.end()) {
+                double& best = _rates[run.run_name.function_name];
+                best = std::max(best, rate->second.value / 1e6);
             }
         }
     }
@@ -216,8 +222,9 @@ public:
                         libvterm > 0 ? ours / libvterm : 0.0);
         }
         std::printf(
-            "goals: 3x the faster peer on every workload, 10x libvterm on plain "
-            "scrolling\n");
+            "the best of %d measurements of each; goals: 3x the faster peer on every workload, "
+            "10x libvterm on plain scrolling\n",
+            kRepetitions);
     }
 
 private:
@@ -247,11 +254,14 @@ int main(int argc, char** argv) {
         names.push_back(workload.name);
     }
     for (const Workload& workload : workloads) {
-        benchmark::RegisterBenchmark(("ours/" + workload.name).c_str(), runOurs, workload);
-        benchmark::RegisterBenchmark(("libvterm/" + workload.name).c_str(), runLibvterm, workload);
+        benchmark::RegisterBenchmark(("ours/" + workload.name).c_str(), runOurs, workload)
+            ->Repetitions(kRepetitions);
+        benchmark::RegisterBenchmark(("libvterm/" + workload.name).c_str(), runLibvterm, workload)
+            ->Repetitions(kRepetitions);
         benchmark::RegisterBenchmark(("xterm.js/" + workload.name).c_str(), runXterm, workload)
             ->UseManualTime()
-            ->Iterations(1);
+            ->Iterations(1)
+            ->Repetitions(kRepetitions);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
