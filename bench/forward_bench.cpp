@@ -11,6 +11,7 @@
 #include "core/model/forward_model.h"
 #include "core/term/forward/local_forward.h"
 #include "platform/ssh/ssh_client.h"
+#include "platform/startup/tuned_copies.h"
 
 #include "bench_sshd.h"
 
@@ -245,6 +246,8 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our client copies as the application does.
+    relaunchWithTunedCopies(argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     cipher() = bench::cipherOption(argc, argv);

@@ -15,6 +15,7 @@
 #include "core/term/term_state.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
+#include "platform/startup/tuned_copies.h"
 
 #include "bench_sshd.h"
 
@@ -314,6 +315,8 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our client copies as the application does.
+    relaunchWithTunedCopies(argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     cipher() = bench::cipherOption(argc, argv);

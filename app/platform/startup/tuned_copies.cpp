@@ -1,0 +1,35 @@
+#include "platform/startup/tuned_copies.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kSetting = "glibc.cpu.x86_rep_movsb_threshold=4194304";
+// Set beside the tunable for the process started again, so that it knows the tunable is ours.
+constexpr const char* kMarker = "KORVANE_TUNED_COPIES";
+
+}  // namespace
+
+void relaunchWithTunedCopies(char** argv) {
+#if defined(__GLIBC__) && defined(__x86_64__)
+    if (std::getenv(kMarker) != nullptr) {
+        unsetenv(kMarker);
+        unsetenv(kTunables);
+        return;
+    }
+    __builtin_cpu_init();
+    if (std::getenv(kTunables) != nullptr || !__builtin_cpu_is("amd")) {
+        return;
+    }
+    setenv(kTunables, kSetting, 1);
+    setenv(kMarker, "1", 1);
+    execv("/proc/self/exe", argv);
+    unsetenv(kMarker);
+    unsetenv(kTunables);
+#else
+    (void)argv;
+#endif
+}

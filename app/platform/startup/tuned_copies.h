@@ -1,0 +1,13 @@
+#pragma once
+// glibc 2.36 copies blocks of 2 KiB and more with `rep movsb`, which AMD's cores run several
+// times slower than its vector loops for the copies libssh makes between its buffers: they
+// took a third of the SSH thread's time in a download through a forward, and a sixth with
+// the vector loops. (Later glibc releases stopped using it there.) The threshold is a glibc
+// tunable, read only when a process starts, so the program starts itself once more with it.
+
+// On an AMD x86-64 processor with glibc, and when GLIBC_TUNABLES is not set already (someone
+// chose their own): executes this program again, same arguments, with `rep movsb` kept for
+// copies above 4 MiB. The new process, finding its marker, takes both variables out of its
+// environment, so that the programs it starts run with glibc's defaults. Anywhere else, or
+// when the exec fails, it returns and the program goes on as it is. Call it first in main.
+void relaunchWithTunedCopies(char** argv);
