@@ -2,7 +2,6 @@
 
 #include "platform/ssh/channel_read.h"
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,14 +17,6 @@ constexpr int kSocketReadSize = 64 * 1024;
 // The channel's output gathered for one send while more of it is arriving: a send a packet
 // would wake the reader for each.
 constexpr qint64 kSendBatch = 256 * 1024;
-
-// Whether bytes of the connection wait in the kernel: libssh takes them in small reads, and
-// a read that finished no packet leaves the rest of it there.
-bool bytesArriving(ssh_channel channel) {
-    int waiting = 0;
-    const socket_t socket = ssh_get_fd(ssh_channel_get_session(channel));
-    return socket != SSH_INVALID_SOCKET && ioctl(socket, FIONREAD, &waiting) == 0 && waiting > 0;
-}
 
 }  // namespace
 
@@ -49,7 +40,7 @@ SocketLink::~SocketLink() {
     close();
 }
 
-bool SocketLink::takeOutput(ssh_channel channel) {
+bool SocketLink::takeOutput(ssh_channel channel, const ssh_counter_struct& socket) {
     bool did = false;
     while (!ended() && _toSocket.size() - _sentUpTo < kHeldLimit) {
         // What the socket took goes once it is at least what it left, so each byte moves
@@ -58,13 +49,16 @@ bool SocketLink::takeOutput(ssh_channel channel) {
         if (_sentUpTo > 0 && _sentUpTo >= unsent) {
             _toSocket.remove(0, std::exchange(_sentUpTo, 0));
         }
+        const uint64_t readBefore = socket.in_bytes;
         const int n = readOnto(channel, _toSocket, kLinkReadSize);
         if (n > 0) {
             did = true;
             if (_toSocket.size() - _sentUpTo >= kSendBatch) {
                 break;
             }
-        } else if (n < 0 || !bytesArriving(channel)) {
+        } else if (n < 0 || socket.in_bytes == readBefore) {
+            // libssh reads the connection in small pieces: one that finished no packet leaves
+            // the rest of it to read on, and a call that read nothing found the socket empty.
             break;
         }
     }

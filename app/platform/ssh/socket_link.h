@@ -24,7 +24,8 @@ public:
     SocketLink& operator=(const SocketLink&) = delete;
 
     // Reads the channel's output while little waits for the socket; true when anything came.
-    bool takeOutput(ssh_channel channel);
+    // `socket` counts the bytes libssh reads from the connection.
+    bool takeOutput(ssh_channel channel, const ssh_counter_struct& socket);
     // Sends what waits for the socket, as far as the kernel takes it.
     bool send();
     // Reads the socket into `writes` while little waits for the channel.

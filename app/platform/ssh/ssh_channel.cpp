@@ -64,7 +64,7 @@ void SshChannel::carry(int descriptor, const QByteArray& early) {
     }
     _mailbox->send([id = _id, link, early](SshWorker& worker) {
         if (WorkerChannel* channel = worker.findChannel(id)) {
-            channel->carry(link, early);
+            channel->carry(link, early, worker.socketCounter());
         }
     });
 }

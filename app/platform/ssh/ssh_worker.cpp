@@ -29,7 +29,7 @@ QString describe(std::exception_ptr error) {
 
 SshWorker::SshWorker(std::shared_ptr<WorkerMailbox> mailbox, QPointer<SshClient> client)
     : _mailbox(std::move(mailbox)), _client(std::move(client)), _session(ssh_new()) {
-    ssh_set_counters(_session.get(), nullptr, &_received);
+    ssh_set_counters(_session.get(), &_socket, &_received);
 }
 
 SshWorker::~SshWorker() {

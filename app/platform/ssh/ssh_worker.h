@@ -84,6 +84,7 @@ public:
         return it == _services.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
     }
     WorkerChannel* findChannel(int id) const { return find<WorkerChannel>(id).get(); }
+    const ssh_counter_struct& socketCounter() const { return _socket; }
 
 private:
     bool resumeReadyJobs();
@@ -98,6 +99,8 @@ private:
     // The packets libssh took off the socket, counted by libssh itself. Declared before the
     // session, which refers to it.
     ssh_counter_struct _received{};
+    // The bytes libssh read from the connection's socket, counted by it; before the session too.
+    ssh_counter_struct _socket{};
     SessionHandle _session;
     EventHandle _event;
     bool _loggedIn = false;

@@ -48,8 +48,10 @@ void WorkerChannel::requestClose() {
     _closeRequested = true;
 }
 
-void WorkerChannel::carry(std::shared_ptr<SocketLink> link, const QByteArray& early) {
+void WorkerChannel::carry(std::shared_ptr<SocketLink> link, const QByteArray& early,
+                          const ssh_counter_struct& socket) {
     _link = std::move(link);
+    _socket = &socket;
     if (!early.isEmpty()) {
         _writes.push_back(early);
         _link->queued(early.size());
@@ -120,7 +122,7 @@ bool WorkerChannel::carryLink() {
     ssh_channel channel = _channel.get();
     bool did = false;
     if (!_closeRequested) {
-        did |= _link->takeOutput(channel);
+        did |= _link->takeOutput(channel, *_socket);
         did |= _link->send();
         did |= _link->receive(_writes);
     }

@@ -41,8 +41,10 @@ public:
     // From now on the channel's output goes to the link's socket and the socket's input,
     // after `early`, goes to the channel. The
     // channel closes when either ends: the socket once what it sent has been handed on, the
-    // channel once the socket has taken what it sent.
-    void carry(std::shared_ptr<SocketLink> link, const QByteArray& early);
+    // channel once the socket has taken what it sent. `socket` counts what libssh reads from
+    // the connection.
+    void carry(std::shared_ptr<SocketLink> link, const QByteArray& early,
+               const ssh_counter_struct& socket);
 
     bool service() override;
     void watch(std::vector<pollfd>& descriptors) const override;
@@ -64,6 +66,7 @@ private:
     UiThreadQueue _toUi;
     std::deque<QByteArray> _writes;
     std::shared_ptr<SocketLink> _link;
+    const ssh_counter_struct* _socket = nullptr;
     bool _eofRequested = false;
     bool _eofSent = false;
     bool _eofReported = false;
