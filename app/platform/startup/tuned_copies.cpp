@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -24,9 +25,16 @@ void relaunchWithTunedCopies(char** argv) {
     if (std::getenv(kTunables) != nullptr || !__builtin_cpu_is("amd")) {
         return;
     }
+    // The program's own path, not /proc/self/exe: the process is named after the file it runs.
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return;
+    }
+    self[length] = '\0';
     setenv(kTunables, kSetting, 1);
     setenv(kMarker, "1", 1);
-    execv("/proc/self/exe", argv);
+    execv(self, argv);
     unsetenv(kMarker);
     unsetenv(kTunables);
 #else

@@ -1,6 +1,6 @@
-// Started by the tuned-copies test: prints its arguments, what its environment holds of the
-// copy tuning, and what it was started with (/proc/self/environ keeps the environment the
-// process was executed with, whatever it changed since).
+// Started by the tuned-copies test: prints its name, its arguments, what its environment
+// holds of the copy tuning, and what it was started with (/proc/self/environ keeps the
+// environment the process was executed with, whatever it changed since).
 
 #include "platform/startup/tuned_copies.h"
 
@@ -35,6 +35,9 @@ const char* orDash(const char* value) {
 
 int main(int argc, char** argv) {
     relaunchWithTunedCopies(argv);
+    std::string name;
+    std::getline(std::ifstream("/proc/self/comm"), name);
+    std::printf("name %s\n", name.c_str());
     for (int i = 1; i < argc; ++i) {
         std::printf("arg %s\n", argv[i]);
     }

@@ -1,6 +1,6 @@
-// The program's start again with glibc's copy tuning: once, with its arguments, only on AMD
-// processors and only when nobody set glibc's tunables already, and without passing the
-// tuning on to what it starts.
+// The program's start again with glibc's copy tuning: once, under its own name, with its
+// arguments, only on AMD processors and only when nobody set glibc's tunables already, and
+// without passing the tuning on to what it starts.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +19,9 @@ QString probe(const QProcessEnvironment& environment) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The kernel keeps the first 15 bytes of a process's name.
+const QString kProbeName = QStringLiteral("korvane_tuned_copies_probe").left(15);
+
 bool amd() {
     __builtin_cpu_init();
     return __builtin_cpu_is("amd");
@@ -29,9 +32,9 @@ TEST(TunedCopies, StartsOnceMoreWithTheTuningAndPassesNoneOn) {
     environment.remove(QStringLiteral("GLIBC_TUNABLES"));
     environment.remove(QStringLiteral("KORVANE_TUNED_COPIES"));
     const QString expected =
-        QStringLiteral("arg one\narg two words\ntunables -\nmarker -\nstarted with %1\n")
-            .arg(amd() ? QStringLiteral("glibc.cpu.x86_rep_movsb_threshold=4194304")
-                       : QStringLiteral("-"));
+        QStringLiteral("name %1\narg one\narg two words\ntunables -\nmarker -\nstarted with %2\n")
+            .arg(kProbeName, amd() ? QStringLiteral("glibc.cpu.x86_rep_movsb_threshold=4194304")
+                                   : QStringLiteral("-"));
     EXPECT_EQ(probe(environment), expected);
 }
 
@@ -40,8 +43,9 @@ TEST(TunedCopies, TunablesSomeoneSetAreLeftAsTheyAre) {
     environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.perturb=0"));
     environment.remove(QStringLiteral("KORVANE_TUNED_COPIES"));
     EXPECT_EQ(probe(environment),
-              QStringLiteral("arg one\narg two words\ntunables glibc.malloc.perturb=0\nmarker -\n"
-                             "started with glibc.malloc.perturb=0\n"));
+              QStringLiteral("name %1\narg one\narg two words\ntunables glibc.malloc.perturb=0\n"
+                             "marker -\nstarted with glibc.malloc.perturb=0\n")
+                  .arg(kProbeName));
 }
 
 }  // namespace
