@@ -1,9 +1,9 @@
 #pragma once
-// glibc 2.36 copies blocks of 2 KiB and more with `rep movsb`, which AMD's cores run several
-// times slower than its vector loops for the copies libssh makes between its buffers: they
-// took a third of the SSH thread's time in a download through a forward, and a sixth with
-// the vector loops. (Later glibc releases stopped using it there.) The threshold is a glibc
-// tunable, read only when a process starts, so the program starts itself once more with it.
+// glibc 2.36 copies blocks of 2 KiB and more with `rep movsb`, which the AMD cores we measured
+// run several times slower than glibc's vector loops for the copies libssh makes between its
+// buffers: they took a third of the SSH thread's time in a download through a forward, and
+// 6% with the vector loops. The threshold is a glibc tunable, read only when a process
+// starts, so the program starts itself once more with it.
 
 // On an AMD x86-64 processor with glibc, and when GLIBC_TUNABLES is not set already (someone
 // chose their own): executes this program again, same arguments, with `rep movsb` kept for
