@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -75,6 +76,16 @@ bool parseCores(const std::string& list, cpu_set_t& set) {
         }
     }
     return CPU_COUNT(&set) > 0;
+}
+
+// What follows `option` (as "--name=") on the command line, when it is there.
+std::optional<std::string> optionValue(int argc, char** argv, std::string_view option) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(option)) {
+            return std::string(argv[i] + option.size());
+        }
+    }
+    return std::nullopt;
 }
 
 fs::path& folder() {
@@ -144,27 +155,20 @@ void wakeEventLoop() {
 }
 
 std::string cipherOption(int argc, char** argv) {
-    const std::string option = "--cipher=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(option)) {
-            return argv[i] + option.size();
-        }
-    }
-    return "aes128-gcm@openssh.com";
+    return optionValue(argc, argv, "--cipher=").value_or("aes128-gcm@openssh.com");
 }
 
 bool takeServerCores(int argc, char** argv) {
-    const std::string option = "--server-cores=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(option)) {
-            serverCores() = argv[i] + option.size();
-            if (!parseCores(serverCores(), serverCoreSet())) {
-                std::fprintf(stderr, "not a list of cores: %s\n", argv[i]);
-                return false;
-            }
-            std::printf("the server runs on cores %s\n", serverCores().c_str());
-        }
+    const std::optional<std::string> list = optionValue(argc, argv, "--server-cores=");
+    if (!list) {
+        return true;
     }
+    serverCores() = *list;
+    if (!parseCores(serverCores(), serverCoreSet())) {
+        std::fprintf(stderr, "not a list of cores: %s\n", list->c_str());
+        return false;
+    }
+    std::printf("the server runs on cores %s\n", serverCores().c_str());
     return true;
 }
 
