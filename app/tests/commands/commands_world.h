@@ -14,8 +14,8 @@
 #include "core/logic/user/user_service_logic.h"
 #include "core/model/user_model.h"
 #include "testing/test_http_server.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 
 #include <QAccessible>
 #include <QApplication>

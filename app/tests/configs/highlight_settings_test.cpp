@@ -5,7 +5,7 @@
 
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "core/model/date_time_text.h"
-#include "view/common/show_new_dialog.h"
+#include "view/common/overlays/show_new_dialog.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 
 #include "configs_window_world.h"

@@ -5,7 +5,7 @@
 #include "frame_fixture.h"
 
 #include "scripted_ui_feedback.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/home/caption_buttons.h"
 #include "view/desktop/home/drag_strip.h"
 #include "view/desktop/home/home_page.h"

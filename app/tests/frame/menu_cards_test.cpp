@@ -7,7 +7,7 @@
 #include "core/logic/active_status/active_status_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/menu/menu_logic.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/index/index_page.h"
 #include "view/desktop/menu/menu_page.h"

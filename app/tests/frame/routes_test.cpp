@@ -3,7 +3,7 @@
 
 #include "frame_fixture.h"
 
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/index/index_page.h"
 #include "view/desktop/menu/menu_page.h"

@@ -13,7 +13,7 @@
 #include "core/logic/record_box.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/storage/error_log.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/hosts/cloud_card.h"
 #include "view/desktop/hosts/cloud_download.h"
 

@@ -8,7 +8,7 @@
 #include "core/hosts/add_logic.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/hosts/editor/add_page.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"
 #include "view/desktop/hosts/host_editor_road.h"

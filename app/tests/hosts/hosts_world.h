@@ -15,7 +15,7 @@
 #include "core/logic/host/host_service_logic.h"
 #include "testing/private_home.h"
 #include "testing/test_http_server.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/hosts/hosts_table.h"
 #include "view/desktop/hosts/hosts_table_model.h"

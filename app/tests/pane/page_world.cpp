@@ -3,7 +3,7 @@
 #include "core/index/index_logic.h"
 #include "core/index/index_state.h"
 #include "core/logic/host/host_service_logic.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/term/term_chip.h"
 #include "view/desktop/term/term_page.h"

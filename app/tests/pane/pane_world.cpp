@@ -1,6 +1,6 @@
 #include "pane_world.h"
 
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"
 

@@ -9,7 +9,7 @@
 #include "testing/private_home.h"
 
 #include "core/term/term_state.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/sftp/file_list_view.h"
 #include "view/desktop/sftp/sftp_widget.h"
 #include "view/desktop/sftp/transfer_panel.h"

@@ -3,8 +3,8 @@
 #include "overlay_window.h"
 
 #include "view/common/breathing_icon.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/show_new_dialog.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/show_new_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include "overlay_window.h"
 
-#include "view/common/bottom_sheet.h"
+#include "view/common/overlays/bottom_sheet.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/common/widget_ui_feedback.h"
 
 #include <QPainter>

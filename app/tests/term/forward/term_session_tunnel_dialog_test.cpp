@@ -8,7 +8,7 @@
 #include "testing/tcp_peers.h"
 
 #include "core/logic/forward/forward_service_logic.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/term/tunnel_widget.h"
 
 #include <QLabel>

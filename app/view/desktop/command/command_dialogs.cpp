@@ -1,7 +1,7 @@
 #include "view/desktop/command/command_dialogs.h"
 
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/command/add_command.h"
 #include "view/desktop/command/use_command.h"
 

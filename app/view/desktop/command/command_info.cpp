@@ -10,7 +10,7 @@
 #include "core/model/record_id.h"
 #include "view/common/busy_button.h"
 #include "view/common/flow_layout.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/command/checked_field.h"
 #include "view/desktop/command/command_code_editor.h"
 #include "view/desktop/hosts/editor/form_fields.h"

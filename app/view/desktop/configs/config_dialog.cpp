@@ -1,7 +1,7 @@
 #include "view/desktop/configs/config_dialog.h"
 
-#include "view/common/dialog_card.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/dialog_card.h"
+#include "view/common/overlays/modal_overlay.h"
 
 #include <QCoroSignal>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "view/common/app_icons.h"
-#include "view/common/show_new_dialog.h"
+#include "view/common/overlays/show_new_dialog.h"
 #include "view/common/toggle_switch.h"
 #include "view/desktop/configs/config_dialog.h"
 #include "view/desktop/configs/font_preview.h"

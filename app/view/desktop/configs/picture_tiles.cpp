@@ -5,7 +5,7 @@
 #include "core/common/util/process_util.h"
 #include "core/http/picture_loader.h"
 #include "core/http/service_address.h"
-#include "view/common/backdrop_blur.h"
+#include "view/common/overlays/backdrop_blur.h"
 
 #include <QMouseEvent>
 #include <QPainter>

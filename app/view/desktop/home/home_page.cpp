@@ -6,7 +6,7 @@
 #include "core/http/http_service.h"
 #include "core/i18n/messages.h"
 #include "core/logic/writes_under_way.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/home/caption_buttons.h"
 #include "view/desktop/home/drag_strip.h"
 #include "view/desktop/home/frame_seams.h"

@@ -3,8 +3,8 @@
 #include "core/common/instance_registry.h"
 #include "core/hosts/add_logic.h"
 #include "core/model/host_model.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/desktop/hosts/editor/add_page.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "view/desktop/index/index_navigator.h"
 
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>

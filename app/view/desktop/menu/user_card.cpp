@@ -1,8 +1,8 @@
 #include "view/desktop/menu/user_card.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/common/plain_label.h"
 #include "view/desktop/user/user_info.h"
 

@@ -6,9 +6,9 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/term/term_logic.h"
 #include "view/common/app_icons.h"
-#include "view/common/blurred_panel.h"
-#include "view/common/overlay_host.h"
-#include "view/common/show_new_dialog.h"
+#include "view/common/overlays/blurred_panel.h"
+#include "view/common/overlays/overlay_host.h"
+#include "view/common/overlays/show_new_dialog.h"
 #include "view/desktop/term/shortcut_widget.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "core/term/term_logic.h"
 #include "view/common/app_icons.h"
 #include "view/common/breathing_icon.h"
-#include "view/common/show_new_dialog.h"
+#include "view/common/overlays/show_new_dialog.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"

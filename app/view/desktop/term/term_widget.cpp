@@ -10,7 +10,7 @@
 #include "core/term/highlight/highlight_pass.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/common/surface_colors.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/ai/ai_logic.h"

@@ -10,8 +10,8 @@
 #include "core/model/record_id.h"
 #include "view/common/app_icons.h"
 #include "view/common/color_dot.h"
-#include "view/common/dialog_card.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/dialog_card.h"
+#include "view/common/overlays/modal_overlay.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/process_util.h"
 #include "core/logic/active_status/active_status_service_logic.h"
-#include "view/common/overlay_service.h"
+#include "view/common/overlays/overlay_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

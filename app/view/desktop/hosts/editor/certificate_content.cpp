@@ -3,7 +3,7 @@
 #include "common/async_task.h"
 #include "core/common/instance_registry.h"
 #include "core/logic/certificate/certificate_service_logic.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/common/password_field.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"
 #include "view/desktop/hosts/editor/form_fields.h"

@@ -2,8 +2,8 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

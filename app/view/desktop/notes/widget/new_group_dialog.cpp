@@ -1,8 +1,8 @@
 #include "view/desktop/notes/widget/new_group_dialog.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/dialog_card.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/dialog_card.h"
+#include "view/common/overlays/modal_overlay.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "view/desktop/notes/widget/note_link_dialog.h"
 
-#include "view/common/dialog_card.h"
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/dialog_card.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/notes/widget/rich_text_edit.h"
 #include "view/desktop/notes/widget/rich_text_translations.h"
 

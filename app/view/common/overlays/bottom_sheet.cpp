@@ -1,8 +1,8 @@
-#include "view/common/bottom_sheet.h"
+#include "view/common/overlays/bottom_sheet.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/common/surface_colors.h"
 
 #include <QKeyEvent>

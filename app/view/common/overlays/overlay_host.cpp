@@ -1,4 +1,4 @@
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/overlay_host.h"
 
 #include <QApplication>
 #include <QPointer>

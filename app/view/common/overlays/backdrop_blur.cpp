@@ -1,4 +1,4 @@
-#include "view/common/backdrop_blur.h"
+#include "view/common/overlays/backdrop_blur.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>

@@ -1,4 +1,4 @@
-#include "view/common/modal_overlay.h"
+#include "view/common/overlays/modal_overlay.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "view/common/blurred_panel.h"
+#include "view/common/overlays/blurred_panel.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/backdrop_blur.h"
+#include "view/common/overlays/backdrop_blur.h"
 
 #include <QPainter>
 #include <QPainterPath>

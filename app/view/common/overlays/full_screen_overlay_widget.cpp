@@ -1,6 +1,6 @@
-#include "view/common/full_screen_overlay_widget.h"
+#include "view/common/overlays/full_screen_overlay_widget.h"
 
-#include "view/common/overlay_service.h"
+#include "view/common/overlays/overlay_service.h"
 
 #include <QEvent>
 #include <QMouseEvent>

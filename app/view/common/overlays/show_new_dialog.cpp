@@ -1,8 +1,8 @@
-#include "view/common/show_new_dialog.h"
+#include "view/common/overlays/show_new_dialog.h"
 
-#include "view/common/blurred_panel.h"
-#include "view/common/modal_overlay.h"
-#include "view/common/overlay_host.h"
+#include "view/common/overlays/blurred_panel.h"
+#include "view/common/overlays/modal_overlay.h"
+#include "view/common/overlays/overlay_host.h"
 #include "view/common/surface_colors.h"
 
 #include <QVBoxLayout>
