@@ -5,12 +5,12 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
+#include "view/common/notices/widget_ui_feedback.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/full_screen_overlay_widget.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/common/overlays/overlay_service.h"
 #include "view/common/overlays/show_new_dialog.h"
-#include "view/common/widget_ui_feedback.h"
 #include "view/desktop/configs/widget/update_version.h"
 
 #include "configs_window_world.h"

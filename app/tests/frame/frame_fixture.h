@@ -13,9 +13,9 @@
 #include "core/model/record_adapters.h"
 #include "core/storage/vesk_helper.h"
 #include "platform/secret/secret_store.h"
+#include "view/common/notices/widget_ui_feedback.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
-#include "view/common/widget_ui_feedback.h"
 #include "view/desktop/home/frame_seams.h"
 
 #include "event_loop.h"

@@ -8,9 +8,9 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/theme/theme_style.h"
+#include "view/common/notices/widget_ui_feedback.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
-#include "view/common/widget_ui_feedback.h"
 
 #include <QPainter>
 #include <QTest>

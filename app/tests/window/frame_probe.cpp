@@ -61,7 +61,7 @@
 #include "core/model/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
-#include "view/common/toast_flat.h"
+#include "view/common/notices/toast_flat.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/hosts/hosts_table_view.h"

@@ -9,7 +9,7 @@
 #include "core/http/http_service.h"
 #include "core/i18n/messages.h"
 #include "core/logic/config/config_service_logic.h"
-#include "view/common/widget_ui_feedback.h"
+#include "view/common/notices/widget_ui_feedback.h"
 #include "view/desktop/configs/widget/update_version.h"
 #include "view/desktop/home/home_page.h"
 #include "view/desktop/ui_font_choice.h"

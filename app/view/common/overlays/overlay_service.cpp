@@ -1,7 +1,7 @@
 #include "view/common/overlays/overlay_service.h"
 
+#include "view/common/notices/timed_notice.h"
 #include "view/common/overlays/full_screen_overlay_widget.h"
-#include "view/common/timed_notice.h"
 
 #include <QEvent>
 #include <QTimer>

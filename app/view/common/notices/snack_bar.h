@@ -3,7 +3,7 @@
 // window, for three seconds unless the caller says otherwise.
 
 #include "common/ui_feedback.h"
-#include "view/common/timed_notice.h"
+#include "view/common/notices/timed_notice.h"
 
 class SnackBar : public TimedNotice {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "view/common/snack_bar.h"
+#include "view/common/notices/snack_bar.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/surface_colors.h"

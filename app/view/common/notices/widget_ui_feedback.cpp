@@ -1,6 +1,8 @@
-#include "view/common/widget_ui_feedback.h"
+#include "view/common/notices/widget_ui_feedback.h"
 
 #include "common/console.h"
+#include "view/common/notices/snack_bar.h"
+#include "view/common/notices/toast_flat.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
@@ -8,9 +10,7 @@
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/password_field.h"
 #include "view/common/plain_label.h"
-#include "view/common/snack_bar.h"
 #include "view/common/term_editor.h"
-#include "view/common/toast_flat.h"
 
 #include <QCoroSignal>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "view/common/timed_notice.h"
+#include "view/common/notices/timed_notice.h"
 #include "view/common/plain_label.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 // close button, on a raised surface with a border in the kind's colour.
 
 #include "common/ui_feedback.h"
-#include "view/common/timed_notice.h"
+#include "view/common/notices/timed_notice.h"
 
 class ToastFlat : public TimedNotice {
     Q_OBJECT

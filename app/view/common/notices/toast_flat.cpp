@@ -1,4 +1,4 @@
-#include "view/common/toast_flat.h"
+#include "view/common/notices/toast_flat.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
