@@ -16,7 +16,7 @@
 #include "core/index/index_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/menu/menu_logic.h"
-#include "view/common/form_field.h"
+#include "view/common/form/form_field.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/index/index_page.h"

@@ -8,7 +8,7 @@
 #include "core/http/http_service.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
-#include "view/common/color_picker.h"
+#include "view/common/form/color_picker.h"
 #include "view/desktop/hosts/editor/groups_content.h"
 
 #include <QImage>

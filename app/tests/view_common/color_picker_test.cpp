@@ -2,7 +2,7 @@
 // the saturation-value area, the ends and middle of the hue track, the alpha track that
 // leaves red, green and blue alone, and the hexadecimal field both ways.
 
-#include "view/common/color_picker.h"
+#include "view/common/form/color_picker.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 #include "overlay_window.h"
 
 #include "task_runner.h"
+#include "view/common/form/password_field.h"
 #include "view/common/notices/snack_bar.h"
 #include "view/common/notices/toast_flat.h"
 #include "view/common/overlays/modal_overlay.h"
-#include "view/common/password_field.h"
 
 #include <QLabel>
 #include <QLineEdit>

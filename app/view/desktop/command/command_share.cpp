@@ -7,7 +7,7 @@
 #include "core/http/api/command_market_api.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/model/command_model.h"
-#include "view/common/busy_button.h"
+#include "view/common/form/busy_button.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"

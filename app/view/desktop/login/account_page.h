@@ -4,8 +4,8 @@
 // name; its form handle; and, when the page closes, the end of its code buttons'
 // countdowns (their dispose).
 
-#include "view/common/form_field.h"
-#include "view/common/form_handle.h"
+#include "view/common/form/form_field.h"
+#include "view/common/form/form_handle.h"
 
 #include <QWidget>
 

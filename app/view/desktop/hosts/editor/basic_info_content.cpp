@@ -6,8 +6,8 @@
 #include "core/hosts/add_logic.h"
 #include "core/logic/certificate/certificate_service_logic.h"
 #include "core/logic/group/group_service_logic.h"
+#include "view/common/form/password_field.h"
 #include "view/common/overlays/modal_overlay.h"
-#include "view/common/password_field.h"
 #include "view/desktop/hosts/editor/form_fields.h"
 
 #include <QComboBox>

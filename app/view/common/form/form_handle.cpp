@@ -1,6 +1,6 @@
-#include "view/common/form_handle.h"
+#include "view/common/form/form_handle.h"
 
-#include "view/common/form_field.h"
+#include "view/common/form/form_field.h"
 
 void FormHandle::add(FormField* field, QList<FieldCheck> checks) {
     _entries.append({field, std::move(checks)});

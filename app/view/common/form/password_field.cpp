@@ -1,4 +1,4 @@
-#include "view/common/password_field.h"
+#include "view/common/form/password_field.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"

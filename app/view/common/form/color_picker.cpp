@@ -1,4 +1,4 @@
-#include "view/common/color_picker.h"
+#include "view/common/form/color_picker.h"
 
 #include "core/common/util/color_util.h"
 

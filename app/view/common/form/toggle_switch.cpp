@@ -1,4 +1,4 @@
-#include "view/common/toggle_switch.h"
+#include "view/common/form/toggle_switch.h"
 
 #include "core/common/theme/custom_app_theme.h"
 

@@ -1,4 +1,4 @@
-#include "view/common/form_field.h"
+#include "view/common/form/form_field.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
