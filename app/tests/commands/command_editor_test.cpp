@@ -4,7 +4,7 @@
 
 #include "commands_world.h"
 
-#include "view/common/lottie_view.h"
+#include "view/common/indicators/lottie_view.h"
 #include "view/desktop/command/add_command.h"
 #include "view/desktop/command/checked_field.h"
 #include "view/desktop/command/command_dialogs.h"

@@ -5,7 +5,7 @@
 
 #include "commands_world.h"
 
-#include "view/common/lottie_view.h"
+#include "view/common/indicators/lottie_view.h"
 #include "view/desktop/command/add_command.h"
 #include "view/desktop/command/command_page.h"
 #include "view/desktop/command/command_row.h"

@@ -8,7 +8,7 @@
 
 #include "core/logic/forward/forward_service_logic.h"
 #include "platform/ssh/ssh_client.h"
-#include "view/common/breathing_icon.h"
+#include "view/common/indicators/breathing_icon.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/supervisory_control.h"

@@ -2,7 +2,7 @@
 
 #include "overlay_window.h"
 
-#include "view/common/breathing_icon.h"
+#include "view/common/indicators/breathing_icon.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/show_new_dialog.h"
 

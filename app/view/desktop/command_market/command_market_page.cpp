@@ -8,7 +8,7 @@
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "view/common/app_icons.h"
-#include "view/common/progress_ring.h"
+#include "view/common/indicators/progress_ring.h"
 #include "view/desktop/command_market/command_market_dialogs.h"
 #include "view/desktop/command_market/command_market_item.h"
 #include "view/desktop/command_market/page_buttons.h"

@@ -1,6 +1,6 @@
 #include "view/desktop/hosts/host_empty.h"
 
-#include "view/common/lottie_view.h"
+#include "view/common/indicators/lottie_view.h"
 
 #include <QLabel>
 #include <QSpacerItem>

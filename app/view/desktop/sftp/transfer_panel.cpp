@@ -7,9 +7,9 @@
 #include "core/term/term_state.h"
 #include "view/common/app_icons.h"
 #include "view/common/easing.h"
+#include "view/common/indicators/progress_ring.h"
 #include "view/common/named_colors.h"
 #include "view/common/plain_label.h"
-#include "view/common/progress_ring.h"
 #include "view/common/surface_colors.h"
 
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "core/model/supervisory_models/size_formatter.h"
 #include "core/term/term_logic.h"
 #include "view/common/app_icons.h"
-#include "view/common/breathing_icon.h"
+#include "view/common/indicators/breathing_icon.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"

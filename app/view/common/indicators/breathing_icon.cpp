@@ -1,4 +1,4 @@
-#include "view/common/breathing_icon.h"
+#include "view/common/indicators/breathing_icon.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "view/common/lottie_view.h"
+#include "view/common/indicators/lottie_view.h"
 
 #include "common/console.h"
 

@@ -1,4 +1,4 @@
-#include "view/common/progress_ring.h"
+#include "view/common/indicators/progress_ring.h"
 
 #include "core/common/theme/custom_app_theme.h"
 
