@@ -4,7 +4,7 @@
 // rests in its resting colour. The status row uses it as the port-forward indicator.
 
 #include "view/common/app_icons.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/named_colors.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

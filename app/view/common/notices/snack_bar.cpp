@@ -1,7 +1,7 @@
 #include "view/common/notices/snack_bar.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

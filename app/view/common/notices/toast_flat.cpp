@@ -2,8 +2,8 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
-#include "view/common/named_colors.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/named_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QKeyEvent>
 #include <QPainter>

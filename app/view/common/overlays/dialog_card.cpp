@@ -1,11 +1,11 @@
 #include "view/common/overlays/dialog_card.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/named_colors.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/common/plain_label.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/named_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

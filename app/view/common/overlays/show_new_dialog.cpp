@@ -3,7 +3,7 @@
 #include "view/common/overlays/blurred_panel.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QVBoxLayout>
 

@@ -5,7 +5,7 @@
 #include "core/common/util/color_util.h"
 #include "view/common/app_icons.h"
 #include "view/common/markdown_view.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/named_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/util/color_util.h"
 #include "core/http/service_address.h"
-#include "view/common/easing.h"
+#include "view/common/theme/easing.h"
 #include "view/desktop/ai/ai_logic.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "core/commands/command_logic.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 #include "view/desktop/command/command_group.h"
 #include "view/desktop/command/command_info.h"
 #include "view/desktop/hosts/editor/form_fields.h"

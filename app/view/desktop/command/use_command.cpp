@@ -7,7 +7,7 @@
 #include "core/term/send_to_all.h"
 #include "core/term/term_logic.h"
 #include "view/common/overlays/modal_overlay.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 #include "view/desktop/command/command_code_editor.h"
 #include "view/desktop/hosts/editor/record_rows.h"
 

@@ -5,10 +5,10 @@
 #include "core/common/instance_registry.h"
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/config/config_service_logic.h"
-#include "view/common/named_colors.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/show_new_dialog.h"
+#include "view/common/theme/named_colors.h"
 #include "view/desktop/hosts/cloud_card.h"
 
 #include <QGridLayout>

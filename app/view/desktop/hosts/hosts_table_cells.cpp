@@ -2,7 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/app_icons.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/named_colors.h"
 #include "view/desktop/hosts/hosts_table_model.h"
 
 #include <QPainter>

@@ -8,7 +8,7 @@
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/model/date_time_text.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/named_colors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "view/common/app_icons.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/named_colors.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

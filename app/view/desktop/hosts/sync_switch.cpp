@@ -1,8 +1,8 @@
 #include "view/desktop/hosts/sync_switch.h"
 
 #include "view/common/app_icons.h"
-#include "view/common/easing.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/easing.h"
+#include "view/common/theme/named_colors.h"
 
 #include <QPainter>
 

@@ -11,10 +11,10 @@
 #include "core/sftp/sftp_widget_state.h"
 #include "core/term/term_model.h"
 #include "view/common/app_icons.h"
-#include "view/common/named_colors.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/plain_label.h"
+#include "view/common/theme/named_colors.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/sftp/file_list_view.h"
 

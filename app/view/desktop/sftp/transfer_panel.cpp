@@ -6,11 +6,11 @@
 #include "core/sftp/sftp_widget_state.h"
 #include "core/term/term_state.h"
 #include "view/common/app_icons.h"
-#include "view/common/easing.h"
 #include "view/common/indicators/progress_ring.h"
-#include "view/common/named_colors.h"
 #include "view/common/plain_label.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/easing.h"
+#include "view/common/theme/named_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

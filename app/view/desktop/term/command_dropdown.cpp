@@ -2,9 +2,9 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/model/shortcut_command/shortcut_command.h"
-#include "view/common/easing.h"
-#include "view/common/pixel_font.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/easing.h"
+#include "view/common/theme/pixel_font.h"
+#include "view/common/theme/surface_colors.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

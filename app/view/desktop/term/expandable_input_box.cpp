@@ -7,7 +7,7 @@
 #include "core/term/send_to_all.h"
 #include "core/term/term_logic.h"
 #include "view/common/app_icons.h"
-#include "view/common/easing.h"
+#include "view/common/theme/easing.h"
 
 #include <QEvent>
 #include <QLineEdit>

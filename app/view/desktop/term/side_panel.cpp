@@ -2,7 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/term/term_state.h"
-#include "view/common/easing.h"
+#include "view/common/theme/easing.h"
 #include "view/desktop/command/command_page.h"
 #include "view/desktop/monitor/cpu_info_widget.h"
 #include "view/desktop/sftp/sftp_widget.h"

@@ -11,7 +11,7 @@
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/common/overlays/modal_overlay.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/term/term_pane_actions.h"

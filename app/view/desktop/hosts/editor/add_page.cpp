@@ -3,7 +3,7 @@
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/hosts/add_logic.h"
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 #include "view/desktop/hosts/editor/basic_info_content.h"
 #include "view/desktop/hosts/editor/certificate_content.h"
 #include "view/desktop/hosts/editor/form_fields.h"

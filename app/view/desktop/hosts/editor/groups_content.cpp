@@ -7,7 +7,7 @@
 #include "core/logic/group/group_service_logic.h"
 #include "view/common/form/color_dot.h"
 #include "view/common/form/color_picker.h"
-#include "view/common/named_colors.h"
+#include "view/common/theme/named_colors.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"
 #include "view/desktop/hosts/editor/form_fields.h"
 #include "view/desktop/hosts/editor/record_rows.h"

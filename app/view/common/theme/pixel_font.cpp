@@ -1,4 +1,4 @@
-#include "view/common/pixel_font.h"
+#include "view/common/theme/pixel_font.h"
 
 QFont pixelFont(const QFont& base, int pixelSize) {
     QFont font = base;

@@ -1,4 +1,4 @@
-#include "view/common/easing.h"
+#include "view/common/theme/easing.h"
 
 #include <QPointF>
 

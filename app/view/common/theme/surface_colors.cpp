@@ -1,4 +1,4 @@
-#include "view/common/surface_colors.h"
+#include "view/common/theme/surface_colors.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
