@@ -3,7 +3,7 @@
 // transparent) to opaque green and back, one second each way, over and over; otherwise it
 // rests in its resting colour. The status row uses it as the port-forward indicator.
 
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
 
 #include <QVariantAnimation>

@@ -1,7 +1,7 @@
 #include "view/common/notices/toast_flat.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
 #include "view/common/theme/surface_colors.h"
 

@@ -7,7 +7,7 @@
 //   showBottomSheet({{AppIcon::Folder, "富文本", [] { ... }},
 //                    {AppIcon::Lock, "MarkDown", [] { ... }}});
 
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QList>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "core/http/api/command_market_api.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/command/command_dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/model/command_model.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "core/i18n/messages.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/indicators/progress_ring.h"
 #include "view/desktop/command_market/command_market_dialogs.h"
 #include "view/desktop/command_market/command_market_item.h"

@@ -6,7 +6,7 @@
 #include "core/common/util/date_util.h"
 #include "core/http/http_service.h"
 #include "core/model/date_time_text.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "core/i18n/messages.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
 #include "view/desktop/hosts/cloud_download.h"
 #include "view/desktop/hosts/host_editor_road.h"

@@ -7,7 +7,7 @@
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/desktop/hosts/host_editor_road.h"
 #include "view/desktop/hosts/hosts_header_view.h"
 #include "view/desktop/hosts/hosts_table_model.h"

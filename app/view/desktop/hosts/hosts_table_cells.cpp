@@ -1,7 +1,7 @@
 #include "view/desktop/hosts/hosts_table_cells.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
 #include "view/desktop/hosts/hosts_table_model.h"
 

@@ -5,7 +5,7 @@
 #include "core/common/util/color_util.h"
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/group/group_service_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "view/desktop/hosts/sync_switch.h"
 
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/easing.h"
 #include "view/common/theme/named_colors.h"
 

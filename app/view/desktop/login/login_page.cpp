@@ -9,7 +9,7 @@
 #include "core/index/index_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/menu/menu_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/bottom_sheet.h"
 #include "view/common/theme/named_colors.h"
 #include "view/desktop/index/index_navigator.h"

@@ -2,7 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/blurred_panel.h"
 #include "view/common/theme/easing.h"
 #include "view/common/theme/surface_colors.h"

@@ -4,7 +4,7 @@
 // selected, with a small orange "BETA" tag when it has the badge. A press emits tapped().
 
 #include "core/menu/menu_state.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

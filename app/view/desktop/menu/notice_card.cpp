@@ -4,7 +4,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/util/process_util.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/term/term_logic.h"
 #include "core/term/term_model.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 #include "view/desktop/monitor/cpu_stat_grid.h"
 #include "view/desktop/monitor/cpu_usage_chart.h"

@@ -1,7 +1,7 @@
 #include "view/desktop/monitor/cpu_stat_grid.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

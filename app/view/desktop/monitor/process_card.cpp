@@ -2,7 +2,7 @@
 
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 
 #include <QApplication>

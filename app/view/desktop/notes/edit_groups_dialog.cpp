@@ -3,7 +3,7 @@
 #include "common/async_task.h"
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/desktop/notes/notes_logic.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/pixel_font.h"
 
 #include <QDateTime>

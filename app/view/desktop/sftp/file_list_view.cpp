@@ -3,7 +3,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/sftp/file_listing.h"
 #include "core/term/term_model.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/sftp/sftp_widget_state.h"
 #include "core/term/term_state.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
 #include "view/desktop/sftp/file_list_view.h"
 #include "view/desktop/sftp/transfer_panel.h"

@@ -10,7 +10,7 @@
 #include "core/sftp/edit_watch_logic.h"
 #include "core/sftp/sftp_widget_state.h"
 #include "core/term/term_model.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/plain_label.h"

@@ -5,7 +5,7 @@
 #include "core/common/util/process_util.h"
 #include "core/sftp/sftp_widget_state.h"
 #include "core/term/term_state.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/indicators/progress_ring.h"
 #include "view/common/plain_label.h"
 #include "view/common/theme/easing.h"

@@ -6,7 +6,7 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/term/send_to_all.h"
 #include "core/term/term_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/theme/easing.h"
 
 #include <QEvent>

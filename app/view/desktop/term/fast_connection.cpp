@@ -7,7 +7,7 @@
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/model/date_time_text.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "core/term/term_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/blurred_panel.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/common/overlays/show_new_dialog.h"

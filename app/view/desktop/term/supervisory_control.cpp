@@ -9,7 +9,7 @@
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/model/supervisory_models/size_formatter.h"
 #include "core/term/term_logic.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/indicators/breathing_icon.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/tinted_menu.h"

@@ -1,7 +1,7 @@
 #include "view/desktop/term/term_chip.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "core/term/forward/forward_error.h"
 #include "core/term/forward/forward_port.h"
 #include "core/term/term_model.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/plain_label.h"
 

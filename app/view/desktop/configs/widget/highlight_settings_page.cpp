@@ -8,8 +8,8 @@
 #include "core/logic/highlight/highlight_service_logic.h"
 #include "core/model/date_time_text.h"
 #include "core/model/record_id.h"
-#include "view/common/app_icons.h"
 #include "view/common/form/color_dot.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"
 

@@ -1,7 +1,7 @@
 #include "view/desktop/hosts/editor/record_rows.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 #include "view/desktop/hosts/editor/form_fields.h"
 

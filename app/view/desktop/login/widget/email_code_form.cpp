@@ -3,7 +3,7 @@
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/http/api/reply_envelope.h"
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/login/widget/email_code_button.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/color_util.h"
-#include "view/common/app_icons.h"
 #include "view/common/flow_layout.h"
+#include "view/common/icons/app_icons.h"
 #include "view/desktop/notes/widget/rich_text_edit.h"
 #include "view/desktop/notes/widget/rich_text_translations.h"
 

@@ -1,4 +1,4 @@
-#include "view/common/app_icons.h"
+#include "view/common/icons/app_icons.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
