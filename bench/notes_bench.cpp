@@ -9,7 +9,7 @@
 // Each of ours reports "overCmark", its time over cmark-gfm's. The aim is within 3x.
 
 #include "core/common/markdown/markdown_html.h"
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 #include "view/common/markdown_view.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -2,7 +2,7 @@
 // words, read back from QScintilla's styles, over the shell's own colours, in both themes.
 
 #include "view/desktop/command/command_code_editor.h"
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -13,7 +13,7 @@
 
 #include "core/sftp/edit_watch_logic.h"
 #include "platform/ssh/sftp/sftp_client.h"
-#include "view/common/term_editor.h"
+#include "view/common/editors/term_editor.h"
 
 #include <Qsci/qsciscintilla.h>
 

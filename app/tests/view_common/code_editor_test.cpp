@@ -1,7 +1,7 @@
 // The shared code editor: which words each language colours, in the Atom One Light colours,
 // and the frame around the document (gutter, fold column, size, read-only, wrap).
 
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 
 #include "qt_printers.h"
 

@@ -7,7 +7,7 @@
 #include "scripted_ui_feedback.h"
 #include "testing/private_home.h"
 
-#include "view/common/term_editor.h"
+#include "view/common/editors/term_editor.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

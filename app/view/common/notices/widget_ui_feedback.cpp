@@ -1,6 +1,7 @@
 #include "view/common/notices/widget_ui_feedback.h"
 
 #include "common/console.h"
+#include "view/common/editors/term_editor.h"
 #include "view/common/form/password_field.h"
 #include "view/common/notices/snack_bar.h"
 #include "view/common/notices/toast_flat.h"
@@ -10,7 +11,6 @@
 #include "view/common/overlays/overlay_service.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/plain_label.h"
-#include "view/common/term_editor.h"
 
 #include <QCoroSignal>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "view/desktop/command/command_code_editor.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 
 namespace {
 

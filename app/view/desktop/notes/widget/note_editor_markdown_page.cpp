@@ -1,7 +1,7 @@
 #include "view/desktop/notes/widget/note_editor_markdown_page.h"
 
 #include "core/common/instance_registry.h"
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 #include "view/common/markdown_view.h"
 #include "view/desktop/notes/notes_logic.h"
 #include "view/desktop/notes/widget/note_title_bar.h"

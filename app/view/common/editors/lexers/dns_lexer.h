@@ -4,7 +4,7 @@
 // numbers (TTLs, priorities, serials, IPv4 addresses, times such as "1h" or "2w"), "@" for
 // the origin, and the parentheses that let a record go on over several lines.
 
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 class DnsLexer : public LineLexer {
     Q_OBJECT

@@ -5,7 +5,7 @@
 // their "|" filters as built-ins and quoted strings. Comments and tags may go on over
 // several lines.
 
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 class DjangoLexer : public LineLexer {
     Q_OBJECT

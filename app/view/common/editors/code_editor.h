@@ -11,7 +11,7 @@
 // Language names are the ones common highlighters use: bash, json, yaml, javascript, xml,
 // css, scss, php, python, ruby, go, java, cpp, c, lua, swift, dart, makefile, markdown,
 // pgsql, and haml, sas, nginx, dns and django, which QScintilla has no grammar for and
-// which lexers of our own draw (view/common/lexers/). A name not listed shows plain text
+// which lexers of our own draw (view/common/editors/lexers/). A name not listed shows plain text
 // in the theme's colours. The theme reaches every style of a lexer by what the style is
 // (a comment, a keyword, a string, ...), so a lexer of the screen's own is coloured too,
 // as far as its style descriptions tell.

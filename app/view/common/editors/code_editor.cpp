@@ -1,11 +1,11 @@
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 
-#include "view/common/lexers/django_lexer.h"
-#include "view/common/lexers/dns_lexer.h"
-#include "view/common/lexers/haml_lexer.h"
-#include "view/common/lexers/nginx_lexer.h"
-#include "view/common/lexers/sas_lexer.h"
-#include "view/common/shell_word_lexer.h"
+#include "view/common/editors/lexers/django_lexer.h"
+#include "view/common/editors/lexers/dns_lexer.h"
+#include "view/common/editors/lexers/haml_lexer.h"
+#include "view/common/editors/lexers/nginx_lexer.h"
+#include "view/common/editors/lexers/sas_lexer.h"
+#include "view/common/editors/shell_word_lexer.h"
 
 #include <Qsci/qscilexerbash.h>
 #include <Qsci/qscilexercpp.h>

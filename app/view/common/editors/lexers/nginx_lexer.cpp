@@ -1,4 +1,4 @@
-#include "view/common/lexers/nginx_lexer.h"
+#include "view/common/editors/lexers/nginx_lexer.h"
 
 #include <algorithm>
 

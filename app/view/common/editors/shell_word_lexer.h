@@ -11,7 +11,7 @@
 // ...), so the theme colours them; the words keep their own colour and weight in every
 // theme.
 
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 
 #include <Qsci/qscilexercustom.h>
 

@@ -1,9 +1,9 @@
-#include "view/common/term_editor.h"
+#include "view/common/editors/term_editor.h"
 
 #include "common/async_task.h"
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
-#include "view/common/code_editor.h"
+#include "view/common/editors/code_editor.h"
 #include "view/common/plain_label.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,6 +1,6 @@
-#include "view/common/shell_word_lexer.h"
+#include "view/common/editors/shell_word_lexer.h"
 
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 #include <Qsci/qsciscintilla.h>
 

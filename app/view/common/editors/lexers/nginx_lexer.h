@@ -4,7 +4,7 @@
 // quoted strings, numbers with their size and time units ("10m", "1h", "80"), and the
 // block braces and ";" as operators.
 
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 class NginxLexer : public LineLexer {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "view/common/lexers/haml_lexer.h"
+#include "view/common/editors/lexers/haml_lexer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,4 +1,4 @@
-#include "view/common/lexers/dns_lexer.h"
+#include "view/common/editors/lexers/dns_lexer.h"
 
 #include <algorithm>
 

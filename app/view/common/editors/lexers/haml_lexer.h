@@ -5,7 +5,7 @@
 // "#{}" interpolations in the text, "!!!" doctypes and ":filter" lines, and the "/" and
 // "-#" comments, which take in every more deeply indented line after them.
 
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 class HamlLexer : public LineLexer {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "view/common/lexers/django_lexer.h"
+#include "view/common/editors/lexers/django_lexer.h"
 
 #include <algorithm>
 

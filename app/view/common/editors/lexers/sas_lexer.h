@@ -4,7 +4,7 @@
 // procedure after "proc" and a word called like a function as built-ins; quoted strings;
 // numbers; "%" macro statements and "&" macro variables.
 
-#include "view/common/lexers/line_lexer.h"
+#include "view/common/editors/lexers/line_lexer.h"
 
 class SasLexer : public LineLexer {
     Q_OBJECT

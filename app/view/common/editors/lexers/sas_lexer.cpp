@@ -1,4 +1,4 @@
-#include "view/common/lexers/sas_lexer.h"
+#include "view/common/editors/lexers/sas_lexer.h"
 
 namespace {
 
