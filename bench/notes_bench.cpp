@@ -10,7 +10,7 @@
 
 #include "core/common/markdown/markdown_html.h"
 #include "view/common/editors/code_editor.h"
-#include "view/common/markdown_view.h"
+#include "view/common/markdown/markdown_view.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -5,7 +5,7 @@
 #include "notes_world.h"
 
 #include "core/index/index_logic.h"
-#include "view/common/markdown_view.h"
+#include "view/common/markdown/markdown_view.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/index/index_page.h"
 #include "view/desktop/menu/menu_page.h"

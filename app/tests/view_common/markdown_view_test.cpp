@@ -5,7 +5,7 @@
 
 #include "core/common/markdown/emoji_shortcodes.h"
 #include "core/common/markdown/markdown_html.h"
-#include "view/common/markdown_view.h"
+#include "view/common/markdown/markdown_view.h"
 
 #include "testing/private_home.h"
 #include "testing/test_http_server.h"

@@ -4,7 +4,7 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/util/color_util.h"
 #include "view/common/icons/app_icons.h"
-#include "view/common/markdown_view.h"
+#include "view/common/markdown/markdown_view.h"
 #include "view/common/theme/named_colors.h"
 
 #include <QHBoxLayout>

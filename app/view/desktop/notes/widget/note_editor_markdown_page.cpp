@@ -2,7 +2,7 @@
 
 #include "core/common/instance_registry.h"
 #include "view/common/editors/code_editor.h"
-#include "view/common/markdown_view.h"
+#include "view/common/markdown/markdown_view.h"
 #include "view/desktop/notes/notes_logic.h"
 #include "view/desktop/notes/widget/note_title_bar.h"
 

@@ -1,4 +1,4 @@
-#include "view/common/markdown_view.h"
+#include "view/common/markdown/markdown_view.h"
 
 #include "core/common/markdown/markdown_html.h"
 #include "core/common/theme/custom_app_theme.h"

@@ -1,4 +1,4 @@
-#include "view/common/html_block_document.h"
+#include "view/common/markdown/html_block_document.h"
 
 #include <QPointer>
 #include <QTextBlock>

@@ -9,7 +9,7 @@
 //   auto* view = new MarkdownView(style, parent);
 //   view->showMarkdown(answer);
 
-#include "view/common/html_block_document.h"
+#include "view/common/markdown/html_block_document.h"
 
 #include <QString>
 #include <QTextBrowser>
