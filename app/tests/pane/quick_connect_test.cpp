@@ -5,8 +5,8 @@
 #include "page_world.h"
 
 #include "core/logic/host/host_service_logic.h"
-#include "view/desktop/term/fast_connect_overlay.h"
-#include "view/desktop/term/fast_connection.h"
+#include "view/desktop/term/quick_connect/fast_connect_overlay.h"
+#include "view/desktop/term/quick_connect/fast_connection.h"
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_page.h"
 

@@ -12,7 +12,7 @@
 #include "view/desktop/hosts/hosts_page.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/term/pane_divider.h"
-#include "view/desktop/term/quick_connect_placeholder.h"
+#include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
 #include "view/desktop/term/side_panel.h"
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_actions.h"

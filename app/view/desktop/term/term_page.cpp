@@ -7,7 +7,7 @@
 #include "core/term/term_logic.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/term/pane_divider.h"
-#include "view/desktop/term/quick_connect_placeholder.h"
+#include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
 #include "view/desktop/term/side_panel.h"
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_actions.h"

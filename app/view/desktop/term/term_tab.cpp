@@ -10,7 +10,7 @@
 #include "view/common/flow_layout.h"
 #include "view/common/icons/app_icons.h"
 #include "view/common/tinted_menu.h"
-#include "view/desktop/term/fast_connect_overlay.h"
+#include "view/desktop/term/quick_connect/fast_connect_overlay.h"
 #include "view/desktop/term/term_chip.h"
 
 #include <QHBoxLayout>

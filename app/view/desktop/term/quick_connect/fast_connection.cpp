@@ -1,4 +1,4 @@
-#include "view/desktop/term/fast_connection.h"
+#include "view/desktop/term/quick_connect/fast_connection.h"
 
 #include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"

@@ -1,9 +1,9 @@
-#include "view/desktop/term/fast_connect_overlay.h"
+#include "view/desktop/term/quick_connect/fast_connect_overlay.h"
 
 #include "view/common/overlays/blurred_panel.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/common/overlays/show_new_dialog.h"
-#include "view/desktop/term/fast_connection.h"
+#include "view/desktop/term/quick_connect/fast_connection.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
-#include "view/desktop/term/quick_connect_placeholder.h"
+#include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
 
 #include "core/common/theme/main_theme_model.h"
 #include "view/common/overlays/blurred_panel.h"
 #include "view/common/overlays/show_new_dialog.h"
-#include "view/desktop/term/fast_connection.h"
+#include "view/desktop/term/quick_connect/fast_connection.h"
 
 #include <QVBoxLayout>
 
