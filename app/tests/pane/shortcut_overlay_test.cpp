@@ -5,7 +5,7 @@
 #include "pane_world.h"
 
 #include "core/term/term_logic.h"
-#include "view/desktop/term/shortcut_key_box.h"
+#include "view/desktop/term/shortcut/shortcut_key_box.h"
 #include "view/desktop/term/term_actions.h"
 
 #include <QApplication>

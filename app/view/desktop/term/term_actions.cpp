@@ -6,7 +6,7 @@
 #include "core/logic/config/config_service_logic.h"
 #include "core/term/term_logic.h"
 #include "view/desktop/ai/ai_logic.h"
-#include "view/desktop/term/shortcut_overlay.h"
+#include "view/desktop/term/shortcut/shortcut_overlay.h"
 #include "view/desktop/term/term_pane_actions.h"
 #include "view/desktop/term/term_widget.h"
 

@@ -1,10 +1,10 @@
-#include "view/desktop/term/shortcut_widget.h"
+#include "view/desktop/term/shortcut/shortcut_widget.h"
 
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/term/term_logic.h"
-#include "view/desktop/term/shortcut_colors.h"
-#include "view/desktop/term/shortcut_key_box.h"
+#include "view/desktop/term/shortcut/shortcut_colors.h"
+#include "view/desktop/term/shortcut/shortcut_key_box.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

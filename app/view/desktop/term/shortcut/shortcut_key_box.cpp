@@ -1,8 +1,8 @@
-#include "view/desktop/term/shortcut_key_box.h"
+#include "view/desktop/term/shortcut/shortcut_key_box.h"
 
 #include "common/console.h"
 #include "core/term/shortcut/key_labels.h"
-#include "view/desktop/term/shortcut_colors.h"
+#include "view/desktop/term/shortcut/shortcut_colors.h"
 
 #include <QKeyEvent>
 #include <QPainter>

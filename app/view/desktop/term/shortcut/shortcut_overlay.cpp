@@ -1,4 +1,4 @@
-#include "view/desktop/term/shortcut_overlay.h"
+#include "view/desktop/term/shortcut/shortcut_overlay.h"
 
 #include "common/console.h"
 #include "core/common/instance_registry.h"
@@ -9,7 +9,7 @@
 #include "view/common/overlays/blurred_panel.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/common/overlays/show_new_dialog.h"
-#include "view/desktop/term/shortcut_widget.h"
+#include "view/desktop/term/shortcut/shortcut_widget.h"
 
 #include <QApplication>
 #include <QEvent>
