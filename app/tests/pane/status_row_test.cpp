@@ -11,9 +11,9 @@
 #include "view/common/indicators/breathing_icon.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"
+#include "view/desktop/term/forward/tunnel_widget.h"
 #include "view/desktop/term/supervisory_control.h"
 #include "view/desktop/term/term_page.h"
-#include "view/desktop/term/tunnel_widget.h"
 
 #include "vantle/terminal.h"
 

@@ -69,9 +69,9 @@
 #include "view/desktop/my_app.h"
 #include "view/desktop/notes/notes_logic.h"
 #include "view/desktop/start_up.h"
+#include "view/desktop/term/forward/tunnel_widget.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"
-#include "view/desktop/term/tunnel_widget.h"
 
 #include "cell_dump.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/logic/forward/forward_service_logic.h"
 #include "view/common/overlays/overlay_host.h"
-#include "view/desktop/term/tunnel_widget.h"
+#include "view/desktop/term/forward/tunnel_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -15,8 +15,8 @@
 #include "view/common/tinted_menu.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 #include "view/desktop/term/expandable_input_box.h"
+#include "view/desktop/term/forward/tunnel_widget.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
-#include "view/desktop/term/tunnel_widget.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

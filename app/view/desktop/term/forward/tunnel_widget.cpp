@@ -1,4 +1,4 @@
-#include "view/desktop/term/tunnel_widget.h"
+#include "view/desktop/term/forward/tunnel_widget.h"
 
 #include "common/async_task.h"
 #include "common/ui_feedback.h"
