@@ -7,7 +7,7 @@
 #include "core/logic/host/host_service_logic.h"
 #include "view/desktop/term/quick_connect/fast_connect_overlay.h"
 #include "view/desktop/term/quick_connect/fast_connection.h"
-#include "view/desktop/term/supervisory_control.h"
+#include "view/desktop/term/status/supervisory_control.h"
 #include "view/desktop/term/term_page.h"
 
 #include "vesk/binary/date_time.h"

@@ -10,9 +10,9 @@
 #include "platform/ssh/ssh_client.h"
 #include "view/common/indicators/breathing_icon.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
-#include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/forward/tunnel_widget.h"
-#include "view/desktop/term/supervisory_control.h"
+#include "view/desktop/term/status/expandable_input_box.h"
+#include "view/desktop/term/status/supervisory_control.h"
 #include "view/desktop/term/term_page.h"
 
 #include "vantle/terminal.h"

@@ -14,7 +14,7 @@
 #include "view/desktop/term/pane_divider.h"
 #include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
 #include "view/desktop/term/side_panel.h"
-#include "view/desktop/term/supervisory_control.h"
+#include "view/desktop/term/status/supervisory_control.h"
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_chip.h"
 #include "view/desktop/term/term_page.h"

@@ -1,4 +1,4 @@
-#include "view/desktop/term/expandable_input_box.h"
+#include "view/desktop/term/status/expandable_input_box.h"
 
 #include "common/timer_source.h"
 #include "core/common/instance_registry.h"

@@ -1,4 +1,4 @@
-#include "view/desktop/term/supervisory_control.h"
+#include "view/desktop/term/status/supervisory_control.h"
 
 #include "common/async_task.h"
 #include "common/ui_feedback.h"
@@ -14,9 +14,9 @@
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
-#include "view/desktop/term/expandable_input_box.h"
 #include "view/desktop/term/forward/tunnel_widget.h"
 #include "view/desktop/term/shortcut/shortcut_overlay.h"
+#include "view/desktop/term/status/expandable_input_box.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
