@@ -5,7 +5,7 @@
 #include "core/logic/host/host_service_logic.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/desktop/index/index_navigator.h"
-#include "view/desktop/term/term_chip.h"
+#include "view/desktop/term/tabs/term_chip.h"
 #include "view/desktop/term/term_page.h"
 
 #include <QPointer>

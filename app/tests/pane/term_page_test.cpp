@@ -15,10 +15,10 @@
 #include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
 #include "view/desktop/term/side_panel.h"
 #include "view/desktop/term/status/supervisory_control.h"
+#include "view/desktop/term/tabs/term_chip.h"
+#include "view/desktop/term/tabs/term_tab.h"
 #include "view/desktop/term/term_actions.h"
-#include "view/desktop/term/term_chip.h"
 #include "view/desktop/term/term_page.h"
-#include "view/desktop/term/term_tab.h"
 #include "view/desktop/term/term_widget.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
 #include "view/desktop/term/side_panel.h"
 #include "view/desktop/term/status/supervisory_control.h"
+#include "view/desktop/term/tabs/term_tab.h"
 #include "view/desktop/term/term_actions.h"
-#include "view/desktop/term/term_tab.h"
 #include "view/desktop/term/term_widget.h"
 
 #include <QHBoxLayout>

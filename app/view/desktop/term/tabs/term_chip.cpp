@@ -1,4 +1,4 @@
-#include "view/desktop/term/term_chip.h"
+#include "view/desktop/term/tabs/term_chip.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/icons/app_icons.h"

@@ -1,4 +1,4 @@
-#include "view/desktop/term/term_tab.h"
+#include "view/desktop/term/tabs/term_tab.h"
 
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
@@ -11,7 +11,7 @@
 #include "view/common/icons/app_icons.h"
 #include "view/common/tinted_menu.h"
 #include "view/desktop/term/quick_connect/fast_connect_overlay.h"
-#include "view/desktop/term/term_chip.h"
+#include "view/desktop/term/tabs/term_chip.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
