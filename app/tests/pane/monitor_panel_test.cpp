@@ -7,7 +7,7 @@
 #include "core/term/term_state.h"
 #include "view/desktop/monitor/cpu_info_widget.h"
 #include "view/desktop/monitor/cpu_usage_chart.h"
-#include "view/desktop/term/side_panel.h"
+#include "view/desktop/term/side_panel/side_panel.h"
 #include "view/desktop/term/term_page.h"
 
 #include <QApplication>

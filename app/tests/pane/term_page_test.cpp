@@ -13,7 +13,7 @@
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/term/pane_divider.h"
 #include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
-#include "view/desktop/term/side_panel.h"
+#include "view/desktop/term/side_panel/side_panel.h"
 #include "view/desktop/term/status/supervisory_control.h"
 #include "view/desktop/term/tabs/term_chip.h"
 #include "view/desktop/term/tabs/term_tab.h"

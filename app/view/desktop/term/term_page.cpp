@@ -8,7 +8,7 @@
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/term/pane_divider.h"
 #include "view/desktop/term/quick_connect/quick_connect_placeholder.h"
-#include "view/desktop/term/side_panel.h"
+#include "view/desktop/term/side_panel/side_panel.h"
 #include "view/desktop/term/status/supervisory_control.h"
 #include "view/desktop/term/tabs/term_tab.h"
 #include "view/desktop/term/term_actions.h"

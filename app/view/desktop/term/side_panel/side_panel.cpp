@@ -1,4 +1,4 @@
-#include "view/desktop/term/side_panel.h"
+#include "view/desktop/term/side_panel/side_panel.h"
 
 #include "core/common/theme/custom_app_theme.h"
 #include "core/term/term_state.h"
