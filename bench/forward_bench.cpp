@@ -8,7 +8,7 @@
 // three rounds each way, and the best rate of each counts. Starts its own sshd with the test
 // fixture (needs root). Reports only; the numbers depend on the machine and its load.
 
-#include "core/model/forward_model.h"
+#include "core/model/records/forward_model.h"
 #include "core/term/forward/local_forward.h"
 #include "platform/ssh/ssh_client.h"
 #include "platform/startup/tuned_copies.h"

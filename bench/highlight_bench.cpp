@@ -8,7 +8,7 @@
 // yardstick. A table at the end gives each one's cost in milliseconds of CPU per megabyte
 // above the terminal alone. Reports only; the numbers depend on the machine and its load.
 
-#include "core/model/highlight_model.h"
+#include "core/model/records/highlight_model.h"
 #include "core/term/highlight/highlight_rules.h"
 #include "core/term/highlight/highlight_scan.h"
 

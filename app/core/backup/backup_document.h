@@ -6,14 +6,14 @@
 // of what it holds ("numberContent"), which the service shows in its list of backups.
 
 #include "core/common/json.h"
-#include "core/model/certificate_model.h"
-#include "core/model/command_group_model.h"
-#include "core/model/command_model.h"
-#include "core/model/forward_model.h"
-#include "core/model/group_model.h"
-#include "core/model/host_model.h"
-#include "core/model/note_group_model.h"
-#include "core/model/note_model.h"
+#include "core/model/records/certificate_model.h"
+#include "core/model/records/command_group_model.h"
+#include "core/model/records/command_model.h"
+#include "core/model/records/forward_model.h"
+#include "core/model/records/group_model.h"
+#include "core/model/records/host_model.h"
+#include "core/model/records/note_group_model.h"
+#include "core/model/records/note_model.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // What the quick-command send dialog does with a command: its code with the typed values in
 // place of the parameters, and the text sent to the left pane's current tab.
 
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 
 #include <QString>
 #include <QStringList>

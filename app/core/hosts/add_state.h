@@ -4,7 +4,7 @@
 // change of tab discards.
 
 #include "core/common/observable.h"
-#include "core/model/host_model.h"
+#include "core/model/records/host_model.h"
 
 #include "vesk/binary/date_time.h"
 

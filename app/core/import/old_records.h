@@ -5,11 +5,11 @@
 // JsonTypeError. Objects without "uuid" get a new id at every reading.
 
 #include "core/common/json.h"
-#include "core/model/certificate_model.h"
-#include "core/model/command_group_model.h"
-#include "core/model/command_model.h"
-#include "core/model/group_model.h"
-#include "core/model/host_model.h"
+#include "core/model/records/certificate_model.h"
+#include "core/model/records/command_group_model.h"
+#include "core/model/records/command_model.h"
+#include "core/model/records/group_model.h"
+#include "core/model/records/host_model.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 // one still being made.
 
 #include "core/common/observable.h"
-#include "core/model/host_model.h"
+#include "core/model/records/host_model.h"
 #include "core/model/sftp_models/file_item.h"
 #include "core/model/supervisory_models/cpu_report.h"
 #include "core/model/supervisory_models/file_system_data.h"

@@ -12,9 +12,9 @@
 // shortcut help overlay, which the view builds once and keeps for the life of the process.
 
 #include "core/common/observable.h"
+#include "core/model/records/shortcut_model.h"
 #include "core/model/sftp_models/file_manager.h"
 #include "core/model/sftp_models/watch_files.h"
-#include "core/model/shortcut_model.h"
 #include "core/term/term_model.h"
 
 #include "vantle/ui/terminal_intent.h"

@@ -12,7 +12,7 @@
 #include "core/commands/command_logic.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
-#include "core/model/user_model.h"
+#include "core/model/records/user_model.h"
 #include "testing/test_http_server.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"

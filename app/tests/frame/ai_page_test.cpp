@@ -8,7 +8,7 @@
 #include "scoped_service_address.h"
 
 #include "core/logic/user/user_service_logic.h"
-#include "core/model/user_model.h"
+#include "core/model/records/user_model.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/ai/ai_page.h"
 

@@ -1,6 +1,6 @@
 // The parameters found in a command's text, offsets counted in UTF-16 code units.
 
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 
 #include "testing/shell_command.h"
 

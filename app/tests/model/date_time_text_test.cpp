@@ -2,7 +2,7 @@
 
 #include "core/model/date_time_text.h"
 #include "core/common/json.h"
-#include "core/model/host_model.h"
+#include "core/model/records/host_model.h"
 
 #include <gtest/gtest.h>
 

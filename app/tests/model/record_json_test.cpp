@@ -1,21 +1,21 @@
 // The records' JSON forms, compared as text (key order matters), their readers, and the
 // text forms of log lines.
 
-#include "core/model/active_status_model.h"
-#include "core/model/certificate_model.h"
-#include "core/model/command_group_model.h"
-#include "core/model/command_model.h"
-#include "core/model/config_item.h"
 #include "core/model/date_time_text.h"
-#include "core/model/forward_model.h"
 #include "core/model/friend.h"
-#include "core/model/group_model.h"
-#include "core/model/highlight_model.h"
-#include "core/model/host_model.h"
-#include "core/model/note_group_model.h"
-#include "core/model/note_model.h"
 #include "core/model/qr_code_model.h"
-#include "core/model/user_model.h"
+#include "core/model/records/active_status_model.h"
+#include "core/model/records/certificate_model.h"
+#include "core/model/records/command_group_model.h"
+#include "core/model/records/command_model.h"
+#include "core/model/records/config_item.h"
+#include "core/model/records/forward_model.h"
+#include "core/model/records/group_model.h"
+#include "core/model/records/highlight_model.h"
+#include "core/model/records/host_model.h"
+#include "core/model/records/note_group_model.h"
+#include "core/model/records/note_model.h"
+#include "core/model/records/user_model.h"
 
 #include "sample_times.h"
 

@@ -3,17 +3,17 @@
 
 #include "record_codec.h"
 
-#include "core/model/command_group_model.h"
-#include "core/model/command_model.h"
-#include "core/model/config_item.h"
-#include "core/model/forward_model.h"
-#include "core/model/group_model.h"
-#include "core/model/highlight_model.h"
-#include "core/model/host_model.h"
-#include "core/model/note_group_model.h"
-#include "core/model/note_model.h"
+#include "core/model/records/command_group_model.h"
+#include "core/model/records/command_model.h"
+#include "core/model/records/config_item.h"
+#include "core/model/records/forward_model.h"
+#include "core/model/records/group_model.h"
+#include "core/model/records/highlight_model.h"
+#include "core/model/records/host_model.h"
+#include "core/model/records/note_group_model.h"
+#include "core/model/records/note_model.h"
+#include "core/model/records/user_model.h"
 #include "core/model/stored_fields.h"
-#include "core/model/user_model.h"
 
 #include "vesk/vesk_error.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/common/instance_registry.h"
 #include "core/logic/config/config_service_logic.h"
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 #include "platform/ssh/sftp/sftp_client.h"
 
 #include <QCryptographicHash>

@@ -8,8 +8,8 @@
 
 #include "testing/peer.h"
 
-#include "core/model/certificate_model.h"
-#include "core/model/host_model.h"
+#include "core/model/records/certificate_model.h"
+#include "core/model/records/host_model.h"
 #include "core/term/term_logic.h"
 
 #include <QString>

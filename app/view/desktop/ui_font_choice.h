@@ -2,7 +2,7 @@
 // The UI font family that the setting "font_family" names. Its choices are named "<id>.<family>":
 // "1.默认" (the default, "Alibaba"), "2.Alibaba", then one per installed family.
 
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 
 #include <QString>
 

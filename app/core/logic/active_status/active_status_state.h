@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/active_status_model.h"
+#include "core/model/records/active_status_model.h"
 
 #include <memory>
 

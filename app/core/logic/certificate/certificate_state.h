@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/certificate_model.h"
+#include "core/model/records/certificate_model.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/command_group_model.h"
-#include "core/model/command_model.h"
+#include "core/model/records/command_group_model.h"
+#include "core/model/records/command_model.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // and its dialogs share.
 
 #include "core/common/observable.h"
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The seventeen built-in settings with their defaults, in the order the merge visits them.
 
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 
 #include <QList>
 

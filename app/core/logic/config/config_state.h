@@ -3,7 +3,7 @@
 
 #include "core/common/observable.h"
 #include "core/logic/record_box.h"
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 
 #include <QCoroTask>
 

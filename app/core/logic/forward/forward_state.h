@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/forward_model.h"
+#include "core/model/records/forward_model.h"
 
 #include <memory>
 

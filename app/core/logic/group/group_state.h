@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/group_model.h"
+#include "core/model/records/group_model.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/highlight_model.h"
+#include "core/model/records/highlight_model.h"
 
 #include <memory>
 

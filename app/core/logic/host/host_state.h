@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/host_model.h"
+#include "core/model/records/host_model.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/note_group_model.h"
+#include "core/model/records/note_group_model.h"
 
 #include <memory>
 

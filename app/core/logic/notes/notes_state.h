@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/note_model.h"
+#include "core/model/records/note_model.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/observable.h"
-#include "core/model/user_model.h"
+#include "core/model/records/user_model.h"
 
 #include <memory>
 

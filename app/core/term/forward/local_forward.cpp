@@ -2,7 +2,7 @@
 
 #include "common/async_task.h"
 #include "common/console.h"
-#include "core/model/forward_model.h"
+#include "core/model/records/forward_model.h"
 #include "core/term/forward/forward_error.h"
 #include "core/term/forward/forward_pipe.h"
 #include "core/term/forward/forward_port.h"

@@ -2,7 +2,7 @@
 
 #include "common/async_task.h"
 #include "common/console.h"
-#include "core/model/forward_model.h"
+#include "core/model/records/forward_model.h"
 #include "core/term/forward/forward_error.h"
 #include "core/term/forward/local_forward.h"
 #include "core/term/forward/remote_forward.h"

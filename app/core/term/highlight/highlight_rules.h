@@ -13,7 +13,7 @@
 // counts once and a wide character colours both its cells. Only colour words 0 and 1 of
 // cells below the line's length are written, and the line's change mark is left alone.
 
-#include "core/model/highlight_model.h"
+#include "core/model/records/highlight_model.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // raises in the terminal view. An intent is named after its class ("CopyIntent"); the
 // pane's action table (view/desktop/term/term_actions.h) carries it out.
 
-#include "core/model/shortcut_model.h"
+#include "core/model/records/shortcut_model.h"
 
 #include <QList>
 #include <QString>

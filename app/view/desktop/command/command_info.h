@@ -3,7 +3,7 @@
 // "保存". It is set up from the shared view state each time it is shown (a new command
 // when nothing is being edited), so unsaved changes go when the user switches tabs.
 
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "view/desktop/command/command_row.h"
 
 #include "core/common/theme/custom_app_theme.h"
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 #include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 

@@ -6,7 +6,7 @@
 #include "core/common/instance_registry.h"
 #include "core/http/api/command_market_api.h"
 #include "core/logic/user/user_service_logic.h"
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 #include "view/common/form/busy_button.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/common/overlays/modal_overlay.h"

@@ -6,7 +6,7 @@
 // the store holds, redrawn when the settings, the partners or the theme change.
 
 #include "core/common/observable.h"
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 
 #include <QCoroTask>
 #include <QWidget>

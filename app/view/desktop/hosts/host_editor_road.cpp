@@ -2,7 +2,7 @@
 
 #include "core/common/instance_registry.h"
 #include "core/hosts/add_logic.h"
-#include "core/model/host_model.h"
+#include "core/model/records/host_model.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/desktop/hosts/editor/add_page.h"

@@ -4,7 +4,7 @@
 // `selected` ("all" when empty) is chosen; a value that matches no entry chooses none, and
 // the list shows its placeholder.
 
-#include "core/model/note_group_model.h"
+#include "core/model/records/note_group_model.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 // card's colour is the page background a little darker, more so while the pointer is over
 // it; the grid page keeps which card that is (`hoverKey`).
 
-#include "core/model/note_model.h"
+#include "core/model/records/note_model.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 // notes.
 
 #include "core/common/observable.h"
-#include "core/model/note_model.h"
+#include "core/model/records/note_model.h"
 
 #include <QString>
 

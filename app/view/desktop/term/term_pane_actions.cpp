@@ -1,6 +1,6 @@
 #include "view/desktop/term/term_pane_actions.h"
 
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 #include "core/term/term_model.h"
 #include "core/term/terminal_text.h"
 #include "view/desktop/ai/ai_state.h"

@@ -2,7 +2,7 @@
 // The bar above both note editors: a back arrow and the note's title in a one-line field
 // without a border (hint "输入标题"), which writes every change into the note at once.
 
-#include "core/model/note_model.h"
+#include "core/model/records/note_model.h"
 
 #include <QWidget>
 

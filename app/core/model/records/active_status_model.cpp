@@ -1,4 +1,4 @@
-#include "core/model/active_status_model.h"
+#include "core/model/records/active_status_model.h"
 
 #include "core/model/record_fields.h"
 

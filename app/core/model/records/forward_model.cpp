@@ -1,4 +1,4 @@
-#include "core/model/forward_model.h"
+#include "core/model/records/forward_model.h"
 
 #include "core/model/record_fields.h"
 

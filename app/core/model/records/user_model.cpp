@@ -1,4 +1,4 @@
-#include "core/model/user_model.h"
+#include "core/model/records/user_model.h"
 
 #include "core/model/record_fields.h"
 

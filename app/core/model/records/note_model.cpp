@@ -1,4 +1,4 @@
-#include "core/model/note_model.h"
+#include "core/model/records/note_model.h"
 
 #include "core/model/record_fields.h"
 

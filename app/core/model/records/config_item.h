@@ -6,7 +6,7 @@
 // holds the password (see VeskHelper::openBox).
 
 #include "core/common/json.h"
-#include "core/model/config_option.h"
+#include "core/model/records/config_option.h"
 
 #include "vesk/binary/value.h"
 #include "vesk/object/vesk_object.h"

@@ -1,4 +1,4 @@
-#include "core/model/config_item.h"
+#include "core/model/records/config_item.h"
 
 #include "core/model/record_fields.h"
 

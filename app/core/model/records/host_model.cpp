@@ -1,4 +1,4 @@
-#include "core/model/host_model.h"
+#include "core/model/records/host_model.h"
 
 #include "core/model/record_fields.h"
 

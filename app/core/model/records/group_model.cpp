@@ -1,4 +1,4 @@
-#include "core/model/group_model.h"
+#include "core/model/records/group_model.h"
 
 #include "core/model/record_fields.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/config_option.h"
+#include "core/model/records/config_option.h"
 
 #include "core/model/record_fields.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/note_group_model.h"
+#include "core/model/records/note_group_model.h"
 
 #include "core/model/record_fields.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/shortcut_model.h"
+#include "core/model/records/shortcut_model.h"
 
 OrderedJson ShortcutModel::toJson() const {
     OrderedJson json = OrderedJson::object();

@@ -1,4 +1,4 @@
-#include "core/model/command_model.h"
+#include "core/model/records/command_model.h"
 
 #include "core/model/record_fields.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/highlight_model.h"
+#include "core/model/records/highlight_model.h"
 
 #include "core/model/record_fields.h"
 

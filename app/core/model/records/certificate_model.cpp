@@ -1,4 +1,4 @@
-#include "core/model/certificate_model.h"
+#include "core/model/records/certificate_model.h"
 
 #include "core/model/record_fields.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/command_group_model.h"
+#include "core/model/records/command_group_model.h"
 
 #include "core/model/record_fields.h"
 
