@@ -3,8 +3,8 @@
 // process, so a return to the market shows the page, category and search of the last visit.
 
 #include "core/common/observable.h"
-#include "core/model/command_market_class_model.h"
-#include "core/model/command_market_model.h"
+#include "core/model/replies/command_market_class_model.h"
+#include "core/model/replies/command_market_model.h"
 
 #include <QString>
 

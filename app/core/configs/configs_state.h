@@ -3,8 +3,8 @@
 // partners. Each load replaces a whole list; nothing else writes them.
 
 #include "core/common/observable.h"
-#include "core/model/friend.h"
-#include "core/model/qr_code_model.h"
+#include "core/model/replies/friend.h"
+#include "core/model/replies/qr_code_model.h"
 
 class ConfigsState {
 public:

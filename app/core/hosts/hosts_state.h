@@ -4,7 +4,7 @@
 // pings and the backup list survive leaving the page and coming back to it.
 
 #include "core/common/observable.h"
-#include "core/model/syn_v2.h"
+#include "core/model/replies/syn_v2.h"
 
 #include <QString>
 

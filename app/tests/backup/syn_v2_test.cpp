@@ -1,6 +1,6 @@
 // A cloud backup as the service lists it.
 
-#include "core/model/syn_v2.h"
+#include "core/model/replies/syn_v2.h"
 
 #include "qt_printers.h"
 

@@ -2,8 +2,6 @@
 // text forms of log lines.
 
 #include "core/model/date_time_text.h"
-#include "core/model/friend.h"
-#include "core/model/qr_code_model.h"
 #include "core/model/records/active_status_model.h"
 #include "core/model/records/certificate_model.h"
 #include "core/model/records/command_group_model.h"
@@ -16,6 +14,8 @@
 #include "core/model/records/note_group_model.h"
 #include "core/model/records/note_model.h"
 #include "core/model/records/user_model.h"
+#include "core/model/replies/friend.h"
+#include "core/model/replies/qr_code_model.h"
 
 #include "sample_times.h"
 

@@ -3,7 +3,7 @@
 // the reply body, or nothing when the request failed.
 
 #include "core/common/json.h"
-#include "core/model/command_market_class_model.h"
+#include "core/model/replies/command_market_class_model.h"
 
 #include <QCoroTask>
 #include <QList>

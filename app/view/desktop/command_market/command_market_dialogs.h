@@ -4,7 +4,7 @@
 // agreement) and the removal of the user's own shared entry. The download stores the local
 // copy first and tells the service only once it is stored; "下载成功" needs both.
 
-#include "core/model/command_market_model.h"
+#include "core/model/replies/command_market_model.h"
 
 void showCommandMarketPreview(const CommandMarketModel& entry);
 void downloadCommand(const CommandMarketModel& entry);

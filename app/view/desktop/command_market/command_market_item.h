@@ -3,7 +3,7 @@
 // remark, downloads, author, update time and "下载" or "已下载". Pointing at the card makes
 // it the state's hovered entry, drawn darker; a tap outside the buttons previews it.
 
-#include "core/model/command_market_model.h"
+#include "core/model/replies/command_market_model.h"
 
 #include <QWidget>
 

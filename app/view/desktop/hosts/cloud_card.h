@@ -4,7 +4,7 @@
 // it. A summary that is not a JSON object, or a figure it lacks or holds as anything but an
 // integer, shows "-" in that figure's place.
 
-#include "core/model/syn_v2.h"
+#include "core/model/replies/syn_v2.h"
 
 #include <QFrame>
 

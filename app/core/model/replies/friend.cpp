@@ -1,4 +1,4 @@
-#include "core/model/friend.h"
+#include "core/model/replies/friend.h"
 
 Friend Friend::fromJson(const OrderedJson& json) {
     Friend entry;

@@ -1,4 +1,4 @@
-#include "core/model/qr_code_model.h"
+#include "core/model/replies/qr_code_model.h"
 
 QRCodeModel QRCodeModel::fromJson(const OrderedJson& json) {
     QRCodeModel code;

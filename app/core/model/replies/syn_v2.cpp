@@ -1,4 +1,4 @@
-#include "core/model/syn_v2.h"
+#include "core/model/replies/syn_v2.h"
 
 #include "core/model/date_time_text.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/command_market_model.h"
+#include "core/model/replies/command_market_model.h"
 
 CommandMarketModel CommandMarketModel::fromJson(const OrderedJson& json) {
     // Read in the reply's documented key order, so the first bad key is the one named.

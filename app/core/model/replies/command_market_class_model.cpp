@@ -1,4 +1,4 @@
-#include "core/model/command_market_class_model.h"
+#include "core/model/replies/command_market_class_model.h"
 
 CommandMarketClassModel CommandMarketClassModel::fromJson(const OrderedJson& json) {
     optInt(json, "userId");
