@@ -1,7 +1,7 @@
 #include "core/import/old_records.h"
 
 #include "core/common/util/color_util.h"
-#include "core/model/json_fields.h"
+#include "core/model/fields/json_fields.h"
 
 #include <QUuid>
 

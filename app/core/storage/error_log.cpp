@@ -2,7 +2,7 @@
 
 #include "common/console.h"
 #include "common/private_files.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "core/storage/data_folder.h"
 
 #include <QDir>

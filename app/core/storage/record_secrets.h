@@ -4,7 +4,7 @@
 // see record_fields.h); the records in memory hold the real text, filled in when their box
 // opens.
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 #include <QCoroTask>
 #include <QList>

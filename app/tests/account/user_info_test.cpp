@@ -6,8 +6,8 @@
 #include "secret_tool.h"
 
 #include "core/logic/config/config_service_logic.h"
+#include "core/model/fields/stored_fields.h"
 #include "core/model/records/config_item.h"
-#include "core/model/stored_fields.h"
 #include "platform/secret/secret_store.h"
 #include "view/desktop/menu/menu_page.h"
 #include "view/desktop/menu/user_card.h"

@@ -4,7 +4,7 @@
 
 #include "core/backup/backup_document.h"
 
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "openssl_cli.h"
 #include "qt_printers.h"
 

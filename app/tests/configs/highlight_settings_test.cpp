@@ -4,7 +4,7 @@
 // left. The rules are read back from the box on disk.
 
 #include "core/logic/highlight/highlight_service_logic.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
 

@@ -10,7 +10,7 @@
 #include "core/common/theme/theme_style.h"
 #include "core/http/http_service.h"
 #include "core/i18n/messages.h"
-#include "core/model/record_adapters.h"
+#include "core/model/fields/record_adapters.h"
 #include "core/storage/vesk_helper.h"
 #include "platform/secret/secret_store.h"
 #include "view/common/notices/widget_ui_feedback.h"

@@ -8,7 +8,7 @@
 #include "core/logic/config/config_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
-#include "core/model/stored_fields.h"
+#include "core/model/fields/stored_fields.h"
 #include "core/storage/error_log.h"
 #include "platform/secret/secret_store.h"
 

@@ -4,7 +4,7 @@
 #include "store_world.h"
 
 #include "core/logic/config/config_service_logic.h"
-#include "core/model/stored_fields.h"
+#include "core/model/fields/stored_fields.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // Date-times as ISO-8601 text: the form written, the forms read, and a fixed local zone.
 
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "core/common/json.h"
 #include "core/model/records/host_model.h"
 

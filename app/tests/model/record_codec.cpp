@@ -1,7 +1,7 @@
 #include "record_codec.h"
 
 #include "adapters/built_in_adapters.h"
-#include "core/model/record_adapters.h"
+#include "core/model/fields/record_adapters.h"
 
 #include "vesk/binary/binary_reader.h"
 #include "vesk/binary/binary_writer.h"

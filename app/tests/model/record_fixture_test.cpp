@@ -7,7 +7,7 @@
 
 #include "testing/peer.h"
 
-#include "core/model/record_adapters.h"
+#include "core/model/fields/record_adapters.h"
 #include "core/model/records/active_status_model.h"
 #include "core/model/records/certificate_model.h"
 #include "core/model/records/command_group_model.h"

@@ -1,7 +1,7 @@
 // The records' JSON forms, compared as text (key order matters), their readers, and the
 // text forms of log lines.
 
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "core/model/records/active_status_model.h"
 #include "core/model/records/certificate_model.h"
 #include "core/model/records/command_group_model.h"

@@ -3,6 +3,7 @@
 
 #include "record_codec.h"
 
+#include "core/model/fields/stored_fields.h"
 #include "core/model/records/command_group_model.h"
 #include "core/model/records/command_model.h"
 #include "core/model/records/config_item.h"
@@ -13,7 +14,6 @@
 #include "core/model/records/note_group_model.h"
 #include "core/model/records/note_model.h"
 #include "core/model/records/user_model.h"
-#include "core/model/stored_fields.h"
 
 #include "vesk/vesk_error.h"
 

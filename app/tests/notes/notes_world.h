@@ -10,7 +10,7 @@
 #include "core/logic/note_groups/note_groups_service_logic.h"
 #include "core/logic/notes/notes_service_logic.h"
 #include "core/logic/record_box.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "core/storage/vesk_helper.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"

@@ -58,7 +58,7 @@
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/logic/notes/notes_service_logic.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
 #include "view/common/notices/toast_flat.h"

@@ -7,7 +7,7 @@
 #include "core/import/host_storage.h"
 #include "core/import/old_key_value_store.h"
 #include "core/logic/config/config_service_logic.h"
-#include "core/model/record_adapters.h"
+#include "core/model/fields/record_adapters.h"
 #include "core/storage/product_folders.h"
 #include "core/storage/vesk_helper.h"
 #include "view/desktop/home/frame_seams.h"

@@ -1,6 +1,6 @@
 #include "core/logic/config/config_defaults.h"
 
-#include "core/model/stored_fields.h"
+#include "core/model/fields/stored_fields.h"
 
 namespace {
 

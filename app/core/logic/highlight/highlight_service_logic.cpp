@@ -1,7 +1,7 @@
 #include "core/logic/highlight/highlight_service_logic.h"
 
-#include "core/model/date_time_text.h"
-#include "core/model/record_id.h"
+#include "core/model/fields/date_time_text.h"
+#include "core/model/fields/record_id.h"
 #include "core/storage/box_names.h"
 
 HighlightServiceLogic::HighlightServiceLogic() : ListService(kHighlightsBox) {}

@@ -1,6 +1,6 @@
 #include "core/model/records/active_status_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 const RecordFields<ActiveStatusModel>& ActiveStatusModel::fields() {
     static const RecordFields<ActiveStatusModel> table{

@@ -1,6 +1,6 @@
 #include "core/model/records/certificate_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 CertificateModel::CertificateModel(QString id, QString name, int64_t length, QString privateKey,
                                    std::optional<QString> privateKeyPassword)

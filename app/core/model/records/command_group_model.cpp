@@ -1,6 +1,6 @@
 #include "core/model/records/command_group_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 CommandGroupModel::CommandGroupModel(QString id, QString name, QString createTime)
     : id(std::move(id)), name(std::move(name)), createTime(std::move(createTime)) {}

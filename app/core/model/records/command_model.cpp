@@ -1,8 +1,8 @@
 #include "core/model/records/command_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/fields/json_fields.h"
 
 #include <QRegularExpression>
 

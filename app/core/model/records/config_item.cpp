@@ -1,8 +1,8 @@
 #include "core/model/records/config_item.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
-#include "core/model/value_json.h"
+#include "core/model/fields/value_json.h"
 
 ConfigItem::ConfigItem(QString name, QString tips, QString type, vesk::Value value, QString group,
                        std::optional<ConfigOptions> options)

@@ -1,6 +1,6 @@
 #include "core/model/records/config_option.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 const RecordFields<ConfigOption>& ConfigOption::fields() {
     static const RecordFields<ConfigOption> table{"ConfigOption",

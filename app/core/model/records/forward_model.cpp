@@ -1,6 +1,6 @@
 #include "core/model/records/forward_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 ForwardModel::ForwardModel(QString uuid, QString name, QString hostUUID, QString type,
                            QString localIP, QString localPort, QString remoteHost,

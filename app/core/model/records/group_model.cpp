@@ -1,6 +1,6 @@
 #include "core/model/records/group_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 GroupModel::GroupModel(QString id, QString name, QString color)
     : id(std::move(id)), name(std::move(name)), color(std::move(color)) {}

@@ -1,6 +1,6 @@
 #include "core/model/records/highlight_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 const RecordFields<HighlightModel>& HighlightModel::fields() {
     static const RecordFields<HighlightModel> table{

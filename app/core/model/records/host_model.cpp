@@ -1,6 +1,6 @@
 #include "core/model/records/host_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 HostModel::HostModel(QString id, QString ipAddress, int64_t port, QString groupId, QString username,
                      std::optional<QString> password, QString name, std::optional<QString> remark,

@@ -1,8 +1,8 @@
 #include "core/model/records/note_group_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/fields/json_fields.h"
 
 NoteGroupModel::NoteGroupModel(QString id, QString name, vesk::DateTime createdAt,
                                vesk::DateTime updatedAt, std::optional<int64_t> syncStatus,

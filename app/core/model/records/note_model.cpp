@@ -1,8 +1,8 @@
 #include "core/model/records/note_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
-#include "core/model/json_fields.h"
+#include "core/model/fields/json_fields.h"
 
 NoteModel::NoteModel(QString id, QString title, QString content, vesk::DateTime createdAt,
                      vesk::DateTime updatedAt, QString groupId, std::optional<QString> plainText,

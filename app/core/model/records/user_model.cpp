@@ -1,6 +1,6 @@
 #include "core/model/records/user_model.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 
 const RecordFields<UserModel>& UserModel::fields() {
     // The JSON form has the token beside "pwd"; index 0 holds no field.

@@ -1,6 +1,6 @@
 #include "core/model/replies/syn_v2.h"
 
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 
 SynV2 SynV2::fromJson(const OrderedJson& json) {
     SynV2 backup;

@@ -3,7 +3,7 @@
 #include "core/http/http_service.h"
 #include "core/logic/auto_sync.h"
 #include "core/logic/writes_under_way.h"
-#include "core/model/record_adapters.h"
+#include "core/model/fields/record_adapters.h"
 #include "core/storage/vesk_helper.h"
 #include "core/term/term_logic.h"
 #include "core/term/term_state.h"

@@ -5,7 +5,7 @@
 #include "core/common/instance_registry.h"
 #include "core/common/util/date_util.h"
 #include "core/logic/command/command_service_logic.h"
-#include "core/model/record_id.h"
+#include "core/model/fields/record_id.h"
 #include "view/common/overlays/dialog_card.h"
 #include "view/desktop/command/checked_field.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"

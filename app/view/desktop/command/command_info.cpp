@@ -7,7 +7,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/date_util.h"
 #include "core/logic/command/command_service_logic.h"
-#include "core/model/record_id.h"
+#include "core/model/fields/record_id.h"
 #include "view/common/flow_layout.h"
 #include "view/common/form/busy_button.h"
 #include "view/common/overlays/modal_overlay.h"

@@ -8,7 +8,7 @@
 #include "core/http/api/command_market_api.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
-#include "core/model/record_id.h"
+#include "core/model/fields/record_id.h"
 #include "view/common/editors/code_editor.h"
 #include "view/desktop/command/command_share.h"
 #include "view/desktop/hosts/editor/editor_dialog.h"

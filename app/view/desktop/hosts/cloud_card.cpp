@@ -5,7 +5,7 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/date_util.h"
 #include "core/http/http_service.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "view/common/icons/app_icons.h"
 
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "view/common/theme/named_colors.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/async_task.h"
 #include "core/common/instance_registry.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "view/desktop/notes/widget/new_group_dialog.h"
 
 #include <QUuid>

@@ -6,7 +6,7 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/hosts/hosts_logic.h"
 #include "core/logic/host/host_service_logic.h"
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 #include "view/common/icons/app_icons.h"
 #include "view/common/plain_label.h"
 

@@ -30,9 +30,9 @@
 // its own for the fields that hold lists.
 
 #include "core/common/json.h"
-#include "core/model/json_fields.h"
-#include "core/model/stored_fields.h"
-#include "core/model/value_json.h"
+#include "core/model/fields/json_fields.h"
+#include "core/model/fields/stored_fields.h"
+#include "core/model/fields/value_json.h"
 
 #include "vesk/binary/date_time.h"
 #include "vesk/binary/value.h"

@@ -1,4 +1,4 @@
-#include "core/model/stored_fields.h"
+#include "core/model/fields/stored_fields.h"
 
 #include "common/utf16.h"
 

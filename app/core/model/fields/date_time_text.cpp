@@ -1,4 +1,4 @@
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 
 #include "core/common/json.h"
 

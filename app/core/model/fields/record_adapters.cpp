@@ -1,6 +1,6 @@
-#include "core/model/record_adapters.h"
+#include "core/model/fields/record_adapters.h"
 
-#include "core/model/record_fields.h"
+#include "core/model/fields/record_fields.h"
 #include "core/model/records/active_status_model.h"
 #include "core/model/records/certificate_model.h"
 #include "core/model/records/command_group_model.h"

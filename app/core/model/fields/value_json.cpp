@@ -1,7 +1,7 @@
-#include "core/model/value_json.h"
+#include "core/model/fields/value_json.h"
 
-#include "core/model/date_time_text.h"
-#include "core/model/stored_fields.h"
+#include "core/model/fields/date_time_text.h"
+#include "core/model/fields/stored_fields.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "core/model/json_fields.h"
+#include "core/model/fields/json_fields.h"
 
-#include "core/model/date_time_text.h"
+#include "core/model/fields/date_time_text.h"
 
 OrderedJson jsonOf(const std::optional<QString>& text) {
     return text ? toJson(*text) : OrderedJson(nullptr);
