@@ -14,8 +14,8 @@
 #include "core/logic/user/user_service_logic.h"
 #include "core/storage/error_log.h"
 #include "view/common/overlays/modal_overlay.h"
-#include "view/desktop/hosts/cloud_card.h"
-#include "view/desktop/hosts/cloud_download.h"
+#include "view/desktop/hosts/cloud/cloud_card.h"
+#include "view/desktop/hosts/cloud/cloud_download.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,11 +5,11 @@
 #include "hosts_world.h"
 
 #include "core/logic/config/config_service_logic.h"
+#include "view/desktop/hosts/cloud/sync_switch.h"
 #include "view/desktop/hosts/host_empty.h"
 #include "view/desktop/hosts/hosts_header_view.h"
 #include "view/desktop/hosts/hosts_table_cells.h"
 #include "view/desktop/hosts/search_bar.h"
-#include "view/desktop/hosts/sync_switch.h"
 
 #include <QComboBox>
 #include <QLineEdit>

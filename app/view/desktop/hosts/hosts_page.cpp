@@ -12,12 +12,12 @@
 #include "core/logic/host/host_service_logic.h"
 #include "view/common/icons/app_icons.h"
 #include "view/common/theme/named_colors.h"
-#include "view/desktop/hosts/cloud_download.h"
+#include "view/desktop/hosts/cloud/cloud_download.h"
+#include "view/desktop/hosts/cloud/sync_switch.h"
 #include "view/desktop/hosts/host_editor_road.h"
 #include "view/desktop/hosts/host_empty.h"
 #include "view/desktop/hosts/hosts_table.h"
 #include "view/desktop/hosts/search_bar.h"
-#include "view/desktop/hosts/sync_switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "view/desktop/hosts/sync_switch.h"
+#include "view/desktop/hosts/cloud/sync_switch.h"
 
 #include "view/common/icons/app_icons.h"
 #include "view/common/theme/easing.h"

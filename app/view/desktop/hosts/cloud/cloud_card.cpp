@@ -1,4 +1,4 @@
-#include "view/desktop/hosts/cloud_card.h"
+#include "view/desktop/hosts/cloud/cloud_card.h"
 
 #include "common/async_task.h"
 #include "core/common/json.h"

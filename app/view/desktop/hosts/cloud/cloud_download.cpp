@@ -1,4 +1,4 @@
-#include "view/desktop/hosts/cloud_download.h"
+#include "view/desktop/hosts/cloud/cloud_download.h"
 
 #include "common/async_task.h"
 #include "common/ui_feedback.h"
@@ -9,7 +9,7 @@
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/common/theme/named_colors.h"
-#include "view/desktop/hosts/cloud_card.h"
+#include "view/desktop/hosts/cloud/cloud_card.h"
 
 #include <QGridLayout>
 #include <QLabel>
