@@ -1,8 +1,10 @@
 #pragma once
-// A layer over the whole window, black at 60 %, with a card of fixed size in its middle that
-// holds the content. The whole view fades in over 200 ms when it is first shown; it goes
-// without a fade. A press anywhere on the layer outside the card calls the close callback;
-// a press inside the card that no control of the content takes goes no further.
+// A card laid over the whole window that only closes, with no result (ModalOverlay, by
+// contrast, is a dialog that ends with a result and hands the keyboard back): a layer black
+// at 60 % with a card of fixed size in its middle that holds the content. The whole view fades
+// in over 200 ms when it is first shown; it goes without a fade. A press anywhere on the layer
+// outside the card calls the close callback; a press inside the card that no control of the
+// content takes goes no further.
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>

@@ -1,9 +1,10 @@
 #pragma once
-// A modal dialog drawn inside the window: a barrier over the whole window that takes every
-// click, with the dialog centred on it. The overlay ends with a result: the index the
-// dialog passes to finish(), or kDismissed when a click outside a dismissible dialog (or
-// the end of the window) ends it. It deletes itself once it has ended. A dialog stands in
-// the middle of the window, or along its bottom edge (a bottom sheet).
+// A modal dialog drawn inside the window that ends with a result (FullScreenOverlayWidget, by
+// contrast, is a dimmed layer holding a card that only closes): a barrier over the whole
+// window that takes every click, with the dialog centred on it. The overlay ends with a
+// result: the index the dialog passes to finish(), or kDismissed when a click outside a
+// dismissible dialog (or the end of the window) ends it. It deletes itself once it has ended.
+// A dialog stands in the middle of the window, or along its bottom edge (a bottom sheet).
 //
 // The dialog takes the keyboard while it shows; once it ends, the keyboard goes back to
 // the widget that had it before the dialog opened, so that the user types on where they
