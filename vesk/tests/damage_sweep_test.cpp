@@ -1,9 +1,10 @@
 // Exhaustive damage of a small box file holding every kind of value: each truncation opens
 // to the frames before it, cut back to the last good frame; each single-bit flip loses only
 // the frame it hit, and the whole file is copied aside before it is rewritten without that
-// frame; flips behind a recomputed checksum reach the value decoders, which either decode
-// something or fail with the codec's errors, never crash, and never cut the file. A large
-// box with random damage keeps every record whose frame is intact.
+// frame, unless the flip made the last frame's length ask for more bytes than the file
+// holds, which is what an append cut short leaves; flips behind a recomputed checksum reach the
+// value decoders, which either decode something or fail with the codec's errors, never crash, and
+// never cut the file. A large box with random damage keeps every record whose frame is intact.
 
 #include "support/database_fixture.h"
 #include "support/hex.h"
@@ -122,6 +123,12 @@ protected:
 
     size_t frameStart(size_t index) const { return index == 0 ? 0 : frames[index - 1].end; }
 
+    static uint32_t lengthFieldAt(const std::vector<uint8_t>& content, size_t at) {
+        return static_cast<uint32_t>(content[at]) | (static_cast<uint32_t>(content[at + 1]) << 8) |
+               (static_cast<uint32_t>(content[at + 2]) << 16) |
+               (static_cast<uint32_t>(content[at + 3]) << 24);
+    }
+
     void writeBox(const std::vector<uint8_t>& content) const {
         std::ofstream out(path("sweep.vesk"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(content.data()),
@@ -194,10 +201,10 @@ TEST_F(DamageSweepTest, EveryBitFlipLosesOnlyTheFrameItHit) {
             std::vector<uint8_t> damaged = original;
             damaged[offset] ^= static_cast<uint8_t>(1 << bit);
             openAndCheck(damaged, expectedAfter(frames.size(), hit), without);
-            const std::vector<std::vector<uint8_t>> copies = takeDamagedCopies();
-            // The last frame damaged looks like a torn write and is cut without a copy.
-            EXPECT_EQ(copies, last ? std::vector<std::vector<uint8_t>>{}
-                                   : std::vector<std::vector<uint8_t>>{damaged});
+            const size_t left = original.size() - frameStart(hit);
+            const bool looksTorn = last && lengthFieldAt(damaged, frameStart(hit)) > left;
+            EXPECT_EQ(takeDamagedCopies(), looksTorn ? std::vector<std::vector<uint8_t>>{}
+                                                     : std::vector<std::vector<uint8_t>>{damaged});
             expectedOutput += kRecovering;
         }
     }

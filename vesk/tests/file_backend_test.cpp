@@ -28,19 +28,22 @@ class FileBackendTest : public test::BackendFixture {};
 struct DamageCase {
     const char* name;
     std::string damage;
+    // What an append cut short leaves: fewer bytes than a length field, or a length field
+    // that asks for more bytes than are left.
+    bool looksTorn;
 };
 
-// Each kind of damage twice: at the end of the file, where it is cut off as a torn write
-// (no copy), and between good frames, where the frames after it survive and the whole file
-// is copied first.
+// Each kind of damage twice: at the end of the file, and between good frames, where the
+// frames after it survive. Only what looks torn at the end is cut off without a copy; any
+// other damage has the whole file copied first.
 TEST_F(FileBackendTest, DamageLosesOnlyTheDamagedBytes) {
     const DamageCase cases[] = {
-        {"three stray bytes", "01 02 03"},
-        {"stray zeros", "00 00 00 00 00"},
-        {"torn frame", kPut7.substr(0, 30)},
-        {"length field below 8", "07 00 00 00 01 01 61 03 01 6e 7f a5 87"},
-        {"length past the end", "40 00 00 00 01 01 61 03 01 6e 7f a5 87"},
-        {"bad checksum", kPutABadChecksum},
+        {"three stray bytes", "01 02 03", true},
+        {"stray zeros", "00 00 00 00 00", false},
+        {"torn frame", kPut7.substr(0, 30), true},
+        {"length field below 8", "07 00 00 00 01 01 61 03 01 6e 7f a5 87", false},
+        {"length past the end", "40 00 00 00 01 01 61 03 01 6e 7f a5 87", true},
+        {"bad checksum", kPutABadChecksum, false},
     };
     for (const DamageCase& c : cases) {
         for (const bool framesAfter : {false, true}) {
@@ -60,7 +63,7 @@ TEST_F(FileBackendTest, DamageLosesOnlyTheDamagedBytes) {
             ASSERT_TRUE(box.recovery);
             EXPECT_EQ(box.recovery->path, path("box.vesk"));
             EXPECT_EQ(box.recovery->droppedBytes, static_cast<int64_t>(bytes(c.damage).size()));
-            if (framesAfter) {
+            if (framesAfter || !c.looksTorn) {
                 ASSERT_EQ(damagedCopies().size(), 1u);
                 const std::string copy = damagedCopies().front();
                 EXPECT_EQ(box.recovery->damagedCopy, path(copy));

@@ -11,10 +11,17 @@
 //   without adapter, an object already stored elsewhere) changes nothing.
 // - A damaged box file (a torn write, a flipped bit, stray bytes) opens with every frame that
 //   still reads whole with its checksum, those after the damage included; only the damaged
-//   bytes are lost. A torn tail is cut back to the last good frame; other damage has the
-//   whole file copied to "<name>.vesk.damaged-<UTC time>" before the good frames are written
-//   afresh. The database's recovery listener hears of each repair. A compaction cut short
-//   leaves either the old file or the complete new one.
+//   frames are lost. Where a damaged frame's length still fits the file, the read resumes at
+//   that frame's end, so a frame image inside its value is not taken for a frame. Only what
+//   an append cut short leaves at the end (fewer bytes than a length field, or a length
+//   that asks for more bytes than are left) is cut off without a copy; any other damage,
+//   a damaged last frame included, has the whole file copied to
+//   "<name>.vesk.damaged-<UTC time>" before the good frames are written afresh. A record
+//   whose deletion frame was damaged comes back with its earlier value. The database's
+//   recovery listener hears of each repair. A compaction cut short leaves either the old
+//   file or the complete new one.
+// - Opening a damaged file reads each byte a bounded number of times, however its damaged
+//   bytes are made.
 // - A box is open in one process at a time: the lock file "<name>.lock" is held locked.
 // - The format is exact: frames, keys, type ids and checksums as drawn in binary/frame.h,
 //   so other implementations of the format read and write the same files.

@@ -98,7 +98,7 @@ std::optional<BoxRecovery> FileStorageBackend::initialize(const TypeRegistryImpl
     BoxRecovery recovery;
     recovery.path = _path;
     recovery.droppedBytes = static_cast<int64_t>(scan.fileSize - scan.keptBytes());
-    if (scan.onlyTailDamaged()) {
+    if (scan.onlyTornTail()) {
         _writeOffset = static_cast<int64_t>(scan.keptBytes());
         _writeHandle.truncate(_writeOffset);
         return recovery;

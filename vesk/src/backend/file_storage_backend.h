@@ -36,10 +36,10 @@ public:
     void open();
     // Reads the box file into the keystore, with every frame that reads whole (see
     // FrameIoHelper). Object-reference lists read from it resolve their box in `database`.
-    // A damaged file is repaired and the repair returned: a torn tail is cut off; damage
-    // before a good frame has the whole file copied to "<name>.vesk.damaged-<UTC time>"
-    // (mode 0600) and the good frames written afresh, through the compaction file, so that
-    // the next open reads them without searching.
+    // A damaged file is repaired and the repair returned: what an append cut short left at
+    // the end is cut off; any other damage has the whole file copied to
+    // "<name>.vesk.damaged-<UTC time>" (mode 0600) and the good frames written afresh,
+    // through the compaction file, so that the next open reads them without searching.
     std::optional<BoxRecovery> initialize(const TypeRegistryImpl& registry, Keystore& keystore,
                                           VeskImpl* database = nullptr);
 

@@ -11,8 +11,8 @@ struct BoxRecovery {
     std::string box;
     // The box file.
     std::string path;
-    // The copy of the whole file as it was before the open rewrote it; empty when only a
-    // torn last frame was cut off, which leaves nothing worth a copy.
+    // The copy of the whole file as it was before the open rewrote it; empty when only what
+    // an append cut short was cut off the end, which was never a whole frame.
     std::string damagedCopy;
     // The bytes that held no readable frame and are no longer in the box file.
     int64_t droppedBytes = 0;
