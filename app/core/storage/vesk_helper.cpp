@@ -26,7 +26,8 @@ void VeskHelper::_logRecovery(const vesk::BoxRecovery& recovery) {
             ? QStringLiteral("the torn end of %1 (%2 bytes) was cut off").arg(path, dropped)
             : QStringLiteral(
                   "%1 was copied whole to %2, then rewritten without its %3 "
-                  "unreadable bytes")
+                  "unreadable bytes; records stored in those bytes are lost, and records "
+                  "deleted there may reappear")
                   .arg(path, QString::fromStdString(recovery.damagedCopy), dropped);
     runDetached(logErrorToFile(QStringLiteral("Recovering corrupted box: ") +
                                QString::fromStdString(recovery.box) + u'\n' + what));

@@ -88,7 +88,7 @@ TEST_F(BoxOpen, AWriteBeforeTheBoxHasOpenedWaitsForTheOpen) {
 }
 
 // A damaged box opens with the records after the damage, and the error log says where the
-// whole damaged file was copied.
+// whole damaged file was copied and what the lost bytes may have held.
 TEST_F(BoxOpen, ARepairedBoxIsLoggedWithItsCopy) {
     writeBoxFile("damaged", "a", {3, 1});
     {
@@ -117,6 +117,9 @@ TEST_F(BoxOpen, ARepairedBoxIsLoggedWithItsCopy) {
     const QString entries = QString::fromUtf8(log.readAll());
     EXPECT_EQ(entries.count(QStringLiteral("Recovering corrupted box: damaged\n")), 1);
     EXPECT_TRUE(entries.contains(copy.fileName())) << entries.toStdString();
+    // A deletion frame among the lost bytes brings its record back: the entry says so.
+    EXPECT_TRUE(entries.contains(QStringLiteral("records deleted there may reappear")))
+        << entries.toStdString();
 }
 
 }  // namespace
