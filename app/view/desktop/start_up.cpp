@@ -1,5 +1,7 @@
 #include "view/desktop/start_up.h"
 
+#include "common/async_task.h"
+#include "common/console.h"
 #include "core/backup/sync_triggers.h"
 #include "core/common/instance_registry.h"
 #include "core/http/api/notice_api.h"
@@ -8,10 +10,15 @@
 #include "core/import/old_key_value_store.h"
 #include "core/logic/config/config_service_logic.h"
 #include "core/model/fields/record_adapters.h"
+#include "core/storage/data_folder_open.h"
+#include "core/storage/error_log.h"
 #include "core/storage/product_folders.h"
 #include "core/storage/vesk_helper.h"
 #include "view/desktop/home/frame_seams.h"
 #include "view/desktop/my_app.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
 
 StartUp::StartUp() = default;
 StartUp::~StartUp() = default;
@@ -25,12 +32,29 @@ QCoro::Task<std::optional<bool>> readTermAutoCloseMenu() {
     co_return item ? item->boolValue() : std::nullopt;
 }
 
+// The start cannot go on without its boxes: the user is told why, and the program ends once
+// the dialog is closed.
+void stopTheStart(const DataFolderFailure& failure) {
+    const QString message = failure.message();
+    printLine(message);
+    runDetached(logErrorToFile(message));
+    auto* dialog = new QMessageBox(QMessageBox::Critical, QStringLiteral("Korvane 无法启动"),
+                                   message, QMessageBox::Ok);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
+    dialog->show();
+}
+
 }  // namespace
 
 QCoro::Task<> StartUp::run() {
     co_await VeskHelper::instance().initVesk();
     tightenProductFolders();
     registerRecordAdapters(vesk::Vesk());
+    if (const std::optional<DataFolderFailure> failure = openEveryBox()) {
+        stopTheStart(*failure);
+        co_return;
+    }
     httpService();
     const QString oldDataPath = OldKeyValueStore::defaultPath();
     _oldData = co_await OldKeyValueStore::open(oldDataPath);
