@@ -57,7 +57,9 @@ std::optional<DataFolderFailure> openEveryBox() {
     } catch (const vesk::FileSystemError& error) {
         // flock's answer when another process holds the lock.
         const bool inUse = error.errorNumber() == EWOULDBLOCK;
-        return DataFolderFailure{inUse, productFolder(), QString::fromUtf8(error.what())};
+        return DataFolderFailure{inUse, productFolder(), QString::fromStdString(error.message())};
+    } catch (const vesk::VeskError& error) {
+        return DataFolderFailure{false, productFolder(), QString::fromStdString(error.message())};
     } catch (const std::exception& error) {
         return DataFolderFailure{false, productFolder(), QString::fromUtf8(error.what())};
     }

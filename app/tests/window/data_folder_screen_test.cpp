@@ -44,14 +44,18 @@ struct StoppedStart {
 };
 
 // Waits for the dialog that stops the start, closes it from the keyboard and waits for the
-// program to end.
+// program to end. A key that reaches the dialog before it has given its button the focus
+// does nothing, so the key is pressed again until the program ends.
 std::optional<StoppedStart> closeTheStopDialog(const XvfbDisplay& x, QProcess& program) {
     if (!x.waitForWindow(kStopDialog, 20000)) {
         return std::nullopt;
     }
-    x.xdotool({"search", "--onlyvisible", "--name", kStopDialog, "windowfocus", "--sync", "key",
-               "Return"});
-    if (!program.waitForFinished(20000)) {
+    for (int attempt = 0; attempt < 20 && program.state() != QProcess::NotRunning; ++attempt) {
+        x.xdotool({"search", "--onlyvisible", "--name", kStopDialog, "windowfocus", "--sync", "key",
+                   "Return"});
+        program.waitForFinished(1000);
+    }
+    if (program.state() != QProcess::NotRunning) {
         return std::nullopt;
     }
     return StoppedStart{QString::fromUtf8(program.readAllStandardOutput()), program.exitCode()};
