@@ -2,10 +2,12 @@
 // Reads a box file into a box's index: every frame in file order. Where the bytes hold no
 // trustworthy frame, the read looks for the next one: first where the damaged frame's own
 // length says it ends, so that a frame image kept inside its value is never taken for a
-// frame of the box, and byte by byte only when no frame starts there. The search checks a
-// candidate's checksum from the checksums of the file's prefixes, in constant time whatever
-// length the candidate claims, so crafted lengths cannot make it checksum the same bytes
-// over and over.
+// frame of the box, and byte by byte when no frame starts there, or when a frame that
+// starts inside the damaged one ends there too (then its length field was the damage and
+// the frames inside are the box's own). The search checks a candidate's checksum from the
+// checksums of the file's prefixes, in constant time whatever length the candidate claims,
+// so crafted lengths cannot make it checksum the same bytes over and over; those checksums
+// take four bytes of memory for every byte from the damage on.
 
 #include "box/keystore.h"
 
