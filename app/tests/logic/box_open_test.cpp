@@ -5,6 +5,7 @@
 #include "store_world.h"
 
 #include "core/logic/host/host_service_logic.h"
+#include "core/storage/data_folder_open.h"
 #include "core/storage/error_log.h"
 #include "core/storage/vesk_helper.h"
 
@@ -120,6 +121,41 @@ TEST_F(BoxOpen, ARepairedBoxIsLoggedWithItsCopy) {
     // A deletion frame among the lost bytes brings its record back: the entry says so.
     EXPECT_TRUE(entries.contains(QStringLiteral("records deleted there may reappear")))
         << entries.toStdString();
+}
+
+// The start's opening of every box: a box that another holder has locked reads as another
+// Korvane on the folder, a box that cannot be read names its error, and a folder that opens
+// leaves every box open for the services.
+TEST_F(BoxOpen, TheStartOpensEveryBoxOrSaysWhyItCannot) {
+    {
+        vesk::VeskImpl holder;
+        holder.init(boxFolder().toStdString());
+        holder.openBox<vesk::Value>("configs");
+        const std::optional<DataFolderFailure> failure = openEveryBox();
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->inUse);
+        EXPECT_EQ(failure->message().toStdString(),
+                  (QStringLiteral("Korvane 已在运行，数据目录：") + boxFolder()).toStdString());
+    }
+    restart();
+    // A frame whose checksum holds around a type id that no adapter has.
+    writeBoxFile(QStringLiteral("notes"), "n", {200});
+    {
+        const std::optional<DataFolderFailure> failure = openEveryBox();
+        ASSERT_TRUE(failure);
+        EXPECT_FALSE(failure->inUse);
+        EXPECT_EQ(failure->message().toStdString(),
+                  (QStringLiteral("无法打开数据目录 ") + boxFolder() +
+                   QStringLiteral("：Cannot read, unknown typeId: 200. No adapter is "
+                                  "registered for it."))
+                      .toStdString());
+    }
+    QFile::remove(boxFolder() + "/notes.vesk");
+    restart();
+    EXPECT_FALSE(openEveryBox());
+    for (const char* box : {"hosts", "configs", "note_groups", "activestatus"}) {
+        EXPECT_TRUE(vesk::Vesk().isBoxOpen(box)) << box;
+    }
 }
 
 }  // namespace
