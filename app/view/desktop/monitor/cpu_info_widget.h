@@ -48,7 +48,6 @@ public:
 private:
     void _showCpu();
     void _showProcesses();
-    void _fadeIn();
 
     const std::shared_ptr<TermLogic> _logic;
     std::shared_ptr<TermModel> _tab;

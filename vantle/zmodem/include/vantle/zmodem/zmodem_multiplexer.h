@@ -89,7 +89,6 @@ private:
     void _moveToNextOffer();
     void _closeSession();
     void _flush();
-    bool _flushWithBackPressure();
     void _pumpUpload();
     void _uploadData(uint64_t upload, std::string_view bytes);
     void _uploadEnd(uint64_t upload, bool complete);
