@@ -65,7 +65,8 @@ public:
     // Reads the download folder ("sftp_download_path") and makes sure it exists.
     QCoro::Task<> getConfig();
 
-    // The file operations of the menus. Each toasts a server's refusal.
+    // The file operations of the menus (defined in sftp_file_operations.cpp). Each toasts a
+    // server's refusal.
     QCoro::Task<> createFolder(QString name);
     // False when nothing was renamed (an empty name, or the server refused).
     QCoro::Task<bool> rename(QString oldName, QString newName);

@@ -47,6 +47,8 @@ private:
     void _updateBadge();
     void _watchTasks();
     void _openRow(int row);
+    // The two context menus and the dialogs of their entries, up to _copyPath, are defined in
+    // sftp_widget_menus.cpp.
     void _openRowMenu(int row, QPoint globalPosition);
     void _openBackgroundMenu(QPoint globalPosition);
     void _createFolder();
