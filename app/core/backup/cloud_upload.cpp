@@ -4,6 +4,7 @@
 #include "common/console.h"
 #include "common/ui_feedback.h"
 #include "core/backup/backup_document.h"
+#include "core/http/api/reply_envelope.h"
 #include "core/http/http_service.h"
 #include "core/logic/group/group_state.h"
 #include "core/storage/box_names.h"
@@ -70,7 +71,7 @@ QCoro::Task<bool> HttpService::syncToServer(QString password) {
         const QString path = QStringLiteral("/synV2");
         const std::optional<OrderedJson> reply = co_await postJson(path, body);
         // A service that answers and refuses the backup has not stored it.
-        accepted = reply && reply->is_object() && reply->value("success", OrderedJson()) == true;
+        accepted = isSuccessReply(reply);
     } catch (const std::exception& error) {
         printLine(QStringLiteral("Sync to server error: ") + QString::fromUtf8(error.what()));
     }

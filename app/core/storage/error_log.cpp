@@ -18,7 +18,7 @@
 namespace {
 
 void appendEntry(const QString& text) {
-    makePrivateFolder(errorLogFolder());
+    makePrivateFolder(productFolder());
     const int fd = openPrivateFileForAppend(errorLogPath());
     if (fd < 0) {
         throw std::runtime_error(("cannot open " + errorLogPath() + ": ").toStdString() +
@@ -39,12 +39,8 @@ void appendEntry(const QString& text) {
 
 }  // namespace
 
-QString errorLogFolder() {
-    return QDir(documentsFolder()).filePath(kProductFolderName);
-}
-
 QString errorLogPath() {
-    return QDir(errorLogFolder()).filePath(QStringLiteral("error_logs.log"));
+    return QDir(productFolder()).filePath(QStringLiteral("error_logs.log"));
 }
 
 QCoro::Task<> logErrorToFile(QString text) {

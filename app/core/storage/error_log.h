@@ -13,4 +13,3 @@ QCoro::Task<> logErrorToFile(QString text);
 // The log file's path: <Documents>/Korvane/error_logs.log, in a folder of the user's alone
 // (common/private_files.h).
 QString errorLogPath();
-QString errorLogFolder();

@@ -1,7 +1,7 @@
 #include "core/storage/product_folders.h"
 
 #include "common/private_files.h"
-#include "core/storage/error_log.h"
+#include "core/storage/data_folder.h"
 
 #include "vesk/vesk.h"
 
@@ -11,5 +11,5 @@ void tightenProductFolders() {
     if (const std::optional<std::string>& home = vesk::Vesk().homeDirectory()) {
         tightenPrivateFolder(QString::fromStdString(*home));
     }
-    tightenPrivateFolder(errorLogFolder());
+    tightenPrivateFolder(productFolder());
 }

@@ -38,11 +38,7 @@ void SshChannel::close() {
     if (std::exchange(_closed, true)) {
         return;
     }
-    _mailbox->send([id = _id](SshWorker& worker) {
-        if (WorkerChannel* channel = worker.findChannel(id)) {
-            channel->requestClose();
-        }
-    });
+    _mailbox->send([id = _id](SshWorker& worker) { worker.closeChannel(id); });
 }
 
 void SshChannel::pause() {

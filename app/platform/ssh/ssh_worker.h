@@ -84,6 +84,12 @@ public:
         return it == _services.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
     }
     WorkerChannel* findChannel(int id) const { return find<WorkerChannel>(id).get(); }
+    // Asks the channel of that id, if it is still open, to close.
+    void closeChannel(int id) const {
+        if (WorkerChannel* channel = findChannel(id)) {
+            channel->requestClose();
+        }
+    }
     const ssh_counter_struct& socketCounter() const { return _socket; }
 
 private:

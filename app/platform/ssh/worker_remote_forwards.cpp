@@ -43,11 +43,7 @@ bool WorkerRemoteForwards::service() {
             }
             // Cancelled or gone while the server opened it: nobody will take it, and the
             // connection behind it would stay open for as long as ours does.
-            mailbox->send([id](SshWorker& worker) {
-                if (WorkerChannel* unwanted = worker.findChannel(id)) {
-                    unwanted->requestClose();
-                }
-            });
+            mailbox->send([id](SshWorker& worker) { worker.closeChannel(id); });
         });
     }
     return did;

@@ -2,6 +2,7 @@
 // OpenSSH keeps ~/.ssh: new ones are made so, those an earlier version left open are closed at
 // start, and a link in them is neither followed nor changed.
 
+#include "core/storage/data_folder.h"
 #include "core/storage/error_log.h"
 #include "core/storage/product_folders.h"
 
@@ -46,7 +47,7 @@ protected:
     ~PrivateFiles() override { ::umask(_umask); }
 
     const fs::path root = testing_support::testRoot();
-    const fs::path logFolder = errorLogFolder().toStdString();
+    const fs::path logFolder = productFolder().toStdString();
 
 private:
     mode_t _umask;

@@ -43,3 +43,11 @@ std::optional<QColor> parseArgbText(const QString& text) {
 QString argbText(const QColor& color) {
     return QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
 }
+
+QString cssRgbaText(const QColor& color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}

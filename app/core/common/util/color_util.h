@@ -22,3 +22,6 @@ std::optional<QColor> parseArgbText(const QString& text);
 
 // The colour as a host group stores it: "AARRGGBB" in upper case.
 QString argbText(const QColor& color);
+
+// The colour as a style sheet writes it: "rgba(r, g, b, alpha)", alpha from 0 to 1.
+QString cssRgbaText(const QColor& color);

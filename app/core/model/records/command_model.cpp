@@ -37,6 +37,12 @@ CommandModel::CodeParams CommandModel::parseCodeParams(const QString& code) {
     return params;
 }
 
+QString CommandModel::paramNameOf(const OrderedJson& param) {
+    const OrderedJson name =
+        param.is_object() ? param.value("paramName", OrderedJson()) : OrderedJson();
+    return name.is_string() ? jsonToQString(name) : QString();
+}
+
 namespace {
 
 // The parameter maps: JSON objects, stored as a list of maps with text keys.

@@ -30,6 +30,9 @@ public:
 
     // One parameter map per "{[$name]}" in `code`, in order; the empty list when none.
     static CodeParams parseCodeParams(const QString& code);
+    // The "paramName" of one parameter map; the empty text when it has none (a market
+    // command's maps come from the service as they are).
+    static QString paramNameOf(const OrderedJson& param);
 
     static const RecordFields<CommandModel>& fields();
     // "codeParams" and "groupId" may be missing or null (both then null).

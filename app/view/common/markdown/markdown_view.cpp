@@ -7,14 +7,6 @@
 
 namespace {
 
-QString cssColor(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
-}
-
 // Rich text takes what it can of CSS: colours, fonts, margins, borders of tables and cells.
 QString markdownStyleSheet(const MarkdownStyle& style, const AppTheme& theme) {
     const bool dark = theme.brightness == Brightness::Dark;
@@ -36,11 +28,11 @@ QString markdownStyleSheet(const MarkdownStyle& style, const AppTheme& theme) {
                // Fonts with black-and-white faces of some emoji come before the colour one
                // in the fallback order.
                ".emoji { font-family: 'Noto Color Emoji'; }")
-        .arg(cssColor(text))
+        .arg(cssRgbaText(text))
         .arg(style.paragraphPixelSize)
-        .arg(cssColor(theme.scheme.primary), style.codeFontFamily)
+        .arg(cssRgbaText(theme.scheme.primary), style.codeFontFamily)
         .arg(style.codePixelSize)
-        .arg(cssColor(codeBackground), cssColor(quote), cssColor(rule));
+        .arg(cssRgbaText(codeBackground), cssRgbaText(quote), cssRgbaText(rule));
 }
 
 }  // namespace

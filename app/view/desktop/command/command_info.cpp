@@ -8,6 +8,7 @@
 #include "core/common/util/date_util.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/model/fields/record_id.h"
+#include "core/model/records/command_model.h"
 #include "view/common/flow_layout.h"
 #include "view/common/form/busy_button.h"
 #include "view/common/overlays/modal_overlay.h"
@@ -31,12 +32,6 @@ namespace {
 constexpr int kChipsHeight = 200;
 constexpr int kCodeMinimumLines = 5;
 constexpr int kCodeMaximumLines = 9;
-
-QString paramNameOf(const OrderedJson& param) {
-    const OrderedJson name =
-        param.is_object() ? param.value("paramName", OrderedJson()) : OrderedJson();
-    return name.is_string() ? jsonToQString(name) : QString();
-}
 
 QLabel* helpRow(const QString& html, QWidget* parent) {
     auto* label = new QLabel(html, parent);
@@ -138,7 +133,7 @@ void CommandInfo::_showChips() {
     }
     const AppTheme theme = currentAppTheme();
     for (const OrderedJson& param : _params) {
-        auto* chip = new QLabel(paramNameOf(param), _chips);
+        auto* chip = new QLabel(CommandModel::paramNameOf(param), _chips);
         chip->setObjectName(QStringLiteral("commandParamChip"));
         chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px;"
                                            " padding: 4px 10px; }")

@@ -5,6 +5,7 @@
 #include "core/command_market/command_market_logic.h"
 #include "core/common/instance_registry.h"
 #include "core/http/api/command_market_api.h"
+#include "core/http/api/reply_envelope.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/model/records/command_model.h"
 #include "view/common/form/busy_button.h"
@@ -39,7 +40,7 @@ QCoro::Task<> postShare(QPointer<EditorDialog> dialog, std::shared_ptr<CommandMo
     if (!reply) {
         co_return;
     }
-    if (reply->is_object() && reply->value("success", OrderedJson()) == true) {
+    if (isSuccessReply(reply)) {
         busy.keepDisabled();
         if (dialog) {
             dialog->dismiss();

@@ -4,6 +4,7 @@
 #include "core/commands/command_send.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
+#include "core/model/records/command_model.h"
 #include "core/term/send_to_all.h"
 #include "core/term/term_logic.h"
 #include "view/common/overlays/modal_overlay.h"
@@ -20,16 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-QString paramName(const OrderedJson& param) {
-    const OrderedJson name =
-        param.is_object() ? param.value("paramName", OrderedJson()) : OrderedJson();
-    return name.is_string() ? jsonToQString(name) : QString();
-}
-
-}  // namespace
 
 UseCommand::UseCommand(QWidget* parent)
     : QWidget(parent),
@@ -69,7 +60,7 @@ UseCommand::UseCommand(QWidget* parent)
     for (const OrderedJson& param : params) {
         auto* input = new QLineEdit(inputsBox);
         input->setObjectName(QStringLiteral("commandParamInput"));
-        input->setPlaceholderText(paramName(param));
+        input->setPlaceholderText(CommandModel::paramNameOf(param));
         connect(input, &QLineEdit::textChanged, this, &UseCommand::_rebuildCode);
         inputs->addWidget(input);
         _inputs.append(input);

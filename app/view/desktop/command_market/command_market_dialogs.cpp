@@ -6,6 +6,7 @@
 #include "core/common/instance_registry.h"
 #include "core/common/util/date_util.h"
 #include "core/http/api/command_market_api.h"
+#include "core/http/api/reply_envelope.h"
 #include "core/logic/command/command_service_logic.h"
 #include "core/logic/user/user_service_logic.h"
 #include "core/model/fields/record_id.h"
@@ -26,10 +27,6 @@ constexpr int kPreviewHeight = 400;
 constexpr int kPreviewPixels = 16;
 constexpr int kAgreementWidth = 420;
 constexpr int kAgreementHeight = 220;
-
-bool succeeded(const std::optional<OrderedJson>& reply) {
-    return reply && reply->is_object() && reply->value("success", OrderedJson()) == true;
-}
 
 // A dialog on the market's fixed dark fill, its texts white, "确定" white on a dark tint.
 EditorDialog* darkDialog(const QString& title, QWidget* body, const QString& confirmText) {
@@ -58,7 +55,7 @@ QCoro::Task<> storeAndUse(CommandMarketModel entry) {
     if (!reply) {
         co_return;
     }
-    if (succeeded(reply)) {
+    if (isSuccessReply(reply)) {
         showToastFlat(QStringLiteral("下载成功"), QStringLiteral("下载成功，可在快捷命令中查看"),
                       ToastKind::Success);
         const auto market = InstanceRegistry::findOrPut<CommandMarketLogic>();
@@ -74,7 +71,7 @@ QCoro::Task<> storeAndUse(CommandMarketModel entry) {
 QCoro::Task<> removeShared(QString syncCommandId) {
     const std::optional<OrderedJson> reply =
         co_await CommandMarketApi::removeCommandMarket(syncCommandId);
-    if (succeeded(reply)) {
+    if (isSuccessReply(reply)) {
         const auto market = InstanceRegistry::findOrPut<CommandMarketLogic>();
         co_await market->loadMoreCommandMarket();
     }

@@ -4,6 +4,7 @@
 #include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
 #include "core/common/theme/custom_app_theme.h"
+#include "core/common/util/color_util.h"
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/model/records/forward_model.h"
 #include "core/model/records/host_model.h"
@@ -43,14 +44,6 @@ const QColor kCardBorder = [] {
 const QColor kDeleteRed(0xF4, 0x43, 0x36);
 
 const QString kComplete = QStringLiteral("请补充完整内容");
-
-QString rgba(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
-}
 
 // A pixel size of 0 keeps the font's own.
 QLabel* textLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
@@ -122,9 +115,10 @@ TunnelWidget::TunnelWidget(std::shared_ptr<TermModel> tab, QWidget* parent)
       _forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()) {
     setObjectName(QStringLiteral("tunnelWidget"));
     const AppTheme theme = currentAppTheme();
-    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: 1px solid %1; } "
-                                 "QLineEdit:focus { border: 1px solid %2; }")
-                      .arg(rgba(theme.textField.labelColor), rgba(theme.scheme.primary)));
+    setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: 1px solid %1; } "
+                       "QLineEdit:focus { border: 1px solid %2; }")
+            .arg(cssRgbaText(theme.textField.labelColor), cssRgbaText(theme.scheme.primary)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -218,7 +212,7 @@ QWidget* TunnelWidget::_buildForm() {
             "QPushButton { background: transparent; color: %1; border: 1px solid %1; "
             "border-radius: 0; padding: 6px 16px; } "
             "QPushButton:checked { background: %1; color: %2; }")
-            .arg(rgba(primary), rgba(currentAppTheme().scheme.onPrimary));
+            .arg(cssRgbaText(primary), cssRgbaText(currentAppTheme().scheme.onPrimary));
     _localButton = new QPushButton(QStringLiteral("本地"), form);
     _localButton->setObjectName(QStringLiteral("tunnelLocal"));
     _remoteButton = new QPushButton(QStringLiteral("远程"), form);
@@ -259,7 +253,7 @@ void TunnelWidget::_buildList() {
         empty->setAlignment(Qt::AlignCenter);
         empty->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: %2px; "
                                             "padding: 12px 24px; }")
-                                 .arg(rgba(QColor(0x9E, 0x9E, 0x9E)))
+                                 .arg(cssRgbaText(QColor(0x9E, 0x9E, 0x9E)))
                                  .arg(kCornerRadius));
         _listColumn->addStretch();
         _listColumn->addWidget(empty, 0, Qt::AlignCenter);
@@ -286,7 +280,7 @@ QWidget* TunnelWidget::_card(const ForwardModel& rule, int position) {
     card->setProperty("tunnelCard", true);
     card->setStyleSheet(
         QStringLiteral("QFrame[tunnelCard=\"true\"] { border: 1px solid %1; border-radius: %2px; }")
-            .arg(rgba(kCardBorder))
+            .arg(cssRgbaText(kCardBorder))
             .arg(kCornerRadius));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 8, 8);
