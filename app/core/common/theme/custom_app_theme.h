@@ -1,4 +1,6 @@
 #pragma once
+// The application's two themes, light and dark, in the font family "Alibaba", and the one
+// the theme setting selects.
 
 #include "core/common/theme/app_theme.h"
 

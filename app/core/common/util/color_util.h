@@ -1,4 +1,6 @@
 #pragma once
+// Colours as the themes and the stored records write them: lightness changes, the
+// hexadecimal forms of the highlight rules and host groups, and CSS text.
 
 #include <QColor>
 #include <QString>

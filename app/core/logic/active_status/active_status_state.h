@@ -1,11 +1,11 @@
 #pragma once
+// ActiveStatusState: the single activity record; null until its box has been read.
 
 #include "core/common/observable.h"
 #include "core/model/records/active_status_model.h"
 
 #include <memory>
 
-// The single activity record; null until its box has been read.
 class ActiveStatusState {
 public:
     Observable<std::shared_ptr<ActiveStatusModel>> status;

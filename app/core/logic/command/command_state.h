@@ -1,4 +1,5 @@
 #pragma once
+// CommandState: the quick commands and command groups that the panel shows.
 
 #include "core/common/observable.h"
 #include "core/model/records/command_group_model.h"

@@ -1,11 +1,11 @@
 #pragma once
+// GroupState: the host groups, kept sorted by their pinyin sort keys.
 
 #include "core/common/observable.h"
 #include "core/model/records/group_model.h"
 
 #include <memory>
 
-// The host groups, kept sorted by their pinyin sort keys.
 class GroupState {
 public:
     // The name in pinyin (see platform/pinyin), lower-cased; keys compare by UTF-16 code

@@ -1,11 +1,11 @@
 #pragma once
+// HighlightState: the highlight rules for terminal output.
 
 #include "core/common/observable.h"
 #include "core/model/records/highlight_model.h"
 
 #include <memory>
 
-// The highlight rules for terminal output.
 class HighlightState {
 public:
     ObservableList<std::shared_ptr<HighlightModel>> highlights;

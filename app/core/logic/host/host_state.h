@@ -1,11 +1,11 @@
 #pragma once
+// HostState: the saved hosts that the screens show.
 
 #include "core/common/observable.h"
 #include "core/model/records/host_model.h"
 
 #include <memory>
 
-// The saved hosts that the screens show.
 class HostState {
 public:
     ObservableList<std::shared_ptr<HostModel>> hosts;

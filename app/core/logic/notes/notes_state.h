@@ -1,4 +1,5 @@
 #pragma once
+// NotesState: the notes that the notes page shows, newest first.
 
 #include "core/common/observable.h"
 #include "core/model/records/note_model.h"

@@ -1,11 +1,11 @@
 #pragma once
+// ColorDot: a colour shown as a filled circle of a fixed diameter, its alpha included.
 
 #include <QColor>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
 
-// A colour shown as a filled circle of a fixed diameter, its alpha included.
 class ColorDot : public QWidget {
 public:
     ColorDot(const QColor& color, int diameter, const QString& objectName, QWidget* parent)

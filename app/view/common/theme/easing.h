@@ -1,4 +1,5 @@
 #pragma once
+// The easing curves of the frame's animations.
 
 #include <QEasingCurve>
 
