@@ -45,6 +45,28 @@ QJsonValue removed() {
     return QJsonValue(QJsonValue::Undefined);
 }
 
+void showToolbarIcon(QToolButton* button, AppIcon which) {
+    button->setIcon(coloredIcon(which, currentAppTheme().iconColor, kToolbarIconSize));
+    button->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+}
+
+void showToolbarLabel(QToolButton* button, const QString& label,
+                      const std::function<void(QFont&)>& style) {
+    QFont font = button->font();
+    font.setPixelSize(15);
+    style(font);
+    button->setFont(font);
+    button->setText(label);
+}
+
+// The button opens its menu at once, without a separate arrow.
+QMenu* toolbarMenu(QToolButton* button) {
+    auto* items = new QMenu(button);
+    button->setMenu(items);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return items;
+}
+
 }  // namespace
 
 NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()> openLink,
@@ -52,60 +74,26 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
     : QWidget(parent), _editor(editor) {
     setObjectName(QStringLiteral("noteToolbar"));
     new FlowLayout(this, 2, 2, FlowLayout::Rows::Centred);
-    const auto icon = [this](QToolButton* button, AppIcon which) {
-        button->setIcon(coloredIcon(which, currentAppTheme().iconColor, kToolbarIconSize));
-        button->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
-    };
-    const auto text = [](QToolButton* button, const QString& label,
-                         const std::function<void(QFont&)>& style) {
-        QFont font = button->font();
-        font.setPixelSize(15);
-        style(font);
-        button->setFont(font);
-        button->setText(label);
-    };
-    const auto toggleChar = [this](const QString& name) {
-        const bool on = _editor->currentCharAttributes().value(name).toBool();
-        _editor->setCharAttribute(name, on ? removed() : QJsonValue(true));
-    };
-    const auto showsChar = [this](QToolButton* button, const QString& name,
-                                  const QJsonValue& value) {
-        button->setCheckable(true);
-        _followers.append([this, button, name, value] {
-            button->setChecked(_editor->currentCharAttributes().value(name) == value);
-        });
-    };
-    const auto showsLine = [this](QToolButton* button, const QString& name,
-                                  const QJsonValue& value) {
-        button->setCheckable(true);
-        _followers.append([this, button, name, value] {
-            button->setChecked(_editor->currentLineAttributes().value(name) == value);
-        });
-    };
-    const auto menu = [this](QToolButton* button) {
-        auto* items = new QMenu(button);
-        button->setMenu(items);
-        button->setPopupMode(QToolButton::InstantPopup);
-        return items;
-    };
-    const auto colourMenu = [this, &menu](QToolButton* button, const QString& name) {
-        QMenu* items = menu(button);
-        for (const ToolbarSwatch& swatch : kToolbarSwatches) {
-            const QColor color = QColor::fromRgba(swatch.rgb);
-            items->addAction(
-                swatchIcon(color), QLatin1String(swatch.name), this,
-                [this, name, color] { _editor->setCharAttribute(name, deltaColorText(color)); });
-        }
-        items->addSeparator();
-        items->addAction(richTextText(QStringLiteral("清除颜色")), this,
-                         [this, name] { _editor->setCharAttribute(name, removed()); });
-    };
+    _addHistory();
+    _addFontSizes();
+    _addCharacterMarks();
+    _addColours();
+    _addHeadings();
+    _addLineFormats();
+    _addOthers(std::move(openLink), std::move(openSearch));
+    connect(_editor, &RichTextEdit::attributesChanged, this, &NoteEditorToolbar::follow);
+    follow();
+}
 
-    icon(addControl(QStringLiteral("撤销"), [this] { _editor->undo(); }), AppIcon::Undo);
-    icon(addControl(QStringLiteral("重做"), [this] { _editor->redo(); }), AppIcon::Redo);
+void NoteEditorToolbar::_addHistory() {
+    showToolbarIcon(addControl(QStringLiteral("撤销"), [this] { _editor->undo(); }), AppIcon::Undo);
+    showToolbarIcon(addControl(QStringLiteral("重做"), [this] { _editor->redo(); }), AppIcon::Redo);
+}
+
+void NoteEditorToolbar::_addFontSizes() {
     QToolButton* size = addControl(QStringLiteral("字号"), {});
-    icon(size, AppIcon::TextSize);
-    QMenu* sizes = menu(size);
+    showToolbarIcon(size, AppIcon::TextSize);
+    QMenu* sizes = toolbarMenu(size);
     for (const auto& [label, value] :
          {std::pair{"小", "small"}, {"大", "large"}, {"超大", "huge"}}) {
         sizes->addAction(richTextText(QString::fromUtf8(label)), this,
@@ -115,7 +103,11 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
     }
     sizes->addAction(richTextText(QStringLiteral("清除")), this,
                      [this] { _editor->setCharAttribute(QStringLiteral("size"), removed()); });
+}
 
+// Bold to strikethrough, inline code, subscript and superscript: toggles of the characters
+// that show the attribute at the cursor.
+void NoteEditorToolbar::_addCharacterMarks() {
     const struct {
         const char* key;
         const char* label;
@@ -129,14 +121,15 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
     };
     for (const auto& mark : marks) {
         const QString name = QLatin1String(mark.name);
-        QToolButton* button = addControl(QString::fromUtf8(mark.key), [=] { toggleChar(name); });
-        text(button, QLatin1String(mark.label), mark.style);
-        showsChar(button, name, true);
+        QToolButton* button =
+            addControl(QString::fromUtf8(mark.key), [this, name] { _toggleChar(name); });
+        showToolbarLabel(button, QLatin1String(mark.label), mark.style);
+        _followChar(button, name, true);
     }
     QToolButton* code =
-        addControl(QStringLiteral("行内代码"), [=] { toggleChar(QStringLiteral("code")); });
-    icon(code, AppIcon::Code);
-    showsChar(code, QStringLiteral("code"), true);
+        addControl(QStringLiteral("行内代码"), [this] { _toggleChar(QStringLiteral("code")); });
+    showToolbarIcon(code, AppIcon::Code);
+    _followChar(code, QStringLiteral("code"), true);
     for (const auto& [key, label, value] :
          {std::tuple{"下标", "x₂", "sub"}, {"上标", "x²", "super"}}) {
         const QString script = QString::fromUtf8(value);
@@ -146,21 +139,27 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
             _editor->setCharAttribute(QStringLiteral("script"),
                                       on ? removed() : QJsonValue(script));
         });
-        text(button, QString::fromUtf8(label), [](QFont&) {});
-        showsChar(button, QStringLiteral("script"), script);
+        showToolbarLabel(button, QString::fromUtf8(label), [](QFont&) {});
+        _followChar(button, QStringLiteral("script"), script);
     }
-    QToolButton* color = addControl(QStringLiteral("文字颜色"), {});
-    icon(color, AppIcon::TextColor);
-    colourMenu(color, QStringLiteral("color"));
-    QToolButton* background = addControl(QStringLiteral("背景颜色"), {});
-    icon(background, AppIcon::FillColor);
-    colourMenu(background, QStringLiteral("background"));
-    icon(addControl(QStringLiteral("清除格式"), [this] { _editor->clearCharAttributes(); }),
-         AppIcon::FormatClear);
+}
 
+void NoteEditorToolbar::_addColours() {
+    QToolButton* color = addControl(QStringLiteral("文字颜色"), {});
+    showToolbarIcon(color, AppIcon::TextColor);
+    _addColourMenu(color, QStringLiteral("color"));
+    QToolButton* background = addControl(QStringLiteral("背景颜色"), {});
+    showToolbarIcon(background, AppIcon::FillColor);
+    _addColourMenu(background, QStringLiteral("background"));
+    showToolbarIcon(
+        addControl(QStringLiteral("清除格式"), [this] { _editor->clearCharAttributes(); }),
+        AppIcon::FormatClear);
+}
+
+void NoteEditorToolbar::_addHeadings() {
     QToolButton* heading = addControl(QStringLiteral("标题样式"), {});
-    icon(heading, AppIcon::Heading);
-    QMenu* headings = menu(heading);
+    showToolbarIcon(heading, AppIcon::Heading);
+    QMenu* headings = toolbarMenu(heading);
     for (int level = 1; level <= 3; ++level) {
         headings->addAction(richTextText(QStringLiteral("标题%1").arg(level)), this, [this, level] {
             _editor->setLineAttribute(QStringLiteral("header"), level);
@@ -168,7 +167,11 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
     }
     headings->addAction(richTextText(QStringLiteral("正文")), this,
                         [this] { _editor->setLineAttribute(QStringLiteral("header"), removed()); });
+}
 
+// The lists, the code block and the quote: toggles of the line that show the line's
+// attribute; then the indent.
+void NoteEditorToolbar::_addLineFormats() {
     const struct {
         const char* key;
         AppIcon which;
@@ -195,7 +198,7 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
                 _editor->toggleLineAttribute(name, value);
             }
         });
-        icon(button, line.which);
+        showToolbarIcon(button, line.which);
         if (value == QJsonValue(QStringLiteral("unchecked"))) {
             button->setCheckable(true);
             _followers.append([this, button] {
@@ -205,22 +208,57 @@ NoteEditorToolbar::NoteEditorToolbar(RichTextEdit* editor, std::function<void()>
                                    list == QJsonValue(QStringLiteral("checked")));
             });
         } else {
-            showsLine(button, name, value);
+            _followLine(button, name, value);
         }
     }
-    icon(addControl(QStringLiteral("增加缩进"), [this] { _editor->changeIndent(1); }),
-         AppIcon::IndentIncrease);
-    icon(addControl(QStringLiteral("减少缩进"), [this] { _editor->changeIndent(-1); }),
-         AppIcon::IndentDecrease);
+    showToolbarIcon(addControl(QStringLiteral("增加缩进"), [this] { _editor->changeIndent(1); }),
+                    AppIcon::IndentIncrease);
+    showToolbarIcon(addControl(QStringLiteral("减少缩进"), [this] { _editor->changeIndent(-1); }),
+                    AppIcon::IndentDecrease);
+}
 
-    icon(addControl(QStringLiteral("插入链接"), openLink), AppIcon::Link);
-    icon(addControl(QStringLiteral("查找"), openSearch), AppIcon::Search);
-    icon(addControl(QStringLiteral("剪切"), [this] { _editor->cut(); }), AppIcon::Cut);
-    icon(addControl(QStringLiteral("复制"), [this] { _editor->copy(); }), AppIcon::Copy);
-    icon(addControl(QStringLiteral("粘贴"), [this] { _editor->paste(); }), AppIcon::Paste);
+void NoteEditorToolbar::_addOthers(std::function<void()> openLink,
+                                   std::function<void()> openSearch) {
+    showToolbarIcon(addControl(QStringLiteral("插入链接"), openLink), AppIcon::Link);
+    showToolbarIcon(addControl(QStringLiteral("查找"), openSearch), AppIcon::Search);
+    showToolbarIcon(addControl(QStringLiteral("剪切"), [this] { _editor->cut(); }), AppIcon::Cut);
+    showToolbarIcon(addControl(QStringLiteral("复制"), [this] { _editor->copy(); }), AppIcon::Copy);
+    showToolbarIcon(addControl(QStringLiteral("粘贴"), [this] { _editor->paste(); }),
+                    AppIcon::Paste);
+}
 
-    connect(_editor, &RichTextEdit::attributesChanged, this, &NoteEditorToolbar::follow);
-    follow();
+void NoteEditorToolbar::_toggleChar(const QString& name) {
+    const bool on = _editor->currentCharAttributes().value(name).toBool();
+    _editor->setCharAttribute(name, on ? removed() : QJsonValue(true));
+}
+
+void NoteEditorToolbar::_followChar(QToolButton* button, const QString& name,
+                                    const QJsonValue& value) {
+    button->setCheckable(true);
+    _followers.append([this, button, name, value] {
+        button->setChecked(_editor->currentCharAttributes().value(name) == value);
+    });
+}
+
+void NoteEditorToolbar::_followLine(QToolButton* button, const QString& name,
+                                    const QJsonValue& value) {
+    button->setCheckable(true);
+    _followers.append([this, button, name, value] {
+        button->setChecked(_editor->currentLineAttributes().value(name) == value);
+    });
+}
+
+void NoteEditorToolbar::_addColourMenu(QToolButton* button, const QString& name) {
+    QMenu* items = toolbarMenu(button);
+    for (const ToolbarSwatch& swatch : kToolbarSwatches) {
+        const QColor color = QColor::fromRgba(swatch.rgb);
+        items->addAction(swatchIcon(color), QLatin1String(swatch.name), this, [this, name, color] {
+            _editor->setCharAttribute(name, deltaColorText(color));
+        });
+    }
+    items->addSeparator();
+    items->addAction(richTextText(QStringLiteral("清除颜色")), this,
+                     [this, name] { _editor->setCharAttribute(name, removed()); });
 }
 
 QToolButton* NoteEditorToolbar::addControl(const QString& key,

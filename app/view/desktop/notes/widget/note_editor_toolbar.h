@@ -6,6 +6,7 @@
 // (link, search, cut, copy, paste). The toggles show the attributes at the cursor. Tooltips
 // and menus are in the application's language.
 
+#include <QJsonValue>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,21 @@ public:
     QToolButton* control(const QString& key) const;
 
 private:
+    // The groups of controls, in the toolbar's order.
+    void _addHistory();
+    void _addFontSizes();
+    void _addCharacterMarks();
+    void _addColours();
+    void _addHeadings();
+    void _addLineFormats();
+    void _addOthers(std::function<void()> openLink, std::function<void()> openSearch);
+
+    void _toggleChar(const QString& name);
+    // The button shows whether the attribute at the cursor has this value.
+    void _followChar(QToolButton* button, const QString& name, const QJsonValue& value);
+    void _followLine(QToolButton* button, const QString& name, const QJsonValue& value);
+    void _addColourMenu(QToolButton* button, const QString& name);
+
     QToolButton* addControl(const QString& key, const std::function<void()>& pressed);
     void follow();
 
