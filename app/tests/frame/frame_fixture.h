@@ -16,7 +16,7 @@
 #include "view/common/notices/widget_ui_feedback.h"
 #include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
-#include "view/desktop/home/frame_seams.h"
+#include "view/desktop/seams/frame_seams.h"
 
 #include "event_loop.h"
 #include "task_runner.h"

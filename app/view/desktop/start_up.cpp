@@ -14,8 +14,8 @@
 #include "core/storage/error_log.h"
 #include "core/storage/product_folders.h"
 #include "core/storage/vesk_helper.h"
-#include "view/desktop/home/frame_seams.h"
 #include "view/desktop/my_app.h"
+#include "view/desktop/seams/frame_seams.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

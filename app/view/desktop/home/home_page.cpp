@@ -9,11 +9,11 @@
 #include "view/common/overlays/overlay_host.h"
 #include "view/desktop/home/caption_buttons.h"
 #include "view/desktop/home/drag_strip.h"
-#include "view/desktop/home/frame_seams.h"
 #include "view/desktop/home/home_logic.h"
 #include "view/desktop/home/resize_border.h"
 #include "view/desktop/index/index_page.h"
 #include "view/desktop/notes/notes_logic.h"
+#include "view/desktop/seams/frame_seams.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

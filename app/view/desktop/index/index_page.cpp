@@ -5,9 +5,9 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/theme/main_theme_model.h"
 #include "view/common/theme/easing.h"
-#include "view/desktop/home/frame_seams.h"
 #include "view/desktop/index/index_navigator.h"
 #include "view/desktop/menu/menu_page.h"
+#include "view/desktop/seams/frame_seams.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -11,10 +11,10 @@
 #include "core/menu/menu_logic.h"
 #include "core/term/term_logic.h"
 #include "view/desktop/ai/ai_logic.h"
-#include "view/desktop/home/frame_seams.h"
 #include "view/desktop/menu/ai_panel.h"
 #include "view/desktop/menu/notice_card.h"
 #include "view/desktop/menu/user_card.h"
+#include "view/desktop/seams/frame_seams.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "view/desktop/home/frame_seams.h"
+#include "view/desktop/seams/frame_seams.h"
 
 FrameSeams::LastSyncBeforeClose& FrameSeams::lastSyncBeforeClose() {
     static LastSyncBeforeClose sync;
