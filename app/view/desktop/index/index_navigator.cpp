@@ -10,15 +10,6 @@ IndexNavigator::IndexNavigator(RouteContext context, QWidget* parent)
     replace(kInitialRoute);
 }
 
-IndexNavigator* IndexNavigator::of(QWidget* widget) {
-    for (QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
-        if (auto* navigator = qobject_cast<IndexNavigator*>(at)) {
-            return navigator;
-        }
-    }
-    return nullptr;
-}
-
 void IndexNavigator::replace(const QString& name) {
     QWidget* page = buildRoutePage(name, _context);
     const bool handOver = _releaseKeyboard();

@@ -12,28 +12,24 @@
 // it shows, else the page itself.
 
 #include "view/desktop/index/route_table.h"
+#include "view/desktop/seams/page_navigation.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-class IndexNavigator : public QWidget {
+class IndexNavigator : public QWidget, public PageNavigation {
     Q_OBJECT
 public:
     static constexpr int kFadeMilliseconds = 100;
 
     IndexNavigator(RouteContext context, QWidget* parent = nullptr);
 
-    // The navigator that holds `widget` (a page or anything inside one), or null.
-    static IndexNavigator* of(QWidget* widget);
-
     void setRouteContext(RouteContext context) { _context = context; }
     // Invoked by name from IndexLogic::navigate.
     Q_INVOKABLE void replace(const QString& name);
-    // Takes `page` and shows it over the current one.
-    void push(QWidget* page);
-    // Drops the top page unless it is the only one.
-    void pop();
+    void push(QWidget* page) override;
+    void pop() override;
 
     // The page that shows.
     QWidget* page() const { return _pages.isEmpty() ? nullptr : _pages.last().data(); }

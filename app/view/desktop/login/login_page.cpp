@@ -12,11 +12,11 @@
 #include "view/common/icons/app_icons.h"
 #include "view/common/overlays/bottom_sheet.h"
 #include "view/common/theme/named_colors.h"
-#include "view/desktop/index/index_navigator.h"
 #include "view/desktop/login/login_logic.h"
 #include "view/desktop/login/widget/register.h"
 #include "view/desktop/login/widget/update_email.h"
 #include "view/desktop/login/widget/update_pwd.h"
+#include "view/desktop/seams/page_navigation.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -136,7 +136,7 @@ void LoginPage::_showMoreSheet() {
 }
 
 void LoginPage::_open(QWidget* form) {
-    if (IndexNavigator* navigator = IndexNavigator::of(this)) {
+    if (PageNavigation* navigator = PageNavigation::of(this)) {
         navigator->push(form);
     } else {
         delete form;

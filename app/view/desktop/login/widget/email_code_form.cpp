@@ -4,8 +4,8 @@
 #include "core/common/theme/custom_app_theme.h"
 #include "core/http/api/reply_envelope.h"
 #include "view/common/icons/app_icons.h"
-#include "view/desktop/index/index_navigator.h"
 #include "view/desktop/login/widget/email_code_button.h"
+#include "view/desktop/seams/page_navigation.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -73,7 +73,7 @@ QPushButton* EmailCodeForm::addSubmitAndBack(const QString& text) {
     back->setObjectName(QStringLiteral("backToLogin"));
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QPushButton::clicked, this, [this] {
-        if (IndexNavigator* navigator = IndexNavigator::of(this)) {
+        if (PageNavigation* navigator = PageNavigation::of(this)) {
             navigator->pop();
         }
     });
