@@ -27,7 +27,9 @@ public:
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion) override { co_return false; }
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt) override { co_return std::nullopt; }
     void offerUpdate(const UpdateOffer& offer) override { printUpdateOffer(offer); }
-    QCoro::Task<std::optional<QString>> askFolder(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> askFolder(QString, QString) override {
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<QString>> askFile() override { co_return std::nullopt; }
     QCoro::Task<QStringList> askFiles() override { co_return QStringList(); }
 };

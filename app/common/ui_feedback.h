@@ -16,7 +16,10 @@
 enum class ToastKind { Info, Success, Warning, Error };
 
 // How a question's accepting answer looks: Danger draws it in red, for what cannot be undone.
-enum class AcceptStyle { Plain, Danger };
+// Guarded makes the refusing answer the default, which Enter and Esc give: for a question
+// that someone else can raise (a host offering a file), where only a deliberate click on the
+// accepting answer may say yes.
+enum class AcceptStyle { Plain, Danger, Guarded };
 
 inline constexpr int kDefaultToastMilliseconds = 2000;
 inline constexpr int kDefaultSnackBarMilliseconds = 3000;
@@ -89,8 +92,9 @@ public:
     virtual void offerUpdate(const UpdateOffer& offer) = 0;
 
     // The system's pickers: the path of a folder, or of one existing file, that the user
-    // chose; nothing when cancelled. The folder picker's title says what the folder is for.
-    virtual QCoro::Task<std::optional<QString>> askFolder(QString title) = 0;
+    // chose; nothing when cancelled. The folder picker's title says what the folder is for;
+    // it opens in `start` (its own choice when that is empty).
+    virtual QCoro::Task<std::optional<QString>> askFolder(QString title, QString start) = 0;
     virtual QCoro::Task<std::optional<QString>> askFile() = 0;
     // Several existing files, in the order chosen; none when cancelled.
     virtual QCoro::Task<QStringList> askFiles() = 0;

@@ -234,8 +234,10 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         }
         terminal.buffer().clear();
         terminal.buffer().setCursor(0, 0);
+        const QString hostName =
+            model->host->name.isEmpty() ? model->host->ipAddress : model->host->name;
         model->_wiring =
-            wireShell(model->terminal, model->id, shell, model->host->encoding, events);
+            wireShell(model->terminal, model->id, shell, model->host->encoding, hostName, events);
         early.handOn(*shell);
         model->sshClient = client;
         model->sshSession = shell;

@@ -61,10 +61,11 @@ void listenDecoded(QObject* context, SshShell* shell, void (SshChannel::*signal)
 
 std::unique_ptr<QObject> wireShell(const std::shared_ptr<vantle::Terminal>& terminal,
                                    const QString& tabId, const std::shared_ptr<SshShell>& shell,
-                                   const QString& encoding, QPointer<TermOutputEvents> events) {
+                                   const QString& encoding, const QString& host,
+                                   QPointer<TermOutputEvents> events) {
     setResize(*terminal, shell);
     if (encoding == kMultiplexerEncoding) {
-        auto wiring = std::make_unique<TermZmodemWiring>(terminal, shell, events);
+        auto wiring = std::make_unique<TermZmodemWiring>(terminal, shell, host, events);
         terminal->onSend =
             [wiring = QPointer<TermZmodemWiring>(wiring.get())](const std::u32string& text) {
                 if (wiring) {

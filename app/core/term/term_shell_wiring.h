@@ -6,7 +6,8 @@
 // text] events. Neither path ever
 // throws out of the stream: undecodable bytes become U+FFFD and characters the host's
 // encoding lacks are sent as "?". The terminal's onSend and onSizeChange are replaced, so
-// a later wiring of the same terminal takes over its input and resizes.
+// a later wiring of the same terminal takes over its input and resizes. `host` names the
+// host in the questions a transfer asks.
 
 #include <QObject>
 #include <QPointer>
@@ -25,4 +26,5 @@ class Terminal;
 // than the shell): destroying it detaches them.
 std::unique_ptr<QObject> wireShell(const std::shared_ptr<vantle::Terminal>& terminal,
                                    const QString& tabId, const std::shared_ptr<SshShell>& shell,
-                                   const QString& encoding, QPointer<TermOutputEvents> events);
+                                   const QString& encoding, const QString& host,
+                                   QPointer<TermOutputEvents> events);

@@ -55,8 +55,15 @@ void ScriptedUiFeedback::showTermEditor(const QString& path) {
 }
 
 QCoro::Task<bool> ScriptedUiFeedback::confirm(const QString& title, const QString& message,
-                                              const QString&, const QString&, AcceptStyle) {
-    _recorded.append({"confirm", title, message, ToastKind::Info, 0, {}, {}});
+                                              const QString& acceptText, const QString& rejectText,
+                                              AcceptStyle acceptStyle) {
+    RecordedFeedback item;
+    item.kind = QStringLiteral("confirm");
+    item.title = title;
+    item.text = message;
+    item.answers = QStringList{rejectText, acceptText};
+    item.acceptStyle = acceptStyle;
+    _recorded.append(item);
     co_return next(_confirms, "confirm", false);
 }
 
@@ -85,8 +92,8 @@ void ScriptedUiFeedback::offerUpdate(const UpdateOffer& offer) {
     _recorded.append(item);
 }
 
-QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFolder(QString title) {
-    _recorded.append({"folder", title, {}, ToastKind::Info, 0, {}, {}});
+QCoro::Task<std::optional<QString>> ScriptedUiFeedback::askFolder(QString title, QString start) {
+    _recorded.append({"folder", title, start, ToastKind::Info, 0, {}, {}});
     co_return next(_folders, "folder", std::optional<QString>());
 }
 

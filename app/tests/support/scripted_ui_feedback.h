@@ -14,7 +14,7 @@
 
 struct RecordedFeedback {
     // "toast", "snackbar", "termEditor", "confirm", "syncPassword", "hostKey", "secret",
-    // "update", "folder", "file", "files"
+    // "update", "folder" (its text the folder it starts in), "file", "files"
     QString kind;
     QString title;
     QString text;
@@ -24,6 +24,9 @@ struct RecordedFeedback {
     LoginPrompt prompt;
     SnackBarPlace place = SnackBarPlace::Top;
     UpdateOffer update{};
+    // A question's answers, the refusing one first, and how the accepting one looks.
+    QStringList answers{};
+    AcceptStyle acceptStyle = AcceptStyle::Plain;
 };
 
 class ScriptedUiFeedback : public UiFeedback {
@@ -58,7 +61,7 @@ public:
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
     void offerUpdate(const UpdateOffer& offer) override;
-    QCoro::Task<std::optional<QString>> askFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> askFolder(QString title, QString start) override;
     QCoro::Task<std::optional<QString>> askFile() override;
     QCoro::Task<QStringList> askFiles() override;
 

@@ -93,9 +93,9 @@ TEST_F(TermStreams, ZmodemStartsOnTheUtf8PathAndNowhereElse) {
     // The ZRQINIT header that sz starts with, as text.
     const QString header = QStringLiteral("B00000000000000");
 
-    // The folder picker is cancelled, so the file is skipped and sz ends on its own.
+    // The offer is refused, so the file is skipped and sz ends on its own.
     const auto multiplexed = openAtPrompt(QStringLiteral("zm"), QStringLiteral("utf-8"));
-    feedback->answerFolder(std::nullopt);
+    feedback->answerConfirm(false);
     typeLine(*multiplexed, send);
     EXPECT_TRUE(ssh_test::waitUntil([&] {
         return screen(*multiplexed).count(kPrompt) >= 2 && screen(*multiplexed).endsWith(kPrompt);

@@ -9,6 +9,7 @@
 #include "view/common/notices/toast_flat.h"
 #include "view/common/overlays/modal_overlay.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,6 +151,43 @@ TEST_F(FeedbackWidgets, ConfirmAnswersByItsButtonsAndAClickOutsideDeclines) {
         // The barrier dims the window: white becomes grey.
         const QColor dimmed = shot().pixelColor(5, 5);
         EXPECT_LE(channelDistance(dimmed, QColor(117, 117, 117)), 2) << dimmed.name().toStdString();
+        c.act(overlay);
+        EXPECT_EQ(runTask(std::move(answer)), c.expected);
+        QTest::qWait(0);
+        EXPECT_EQ(overlayIn(&window), nullptr);
+    }
+}
+
+// A question someone else raised (a host offering a file): the refusal has the keyboard,
+// Enter and Esc refuse, also from the accepting button, and only a click on that accepts.
+TEST_F(FeedbackWidgets, AGuardedQuestionRefusesByTheKeyboardAndAcceptsOnlyByItsButton) {
+    const struct {
+        const char* what;
+        std::function<void(ModalOverlay*)> act;
+        bool expected;
+    } cases[] = {
+        {"Enter",
+         [](ModalOverlay*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+         false},
+        {"Esc", [](ModalOverlay*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+         false},
+        {"Enter on the accepting button",
+         [](ModalOverlay* o) {
+             button(o, "接收")->setFocus();
+             QTest::keyClick(button(o, "接收"), Qt::Key_Enter);
+         },
+         false},
+        {"a click on the accepting button",
+         [](ModalOverlay* o) { QTest::mouseClick(button(o, "接收"), Qt::LeftButton); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto answer = UiFeedback::current().confirm("接收文件", "web 请求发送文件：a（1 B）",
+                                                    "接收", "拒绝", AcceptStyle::Guarded);
+        ModalOverlay* overlay = overlayIn(&window);
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_NE(button(overlay, "拒绝"), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), button(overlay, "拒绝"));
         c.act(overlay);
         EXPECT_EQ(runTask(std::move(answer)), c.expected);
         QTest::qWait(0);

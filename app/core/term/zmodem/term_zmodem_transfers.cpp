@@ -3,12 +3,17 @@
 #include "common/async_task.h"
 #include "common/console.h"
 #include "common/ui_feedback.h"
+#include "common/visible_text.h"
+#include "core/common/instance_registry.h"
+#include "core/common/util/file_util.h"
 #include "core/common/util/with_progress.h"
+#include "core/logic/config/config_service_logic.h"
+#include "core/model/supervisory_models/size_formatter.h"
 #include "core/term/terminal_text.h"
 #include "core/term/zmodem/file_read_stream.h"
+#include "core/term/zmodem/stored_file_name.h"
 
 #include "vantle/terminal.h"
-#include "vantle/zmodem/file_info.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +155,8 @@ private:
             return;
         }
         show(_terminal, QStringLiteral("\r\nReceived ") + _offered +
-                            (*stored == _offered ? QString() : QStringLiteral(" as ") + *stored));
+                            (*stored == _offered ? QString() : QStringLiteral(" as ") + *stored) +
+                            QStringLiteral("\r\n"));
         _release();
     }
 
@@ -210,28 +216,65 @@ private:
     bool _done = false;
 };
 
-QCoro::Task<> _handleFileOffer(TerminalRef terminal, std::shared_ptr<vantle::ZModemOffer> offer) {
+// Where the folder picker opens: the SFTP download folder of the settings, made when
+// missing; the picker's own choice when the setting is empty.
+QCoro::Task<QString> downloadFolder() {
+    const auto configs = InstanceRegistry::findOrPut<ConfigServiceLogic>();
+    QCoro::Task<std::shared_ptr<ConfigItem>> loading =
+        configs->loadConfig(QStringLiteral("sftp_download_path"));
+    const std::shared_ptr<ConfigItem> item = co_await std::move(loading);
+    const QString folder = item ? item->textValue().value_or(QString()) : QString();
+    if (!folder.isEmpty()) {
+        QCoro::Task<> making = ensureDirectoryExists(folder);
+        co_await std::move(making);
+    }
+    co_return folder;
+}
+
+// Any output can start an offer (a line in a log being followed will do), so nothing is
+// written before the user has said yes to this very file; the refusal is the default.
+QCoro::Task<bool> askToReceive(const QString& host, const QString& shownName,
+                               std::optional<uint64_t> size) {
+    const QString sizeText =
+        size ? SizeFormatter::formatSize(int64_t(*size)) : QStringLiteral("大小未知");
+    QCoro::Task<bool> asking = UiFeedback::current().confirm(
+        QStringLiteral("接收文件"),
+        QStringLiteral("%1 请求发送文件：%2（%3）").arg(host, shownName, sizeText),
+        QStringLiteral("接收"), QStringLiteral("拒绝"), AcceptStyle::Guarded);
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<> _handleFileOffer(TerminalRef terminal, QString host,
+                               std::shared_ptr<vantle::ZModemOffer> offer) {
     const vantle::ZmodemFileInfo info = offer->info();
     printLine(describe(info));
     const QString offered = QString::fromStdString(info.fileName);
-    const std::optional<std::string> plain = vantle::zmodem::plainFileName(info.fileName);
-    if (!plain) {
+    const QString shown = visibleText(offered);
+    const std::optional<QString> stored = storedFileName(offered);
+    if (!stored) {
         offer->skip();
         co_return;
     }
-    QCoro::Task<std::optional<QString>> asking =
-        UiFeedback::current().askFolder(QStringLiteral("选择保存 %1 的文件夹").arg(offered));
-    const std::optional<QString> folder = co_await std::move(asking);
+    QCoro::Task<bool> asking = askToReceive(host, shown, info.size);
+    const bool wanted = co_await std::move(asking);
+    if (!wanted) {
+        offer->skip();
+        co_return;
+    }
+    QCoro::Task<QString> finding = downloadFolder();
+    const QString start = co_await std::move(finding);
+    QCoro::Task<std::optional<QString>> picking =
+        UiFeedback::current().askFolder(QStringLiteral("选择保存 %1 的文件夹").arg(shown), start);
+    const std::optional<QString> folder = co_await std::move(picking);
     if (!folder) {
         offer->skip();
         co_return;
     }
-    auto download =
-        std::make_shared<Download>(terminal, offered, *folder, QString::fromStdString(*plain));
+    auto download = std::make_shared<Download>(terminal, shown, *folder, *stored);
     if (!download->open()) {
         offer->skip();
         show(terminal,
-             QStringLiteral("\r\n") + offered + QStringLiteral(": ") + download->errorString());
+             QStringLiteral("\r\n") + shown + QStringLiteral(": ") + download->errorString());
         co_return;
     }
     download->receive(offer->accept(0), info.size);
@@ -254,9 +297,15 @@ std::shared_ptr<vantle::ZModemOffer> uploadOffer(const TerminalRef& terminal, co
                 std::make_shared<FileReadStream>(path, offset, [terminal, name](const QString& e) {
                     show(terminal, QStringLiteral("\r\n") + name + QStringLiteral(": ") + e);
                 });
-            auto progress = std::make_shared<WithProgress>([terminal, name, size](int64_t count) {
-                writeProgress(terminal, name, count, int64_t(size));
-            });
+            auto progress =
+                std::make_shared<WithProgress>([terminal, name, size, offset](int64_t count) {
+                    writeProgress(terminal, name, count, int64_t(size));
+                    // The line ends with the file, so that the shell's prompt starts a line
+                    // of its own.
+                    if (offset + uint64_t(count) == size) {
+                        show(terminal, QStringLiteral("\r\n"));
+                    }
+                });
             return progress->bind(std::move(source));
         },
         [terminal, name] { show(terminal, QStringLiteral("\r\nRejected ") + name); });
@@ -276,9 +325,9 @@ QCoro::Task<> _handleFileRequest(TerminalRef terminal,
 }  // namespace
 
 void TermZmodemTransfers::install(vantle::ZmodemMultiplexer& multiplexer,
-                                  std::weak_ptr<vantle::Terminal> terminal) {
-    multiplexer.onFileOffered = [terminal](std::shared_ptr<vantle::ZModemOffer> offer) {
-        runDetached(_handleFileOffer(terminal, std::move(offer)));
+                                  std::weak_ptr<vantle::Terminal> terminal, QString host) {
+    multiplexer.onFileOffered = [terminal, host](std::shared_ptr<vantle::ZModemOffer> offer) {
+        runDetached(_handleFileOffer(terminal, host, std::move(offer)));
     };
     multiplexer.onFileRequested = [terminal](vantle::ZmodemMultiplexer::FileRequestAnswer answer) {
         runDetached(_handleFileRequest(terminal, std::move(answer)));

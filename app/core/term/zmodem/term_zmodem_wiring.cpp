@@ -7,7 +7,7 @@
 #include "vantle/terminal.h"
 
 TermZmodemWiring::TermZmodemWiring(const std::shared_ptr<vantle::Terminal>& terminal,
-                                   const std::shared_ptr<SshShell>& shell,
+                                   const std::shared_ptr<SshShell>& shell, const QString& host,
                                    QPointer<TermOutputEvents> events)
     : _timer(TimerSource::current().createTimer()),
       _input(shell),
@@ -25,7 +25,7 @@ TermZmodemWiring::TermZmodemWiring(const std::shared_ptr<vantle::Terminal>& term
                 terminal->write(text);
             }
         };
-    TermZmodemTransfers::install(*_multiplexer, terminal);
+    TermZmodemTransfers::install(*_multiplexer, terminal, host);
 }
 
 TermZmodemWiring::~TermZmodemWiring() = default;

@@ -27,7 +27,8 @@ class TermZmodemWiring : public QObject {
     Q_OBJECT
 public:
     TermZmodemWiring(const std::shared_ptr<vantle::Terminal>& terminal,
-                     const std::shared_ptr<SshShell>& shell, QPointer<TermOutputEvents> events);
+                     const std::shared_ptr<SshShell>& shell, const QString& host,
+                     QPointer<TermOutputEvents> events);
     ~TermZmodemWiring() override;
 
     vantle::ZmodemMultiplexer& multiplexer() { return *_multiplexer; }

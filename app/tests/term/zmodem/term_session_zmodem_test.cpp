@@ -1,7 +1,8 @@
 // ZMODEM transfers in a live tab, end to end against the loopback sshd with lrzsz on the
 // server: sz downloads and rz uploads of empty, small, large and oddly named files, the
 // server refusing or resuming an upload, cancelled pickers, and downloads cut short or that
-// cannot be written.
+// cannot be written; and a hostile sender of the test's own offering dotfiles, paths and
+// names full of controls, which only the user's yes lets in, and then under a safe name.
 
 #include "ssh_test_support.h"
 #include "support/test_files.h"
@@ -11,6 +12,8 @@
 #include "testing/small_tmpfs.h"
 
 #include "core/term/terminal_text.h"
+
+#include "qt_printers.h"
 
 #include "vantle/terminal.h"
 
@@ -108,6 +111,7 @@ TEST_P(TermZmodemFiles, SzStoresTheFileInTheChosenFolderWithItsProgress) {
     const QString folder = localFolder(QStringLiteral("down"));
     const auto tab = openAtPrompt(QStringLiteral("sz"));
 
+    feedback->answerConfirm(true);
     feedback->answerFolder(folder);
     testing_support::resetPeakResident();
     const uint64_t before = testing_support::residentBytes();
@@ -121,7 +125,8 @@ TEST_P(TermZmodemFiles, SzStoresTheFileInTheChosenFolderWithItsProgress) {
     EXPECT_EQ(sha256Of(local), sha256Of(remote));
     const QString shown = QString::fromStdString(name);
     const QString text = screen(*tab);
-    EXPECT_TRUE(text.contains(QStringLiteral("Received ") + shown)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Received ") + shown + QStringLiteral("\n")))
+        << text.toStdString();
     if (transfer.size == 0) {
         EXPECT_FALSE(text.contains(shown + QStringLiteral(": "))) << "no progress line";
     } else {
@@ -145,8 +150,9 @@ TEST_P(TermZmodemFiles, RzReceivesTheChosenFileWithItsProgress) {
     EXPECT_TRUE(ssh_test::waitUntil([&] { return fs::exists(remote); }));
     EXPECT_EQ(sha256Of(remote), sha256Of(local.toStdString()));
     if (transfer.size > 0) {
+        // The line ends with the file: the prompt starts a line of its own.
         EXPECT_TRUE(
-            screen(*tab).contains(QString::fromStdString(name) + QStringLiteral(": 100.0%")))
+            screen(*tab).contains(QString::fromStdString(name) + QStringLiteral(": 100.0%\n")))
             << screen(*tab).toStdString();
     }
 }
@@ -205,15 +211,16 @@ TEST_F(TermZmodem, RzResumingAPartialFileGetsTheRestFromItsOffset) {
 // arrives beside the user's file of the same name as "<name> (1)" (the user's file stays as
 // it was), and the terminal's lines name the file as offered, then as stored.
 TEST_F(TermZmodem, AnOfferedFileNeverReplacesAFileOfTheUsers) {
-    const std::string name = unique(".bashrc");
+    const std::string name = unique("notes");
     const fs::path remote = randomServerFile(name, 20000, 4);
     const fs::path below = serverFile(unique("below"));
     ssh_test::runShellCommand("install -d -o " + sshd("USER") + " '" + below.string() + "'");
-    const QString folder = localFolder(QStringLiteral("dotfiles"));
+    const QString folder = localFolder(QStringLiteral("kept"));
     const std::string mine = folder.toStdString() + "/" + name;
     std::ofstream(mine) << "the user's own";
-    const auto tab = openAtPrompt(QStringLiteral("hostile"));
+    const auto tab = openAtPrompt(QStringLiteral("beside"));
 
+    feedback->answerConfirm(true);
     feedback->answerFolder(folder);
     ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("cd ") + shellQuoted(below.string()) +
                                       QStringLiteral(" && sz -f ../") +
@@ -249,6 +256,7 @@ TEST_F(TermZmodem, ACancelledFilePickerSendsNothingAndThePromptWorksAfter) {
 TEST_F(TermZmodem, ACancelledFolderPickerSkipsTheFileAndThePromptWorksAfter) {
     const fs::path remote = randomServerFile(unique("skipped.bin"), 50000, 7);
     const auto tab = openAtPrompt(QStringLiteral("skip"));
+    feedback->answerConfirm(true);
     feedback->answerFolder(std::nullopt);
     ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
         << screen(*tab).toStdString();
@@ -268,6 +276,7 @@ TEST_F(TermZmodem, ADownloadCutShortKeepsTheExistingFileAndLeavesNoHalfFile) {
     const std::string kept = sha256Of(existing);
     const auto tab = openAtPrompt(QStringLiteral("cut"));
 
+    feedback->answerConfirm(true);
     feedback->answerFolder(folder);
     // sz under a known pid: once our side has given up, the test ends it, as sz itself may
     // take long to notice on a loaded machine.
@@ -326,6 +335,7 @@ TEST_P(TermZmodemUnwritable, ADownloadThatCannotBeWrittenSaysSoAndKeepsTheOldFil
     std::ofstream(remote) << std::string(192 * 1024, 'a');
     const auto tab = openAtPrompt(QStringLiteral("unwritable"));
 
+    feedback->answerConfirm(true);
     feedback->answerFolder(folder);
     ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
         << screen(*tab).toStdString();
@@ -348,5 +358,106 @@ INSTANTIATE_TEST_SUITE_P(Term, TermZmodemUnwritable,
                                            UnwritableCase{"FullDisk", 128 * 1024, false,
                                                           "No space left on device"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sender of the test's own offers names as a hostile server would. Nothing reaches the
+// disk before the user says "接收" to the question naming the host and the file (controls
+// shown, not obeyed); the picker then opens in the SFTP download folder, and even with the
+// home folder chosen the file lands under its safe name, never as the dotfile offered.
+struct HostileOffer {
+    const char* name;
+    QByteArray offered;  // UTF-8
+    bool accept;
+    const char* stored;  // nothing stored when null
+    const char* shown;   // the name as the question and the terminal show it
+};
+
+void PrintTo(const HostileOffer& offer, std::ostream* out) {
+    *out << offer.name;
+}
+
+class TermZmodemHostile : public TermZmodem, public ::testing::WithParamInterface<HostileOffer> {};
+
+TEST_P(TermZmodemHostile, AnOfferIsAskedFirstAndStoredUnderItsSafeName) {
+    const HostileOffer& offer = GetParam();
+    const fs::path sender = serverFile(unique("hostile_sender.py"));
+    fs::copy_file(KORVANE_HOSTILE_ZMODEM_SENDER, sender);
+    const fs::path result = serverFile(unique("hostile.result"));
+    ssh_test::runShellCommand("chown " + sshd("USER") + " '" + sender.string() + "'");
+    const QString home = QDir::homePath();
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QStringList before = QDir(home).entryList(everything);
+    before.sort();
+    const QString content = QStringLiteral("echo owned");
+    const auto tab = openAtPrompt(QStringLiteral("hostile"));
+
+    feedback->answerConfirm(offer.accept);
+    if (offer.accept) {
+        // The user takes whatever folder the picker shows... or their home.
+        feedback->answerFolder(home);
+    }
+    ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("python3 %1 %2 '%3' %4")
+                                      .arg(QString::fromStdString(sender.string()),
+                                           QString::fromLatin1(offer.offered.toHex()), content,
+                                           QString::fromStdString(result.string()))))
+        << screen(*tab).toStdString();
+    ASSERT_TRUE(ssh_test::waitUntil([&] { return fs::exists(result); }));
+    std::ifstream said(result);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
+              offer.accept ? "accepted" : "skipped");
+
+    const QList<RecordedFeedback> questions = feedback->recorded(QStringLiteral("confirm"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].title, QStringLiteral("接收文件"));
+    EXPECT_EQ(questions[0].text, QStringLiteral("name hostile 请求发送文件：%1（10 B）")
+                                     .arg(QString::fromUtf8(offer.shown)));
+    EXPECT_EQ(questions[0].answers, (QStringList{QStringLiteral("拒绝"), QStringLiteral("接收")}));
+    EXPECT_EQ(questions[0].acceptStyle, AcceptStyle::Guarded) << "Enter and Esc refuse";
+
+    QStringList after = QDir(home).entryList(everything);
+    after.sort();
+    const QString text = screen(*tab);
+    if (!offer.accept) {
+        EXPECT_TRUE(feedback->recorded(QStringLiteral("folder")).isEmpty());
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(text.contains(QStringLiteral("Received "))) << text.toStdString();
+        return;
+    }
+    const QList<RecordedFeedback> pickers = feedback->recorded(QStringLiteral("folder"));
+    ASSERT_EQ(pickers.size(), 1);
+    const QString downloads = home + QStringLiteral("/Downloads/KorvaneDownload");
+    EXPECT_EQ(pickers[0].text, downloads) << "the picker opens in the SFTP download folder";
+    EXPECT_TRUE(QFileInfo(downloads).isDir());
+    const QString stored = QString::fromUtf8(offer.stored);
+    QStringList expected = before;
+    expected << stored;
+    if (!before.contains(QStringLiteral("Downloads"))) {
+        expected << QStringLiteral("Downloads");
+    }
+    expected.sort();
+    EXPECT_EQ(after, expected);
+    QFile file(home + QLatin1Char('/') + stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content.toUtf8());
+    file.close();
+    file.remove();
+    // The line names the file as offered, controls shown, and ends before the prompt.
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("\nReceived %1 as %2\n").arg(QString::fromUtf8(offer.shown), stored)))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Term, TermZmodemHostile,
+    ::testing::Values(
+        HostileOffer{"ParentFolderProfile", "../../.bash_profile", true, "_bash_profile",
+                     "../../.bash_profile"},
+        HostileOffer{"SessionScript", ".xsessionrc", true, "_xsessionrc", ".xsessionrc"},
+        HostileOffer{"ControlsAndOverride",
+                     "a\x1b[31mb\x07"
+                     "c\nd\xe2\x80\xae"
+                     "txt.exe",
+                     true, "a[31mbcdtxt.exe", "a\\x1b[31mb\\x07c\\x0ad<U+202E>txt.exe"},
+        HostileOffer{"Refused", ".bashrc", false, nullptr, ".bashrc"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -58,12 +58,13 @@ DialogContent dialogContent(const QString& title, QWidget* body, const QStringLi
 
 // The system's file dialog, opened without a nested event loop; the chosen paths, none
 // when it was cancelled or there is no window to open it over.
-QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode, QString title = QString()) {
+QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode, QString title = QString(),
+                                   QString start = QString()) {
     QWidget* host = overlayHost();
     if (host == nullptr) {
         co_return QStringList();
     }
-    const QPointer<QFileDialog> dialog = new QFileDialog(host);
+    const QPointer<QFileDialog> dialog = new QFileDialog(host, QString(), start);
     dialog->setFileMode(mode);
     if (!title.isEmpty()) {
         dialog->setWindowTitle(title);
@@ -81,9 +82,9 @@ QCoro::Task<QStringList> pickPaths(QFileDialog::FileMode mode, QString title = Q
     co_return result == QDialog::Accepted ? chosen : QStringList();
 }
 
-QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode,
-                                             QString title = QString()) {
-    const QStringList chosen = co_await pickPaths(mode, std::move(title));
+QCoro::Task<std::optional<QString>> pickPath(QFileDialog::FileMode mode, QString title = QString(),
+                                             QString start = QString()) {
+    const QStringList chosen = co_await pickPaths(mode, std::move(title), std::move(start));
     if (chosen.isEmpty()) {
         co_return std::nullopt;
     }
@@ -127,9 +128,12 @@ QCoro::Task<bool> WidgetUiFeedback::confirm(const QString& title, const QString&
                                             AcceptStyle acceptStyle) {
     DialogContent content = dialogContent(title, message.isEmpty() ? nullptr : textBody(message),
                                           QStringList() << rejectText << acceptText, true);
+    constexpr int kReject = 0;
     constexpr int kAccept = 1;
     if (acceptStyle == AcceptStyle::Danger) {
         content.dangerButton = kAccept;
+    } else if (acceptStyle == AcceptStyle::Guarded) {
+        content.defaultButton = kReject;
     }
     const int answer = co_await showDialogCard(std::move(content));
     co_return answer == kAccept;
@@ -221,8 +225,8 @@ void WidgetUiFeedback::offerUpdate(const UpdateOffer& offer) {
     OverlayService::showOverlay(host, _updateCard(offer));
 }
 
-QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFolder(QString title) {
-    return pickPath(QFileDialog::Directory, std::move(title));
+QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFolder(QString title, QString start) {
+    return pickPath(QFileDialog::Directory, std::move(title), std::move(start));
 }
 
 QCoro::Task<std::optional<QString>> WidgetUiFeedback::askFile() {

@@ -27,7 +27,7 @@ public:
     QCoro::Task<std::optional<SyncPasswordEntry>> askSyncPassword() override;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion question) override;
     QCoro::Task<std::optional<QString>> askSecret(LoginPrompt prompt) override;
-    QCoro::Task<std::optional<QString>> askFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> askFolder(QString title, QString start) override;
     QCoro::Task<std::optional<QString>> askFile() override;
     QCoro::Task<QStringList> askFiles() override;
     // The card on the window's full-screen overlay, above every dialog.

@@ -9,11 +9,15 @@
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -55,11 +59,26 @@ public:
             _buttons.append(button);
         }
         layout->addLayout(row);
+        if (content.defaultButton >= 0 && content.defaultButton < _buttons.size()) {
+            _defaultButton = _buttons[content.defaultButton];
+            setFocusProxy(_defaultButton);
+        }
     }
 
     const QList<QPushButton*>& buttons() const { return _buttons; }
 
 protected:
+    // A button leaves Enter and Esc to its dialog, whichever button has the keyboard.
+    void keyPressEvent(QKeyEvent* event) override {
+        static constexpr Qt::Key kKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape};
+        if (_defaultButton != nullptr && event->modifiers() == Qt::NoModifier &&
+            std::find(std::begin(kKeys), std::end(kKeys), event->key()) != std::end(kKeys)) {
+            _defaultButton->click();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -71,6 +90,7 @@ protected:
 private:
     QColor _surface;
     QList<QPushButton*> _buttons;
+    QPushButton* _defaultButton = nullptr;
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ struct DialogContent {
     QWidget* body = nullptr;  // taken over by the dialog
     QStringList buttons;
     int dangerButton = -1;  // the index of a button drawn in red, if any
+    // The index of the button that has the keyboard and that Enter and Esc press, if any.
+    int defaultButton = -1;
     bool dismissible = true;
     // The dialog's colour; an invalid colour gives the raised surface.
     QColor surface{};
