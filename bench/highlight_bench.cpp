@@ -126,7 +126,7 @@ void run(benchmark::State& state, const Setup& setup, const std::string& input) 
                                     : input;
     const auto pieces = chunks(stretch, setup.chunk);
     vantle::Terminal terminal(setup.full ? kFullLines : kRows);
-    terminal.resize(kCols, kRows);
+    terminal.resize(kCols, kRows, 0, 0);
     terminal.onSend = [](const std::u32string&) {};
     for (const auto& piece : chunks(input, 4096)) {
         terminal.write(piece);

@@ -90,7 +90,7 @@ void BM_CoreAlone(benchmark::State& state) {
     ShownView sized;
     Terminal terminal;
     terminal.onSend = [](const std::u32string&) {};
-    terminal.resize(sized.terminal.viewWidth(), sized.terminal.viewHeight());
+    terminal.resize(sized.terminal.viewWidth(), sized.terminal.viewHeight(), 0, 0);
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {

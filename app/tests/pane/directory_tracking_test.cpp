@@ -88,7 +88,7 @@ TEST(DirectoryTracking, AnArgumentLeadsFromTheKnownDirectory) {
 
 TEST(DirectoryTracking, TheCommandLineIsTheLastLogicalLineWithText) {
     vantle::Terminal terminal;
-    terminal.resize(20, 8);
+    terminal.resize(20, 8, 0, 0);
     EXPECT_EQ(commandLineOf(terminal.buffer()), "");
     writeTerminal(terminal, "$ ls\r\nx\r\n$ cd /a/long/path/that/wraps   \r\n   \r\n\r\n");
     EXPECT_EQ(commandLineOf(terminal.buffer()), "$ cd /a/long/path/that/wraps");

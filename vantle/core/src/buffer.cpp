@@ -127,6 +127,7 @@ void Buffer::writeChar(char32_t codePoint) {
     if (width == 2 && column + 1 < columns) {
         line.setCell(column + 1, pen, 0);
     }
+    _cellsWritten += width;
     // Without auto-wrap a character that reaches the last column keeps the cursor on it,
     // so that the next one replaces it.
     if (_terminal.autoWrapMode || column + width < columns) {
@@ -173,12 +174,9 @@ void Buffer::index() {
         }
         return;
     }
+    // Outside the region nothing scrolls: on the last row below it the cursor stays.
     if (_cursorY < viewHeight() - 1) {
         moveCursorY(1);
-    } else if (_alternate) {
-        scrollUp(1);
-    } else {
-        _lines.push(_nextLine());
     }
 }
 

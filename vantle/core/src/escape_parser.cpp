@@ -82,10 +82,11 @@ constexpr Range kGround[] = {
 };
 
 constexpr Range kEscape[] = {
-    {0x00, 0x27,   Action::none,        State::ground},         // dropped with the ESC
+    {0x00, 0x1F,   Action::none,        State::ground},         // dropped with the ESC
+    {0x20, 0x27,   Action::none,        State::escapeIntermediate},  // SP ! " # $ % & '
     {0x28, 0x28,   Action::selectG0,    State::charset},        // (
     {0x29, 0x29,   Action::selectG1,    State::charset},        // )
-    {0x2A, 0x2F,   Action::none,        State::ground},         // other intermediates
+    {0x2A, 0x2F,   Action::none,        State::escapeIntermediate},  // * + , - . /
     {0x30, 0x4F,   Action::escDispatch, State::ground},         // 7 8 = > D E H M
     {0x50, 0x50,   Action::none,        State::controlString},  // P: DCS
     {0x51, 0x57,   Action::escDispatch, State::ground},
@@ -146,15 +147,26 @@ constexpr Range kControlString[] = {
 constexpr Range kStringEscape[] = {
     {0x00, kAbove, Action::none, State::ground},  // the "\" of ST, or whatever came instead
 };
+
+// No function here has an intermediate: the sequence is read to its final and dropped whole,
+// so that nothing of it is printed.
+constexpr Range kEscapeIntermediate[] = {
+    {0x00, 0x1F,   Action::none, State::ground},              // dropped with the ESC
+    {0x20, 0x2F,   Action::none, State::escapeIntermediate},  // more intermediates
+    {0x30, 0x7E,   Action::none, State::ground},              // the final
+    {0x7F, kAbove, Action::none, State::ground},
+};
 // clang-format on
 
 // Indexed by State.
-constexpr std::array<Table, 9> kTables = {
-    buildTable(kGround),    buildTable(kEscape),        buildTable(kCharset),
-    buildTable(kCsiEntry),  buildTable(kCsiParam),      buildTable(kCsiIgnore),
-    buildTable(kOscString), buildTable(kControlString), buildTable(kStringEscape),
+constexpr std::array<Table, 10> kTables = {
+    buildTable(kGround),       buildTable(kEscape),
+    buildTable(kCharset),      buildTable(kCsiEntry),
+    buildTable(kCsiParam),     buildTable(kCsiIgnore),
+    buildTable(kOscString),    buildTable(kControlString),
+    buildTable(kStringEscape), buildTable(kEscapeIntermediate),
 };
-static_assert(static_cast<size_t>(State::stringEscape) + 1 == kTables.size());
+static_assert(static_cast<size_t>(State::escapeIntermediate) + 1 == kTables.size());
 
 constexpr bool isPrintable(char32_t c) {
     return (c >= 0x20 && c < 0x7F) || c >= 0xA0;

@@ -1,6 +1,8 @@
 #include "vantle/escape_parser.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vantle {
 
@@ -162,16 +164,20 @@ void EscapeParser::_csiHandleDeviceStatusReport() {
     }
 }
 
+// 0 (or nothing) is the default of each margin: the top row, the bottom row.
 void EscapeParser::_csiHandleSetMargins() {
+    const auto top = [this] { return std::max(_csi.params[0].value, 1) - 1; };
     switch (_csi.count) {
         case 0:
             _handler.setMargins(0, std::nullopt);
             break;
         case 1:
-            _handler.setMargins(_csi.params[0].value - 1, std::nullopt);
+            _handler.setMargins(top(), std::nullopt);
             break;
         case 2:
-            _handler.setMargins(_csi.params[0].value - 1, _csi.params[1].value - 1);
+            _handler.setMargins(top(), _csi.params[1].value == 0
+                                           ? std::nullopt
+                                           : std::optional<int>(_csi.params[1].value - 1));
             break;
         default:
             break;

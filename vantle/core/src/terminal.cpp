@@ -1,6 +1,7 @@
 #include "vantle/terminal.h"
 
 #include "vantle/escape_emitter.h"
+#include "vantle/unicode_width.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +32,9 @@ Terminal::Terminal(int maxLines, std::shared_ptr<const TerminalInputHandler> inp
       _mouseHandler(defaultMouseHandler()),
       _context(initialContext(_maxLines)),
       _mainBuffer(_context, _maxLines, false),
-      _parser(*this) {}
+      _parser(*this),
+      _windowColumns(_context.viewWidth),
+      _windowRows(_context.viewHeight) {}
 
 void Terminal::write(std::u32string_view text) {
     _parser.write(text);
@@ -39,8 +42,17 @@ void Terminal::write(std::u32string_view text) {
 }
 
 void Terminal::resize(int cols, int rows, int pixelWidth, int pixelHeight) {
-    cols = Buffer::clampViewWidth(cols);
-    rows = _mainBuffer.clampViewHeight(rows);
+    _windowColumns = Buffer::clampViewWidth(cols);
+    _windowRows = _mainBuffer.clampViewHeight(rows);
+    applySize(_windowColumns, _windowRows, pixelWidth, pixelHeight);
+}
+
+void Terminal::resize(int cols, int rows) {
+    applySize(std::min(Buffer::clampViewWidth(cols), _windowColumns),
+              std::min(_mainBuffer.clampViewHeight(rows), _windowRows), 0, 0);
+}
+
+void Terminal::applySize(int cols, int rows, int pixelWidth, int pixelHeight) {
     if (onSizeChange) {
         onSizeChange(cols, rows, pixelWidth, pixelHeight);
     }
@@ -208,12 +220,14 @@ void Terminal::fullReset() {
     _mainBuffer.setCursor(0, 0);
 }
 
-// More repetitions than one screenful show nothing more and would only cost time.
+// The repetitions stop at the end of the line they start on: a count in the billions is
+// then as cheap as one line, and programs repeat a character to fill out a line.
 void Terminal::repeatPreviousCharacter(int n) {
     if (_precedingCodepoint == 0) {
         return;
     }
-    const int count = static_cast<int>(std::min<int64_t>(n, int64_t{viewWidth()} * viewHeight()));
+    const int width = std::max(unicodeWidth11.wcwidth(static_cast<int>(_precedingCodepoint)), 1);
+    const int count = std::min(n, std::max((viewWidth() - _buffer->cursorColumn()) / width, 1));
     for (int i = 0; i < count; ++i) {
         _buffer->writeChar(_precedingCodepoint);
     }

@@ -136,7 +136,8 @@ TEST(BufferResize, AnEmptyContinuationInsideAGroupKeepsTheOrder) {
     auto onEmpty = screen.buffer.createAnchor(2, 1);
     screen.resize(10, 3);
     EXPECT_EQ(screen.dump(kWithScrollback),
-              "0 |abcdeklm··|\n1 |··········|\n2 |··········|\ncursor 0,1\n");
+              "0 |abcdeklm··|\n1 |··········|\n2 |··········|\ncursor 5,0\n")
+        << "the cursor, an anchor too, goes where the text of its group reached";
     EXPECT_EQ(onEmpty->offset(), (CellOffset{5, 0})) << "where the text of its group reached";
 }
 

@@ -103,7 +103,7 @@ TEST_P(RecordingReplay, GivesTheSameTerminalWhereverTheOutputIsCut) {
     differential.feed(bytes);
 
     Terminal cut;
-    cut.resize(replay.cols, replay.rows);
+    cut.resize(replay.cols, replay.rows, 0, 0);
     Utf8Decoder decoder;
     std::mt19937 random(20240611);
     std::uniform_int_distribution<size_t> length(1, 97);
@@ -153,7 +153,7 @@ TEST_P(ProgramExit, LeavesATerminalThatWritesAsAFreshOne) {
     DifferentialReplay differential(replay.cols, replay.rows, allDeviations());
     differential.feed(readRecording(replay.recording));
     Terminal fresh;
-    fresh.resize(replay.cols, replay.rows);
+    fresh.resize(replay.cols, replay.rows, 0, 0);
     for (const std::string& output :
          {shellOutputAfterwards(), "\033[?1049h" + shellOutputAfterwards()}) {
         differential.feed(output);
@@ -180,6 +180,27 @@ INSTANTIATE_TEST_SUITE_P(Recordings, ProgramExit, testing::ValuesIn(replaysAtThe
                          replayName);
 
 INSTANTIATE_TEST_SUITE_P(Recordings, RecordingReplay, testing::ValuesIn(replays()), replayName);
+
+// Short outputs on which this terminal once read differently from both references (libvterm
+// here, tmux as well) with no declared deviation for it.
+TEST(DifferentialCases, AgreeWithTheReference) {
+    struct Case {
+        const char* name;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"CSI 0 ; 0 r sets the whole screen as the region", "a\r\nb\r\nc\033[0;0r\033M"},
+        {"a line feed on the last row below the region moves nothing",
+         "top\033[1;10r\033[24;1Hx\ny\n\nz"},
+        {"ESC # 8 prints nothing", "ab\033#8cd"},
+    };
+    for (const Case& c : cases) {
+        DifferentialReplay differential(80, 24, allDeviations(), 1);
+        differential.feed(c.output);
+        EXPECT_TRUE(differential.firstMismatch().empty())
+            << c.name << ": " << differential.firstMismatch();
+    }
+}
 
 // Each declared deviation is real (its sample differs without it) and the rule makes the
 // sample agree; a rule that never fires fails.

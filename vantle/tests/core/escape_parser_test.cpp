@@ -52,8 +52,10 @@ TEST(EscapeParser, ControlsWithoutMeaningAndStringsLeaveNoTrace) {
 TEST(EscapeParser, KeepsItsOwnReadingOfOddSequences) {
     expectScreens(
         {
-            {"ESC # 8 drops ESC and # and prints the 8", U"ab\033#8",
-             "0 |ab8·····|\n1 |········|\ncursor 3,0\n"},
+            {"ESC # 8 is read to its final and dropped whole", U"ab\033#8",
+             "0 |ab······|\n1 |········|\ncursor 2,0\n"},
+            {"so is ESC with two intermediates", U"ab\033 #8c",
+             "0 |abc·····|\n1 |········|\ncursor 3,0\n"},
             {"ESC ESC drops both and prints the rest", U"\033\033[1mX",
              "0 |[1mX····|\n1 |········|\ncursor 4,0\n"},
             {"an ESC inside CSI is skipped and [ becomes the final", U"\033[1\033[2HX",

@@ -145,8 +145,14 @@ TEST(SequenceHandling, TabsAndRepeats) {
              "0 |abb·········|\n1 |············|\ncursor 3,0\n"},
             {"REP with nothing written before does nothing", U"\033[3bx",
              "0 |x···········|\n1 |············|\ncursor 1,0\n"},
-            {"REP stops after a screenful", U"x\033[2147483647b",
-             "0 |xxxxxxxxxxxx| ⏎\n1 |x···········| ⏎\ncursor 1,1\n"},
+            {"REP stops at the end of its line", U"x\033[2147483647b",
+             "0 |xxxxxxxxxxxx|\n1 |············|\ncursor 12,0\n"},
+            {"REP from the middle of a line fills the rest of it", U"ab\033[99b",
+             "0 |abbbbbbbbbbb|\n1 |············|\ncursor 12,0\n"},
+            {"REP of a wide character stops where the next would not fit", U"a中\033[99b",
+             "0 |a中中中中中·|\n1 |············|\ncursor 11,0\n"},
+            {"REP at the end of a line writes one character on the next", U"x\033[99b\033[99b",
+             "0 |xxxxxxxxxxxx|\n1 |x···········| ⏎\ncursor 1,1\n"},
         },
         12, 2);
 }
@@ -283,7 +289,9 @@ TEST(SequenceHandling, RepliesWithExactTexts) {
     }
 }
 
-TEST(SequenceHandling, ResizesForTheHostWithinBounds) {
+// A host may shrink the grid and grow it again up to the window's size (120 x 40 here), never
+// beyond: a grid larger than the window shows nothing more and makes every write cost more.
+TEST(SequenceHandling, ResizesForTheHostWithinTheWindow) {
     struct ResizeCase {
         const char* name;
         std::u32string input;
@@ -293,12 +301,27 @@ TEST(SequenceHandling, ResizesForTheHostWithinBounds) {
     };
     const ResizeCase cases[] = {
         {"CSI 8 t", U"\033[8;30;100t", 100, 30, {{100, 30, 0, 0}}},
-        {"a huge size is limited", U"\033[8;100000;100000t", 2048, 1000, {{2048, 1000, 0, 0}}},
+        {"a size beyond the window is the window's",
+         U"\033[8;100000;100000t",
+         120,
+         40,
+         {{120, 40, 0, 0}}},
+        {"more columns than the window, fewer rows",
+         U"\033[8;10;2048t",
+         120,
+         10,
+         {{120, 10, 0, 0}}},
+        {"shrunk, then grown back to the window and no further",
+         U"\033[8;5;20t\033[8;1000;2048t",
+         120,
+         40,
+         {{20, 5, 0, 0}, {120, 40, 0, 0}}},
         {"a zero size becomes 1 x 1", U"\033[8;0;0t", 1, 1, {{1, 1, 0, 0}}},
-        {"two parameters do nothing", U"\033[8;30t", 80, 24, {}},
+        {"two parameters do nothing", U"\033[8;30t", 120, 40, {}},
     };
     for (const auto& c : cases) {
         Terminal terminal;
+        terminal.resize(120, 40, 0, 0);
         std::vector<std::vector<int>> notified;
         terminal.onSizeChange = [&](int cols, int rows, int width, int height) {
             notified.push_back({cols, rows, width, height});

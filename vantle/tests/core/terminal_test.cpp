@@ -37,19 +37,68 @@ TEST(Terminal, ResizesWithinBoundsAndTellsTheSizeFirst) {
         // Called before the buffers change.
         notified.push_back({cols, rows, width, height, terminal.viewWidth()});
     };
-    terminal.resize(0, 0);
+    terminal.resize(0, 0, 0, 0);
     terminal.resize(100, 35, 8, 17);
-    terminal.resize(-5, 5000);
+    terminal.resize(-5, 5000, 0, 0);
     EXPECT_EQ(notified, (std::vector<std::vector<int>>{
                             {1, 1, 0, 0, 80}, {100, 35, 8, 17, 1}, {1, 1000, 0, 0, 100}}));
     EXPECT_EQ(terminal.viewWidth(), 1);
     EXPECT_EQ(terminal.viewHeight(), 1000);
 }
 
+// The flood that froze a tab: a host asks for the largest grid, then repeats a character
+// billions of times, over and over. The grid stays the window's, and each repeat writes at
+// most the rest of one line, so the work of the whole chunk is linear in its length.
+TEST(Terminal, AGrowAndRepeatFloodCostsAtMostOneLinePerSequence) {
+    constexpr int kColumns = 80;
+    constexpr int kRepeats = 500;
+    TestTerminal t(kColumns, 24);
+    std::u32string flood;
+    while (flood.size() < 7 * 1024) {
+        flood += U"\033[8;1000;2048t";
+    }
+    for (int i = 0; i < kRepeats; ++i) {
+        flood += U"x\033[2147483647b";
+    }
+    t.write(flood);
+    EXPECT_EQ(t.terminal.viewWidth(), kColumns);
+    EXPECT_EQ(t.terminal.viewHeight(), 24);
+    const int64_t cells = t.terminal.buffer().cellsWritten();
+    // Each "x" and its repeats fill at most what is left of the line they start on, plus the
+    // one character a repeat at the very end of a line writes on the next.
+    EXPECT_LE(cells, int64_t{kRepeats} * (kColumns + 1));
+    EXPECT_LE(cells, int64_t(flood.size()) * kColumns) << "cells per input character";
+    EXPECT_GE(cells, int64_t{kRepeats}) << "every x is written";
+}
+
+// A command line typed across six rows, the cursor after it: when the window widens, the
+// line rewraps onto three rows and the cursor stays after the text on the third, so the
+// next key lands beside what was typed, as tmux keeps it.
+TEST(Terminal, TheCursorFollowsARewrappedLine) {
+    TestTerminal t(80, 24);
+    const std::u32string typed = U"$ " + std::u32string(400, U'x');
+    t.write(typed);
+    ASSERT_EQ(t.terminal.buffer().cursorY(), 5);
+    t.terminal.resize(200, 24, 0, 0);
+    EXPECT_EQ(t.terminal.buffer().cursorY(), 2);
+    EXPECT_EQ(t.terminal.buffer().cursorX(), 2);
+    t.write(U"Y");
+    EXPECT_EQ(t.terminal.buffer().getText().substr(0, typed.size() + 1), typed + U"Y");
+    // Narrowed again, the line takes six rows once more; as in tmux, the three rows above
+    // the cursor's go into the scrollback and the cursor stays on the screen after the text.
+    t.terminal.resize(80, 24, 0, 0);
+    EXPECT_EQ(t.terminal.buffer().scrollBack(), 3);
+    EXPECT_EQ(t.terminal.buffer().cursorY(), 2);
+    EXPECT_EQ(t.terminal.buffer().cursorX(), 3);
+    const Buffer& buffer = t.terminal.buffer();
+    EXPECT_EQ(buffer.lines()[buffer.scrollBack() + 2].getText(), U"xxY");
+    EXPECT_EQ(t.terminal.buffer().getText().substr(0, typed.size() + 1), typed + U"Y");
+}
+
 TEST(Terminal, AResizeInTheAlternateBufferDropsItsScrollbackOnly) {
     TestTerminal t(10, 3);
     t.write(U"abcdefghijkl\r\n1\r\n2\r\n3\033[?1049hx\r\ny\r\nz");
-    t.terminal.resize(6, 2);
+    t.terminal.resize(6, 2, 0, 0);
     EXPECT_EQ(t.terminal.buffer().scrollBack(), 0);
     EXPECT_EQ(t.screen({.scrollback = true}), "0 |y·····|\n1 |z·····|\ncursor 1,1\n");
     t.write(U"\033[?1049l");
@@ -183,7 +232,7 @@ TEST(Terminal, TellsEachListenerOncePerWrite) {
 
     terminal.removeListener(first);
     terminal.write(U"x");
-    terminal.resize(40, 10);
+    terminal.resize(40, 10, 0, 0);
     EXPECT_EQ(first.calls, 2);
     EXPECT_EQ(second.calls, 3) << "a resize tells nobody";
 }
@@ -211,7 +260,7 @@ std::vector<int> takeChangedLines(Buffer& buffer) {
 
 TEST(Terminal, OutputMarksTheLinesItChangesAndAResizeOrAClearMarksThemAll) {
     Terminal terminal(100);
-    terminal.resize(20, 5);
+    terminal.resize(20, 5, 0, 0);
     takeChangedLines(terminal.buffer());
     struct Step {
         const char32_t* output;
@@ -240,7 +289,7 @@ TEST(Terminal, OutputMarksTheLinesItChangesAndAResizeOrAClearMarksThemAll) {
     EXPECT_EQ(takeChangedLines(terminal.buffer()), std::vector<int>{});
 
     const int64_t before = terminal.buffer().wholeChanges();
-    terminal.resize(30, 5);
+    terminal.resize(30, 5, 0, 0);
     EXPECT_EQ(takeChangedLines(terminal.buffer()), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(terminal.buffer().wholeChanges(), before + 1);
     terminal.buffer().clear();

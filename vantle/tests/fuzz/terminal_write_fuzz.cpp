@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vantle::Terminal terminal(64);
     terminal.onSend = [](const std::u32string&) {};
     if ((data[1] & 0xC0) == 0xC0) {
-        terminal.resize(1 + (data[0] & 0x7F), 1 + (data[1] & 0x3F) % 48);
+        terminal.resize(1 + (data[0] & 0x7F), 1 + (data[1] & 0x3F) % 48, 0, 0);
     }
     for (size_t at = 0; at < text.size();) {
         seed = seed * 1103515245 + 12345;

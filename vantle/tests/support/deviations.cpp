@@ -181,8 +181,7 @@ std::optional<std::string> escapeEscapeDropped(const DeviationContext& context, 
 std::optional<std::string> escapeIntermediateDropped(const DeviationContext& context,
                                                      std::string_view) {
     const std::u32string_view text = context.token.text;
-    if (context.token.kind != Kind::escape || text.size() != 2 || text[1] < 0x20 ||
-        text[1] > 0x2F) {
+    if (context.token.kind != Kind::escape || text.size() < 2 || text[1] < 0x20 || text[1] > 0x2F) {
         return std::nullopt;
     }
     return "";
@@ -388,8 +387,8 @@ const std::vector<Deviation>& declaredDeviations() {
          "ESC after ESC drops both, and what follows is read as text.",
          U"\033\033[1mX", escapeEscapeDropped},
         {"ESC with an intermediate dropped",
-         "ESC followed by an intermediate other than ( and ) drops both, and the final is "
-         "printed: ESC # 8 shows an 8.",
+         "ESC followed by an intermediate other than ( and ) starts a sequence that is read "
+         "to its final and dropped whole: ESC # 8 runs no screen alignment test.",
          U"ab\033#8", escapeIntermediateDropped},
         {"string ended by ESC takes the next character",
          "An OSC or control string ends at any ESC, and the character after that ESC is "

@@ -48,7 +48,7 @@ std::vector<const Deviation*> allDeviations() {
 DifferentialReplay::DifferentialReplay(int cols, int rows, std::vector<const Deviation*> rules,
                                        int checkEvery)
     : _reference(cols, rows), _rules(std::move(rules)), _checkEvery(checkEvery) {
-    _ours.resize(cols, rows);
+    _ours.resize(cols, rows, 0, 0);
 }
 
 void DifferentialReplay::feed(std::string_view bytes) {

@@ -42,7 +42,14 @@ size_t escapeLength(std::u32string_view text, size_t start, HostToken::Kind& kin
             return (start + 3 <= end ? 3 : end - start);
         default:
             kind = HostToken::Kind::escape;
-            return 2;
+            if (next < 0x20 || next > 0x2F) {
+                return 2;
+            }
+            // Intermediates, then the final.
+            while (at < end && text[at] >= 0x20 && text[at] <= 0x2F) {
+                ++at;
+            }
+            return (at < end ? at + 1 : end) - start;
     }
 }
 

@@ -18,7 +18,7 @@ struct TestTerminal {
     std::u32string sent;
 
     TestTerminal(int cols, int rows, int maxLines = 1000) : terminal(maxLines) {
-        terminal.resize(cols, rows);
+        terminal.resize(cols, rows, 0, 0);
         terminal.onSend = [this](const std::u32string& text) { sent += text; };
     }
 

@@ -59,6 +59,9 @@ public:
     // A resize and a clear change every line at once; they are counted here, so that a
     // reader who follows the changed lines near the screen knows to look at all of them.
     int64_t wholeChanges() const { return _wholeChanges; }
+    // The cells that written characters have set over the buffer's life: the work output
+    // makes, which no sequence may push beyond the visible grid.
+    int64_t cellsWritten() const { return _cellsWritten; }
     int scrollBack() const { return height() - viewHeight(); }
 
     // The stored cursor column, 0..viewWidth: viewWidth is the pending-wrap position
@@ -201,6 +204,7 @@ private:
     Charset _charset;
     IndexedLineRing _lines;
     int64_t _wholeChanges = 0;
+    int64_t _cellsWritten = 0;
 };
 
 }  // namespace vantle

@@ -21,8 +21,10 @@
 // declares each):
 // - Inside a CSI sequence every control character, ESC included, is skipped, so that
 //   "ESC [ 1 ESC [ 2 H" ends at the second "[" and prints "2H".
-// - A character after ESC without a meaning here is dropped with the ESC (ESC ESC, the #
-//   of ESC # 8), and so is the character after the ESC that ends an OSC or control string.
+// - A character after ESC without a meaning here is dropped with the ESC (ESC ESC), and so
+//   is the character after the ESC that ends an OSC or control string. An intermediate
+//   other than ( and ) after ESC starts a sequence that is read to its final and dropped
+//   whole (ESC # 8, ESC * B).
 // - A code point from 0x3A to 0x3F right after "[" is the prefix, a leading ";" included.
 
 #include "vantle/escape_handler.h"
@@ -48,14 +50,15 @@ public:
 
     enum class State : uint8_t {
         ground,
-        escape,         // after ESC
-        charset,        // after ESC ( or ESC ): the designator comes next
-        csiEntry,       // after ESC [: a prefix may come
-        csiParam,       // parameters until the final
-        csiIgnore,      // a CSI sequence too long to keep, read to its final
-        oscString,      // after ESC ], until BEL or ESC
-        controlString,  // after ESC P, ESC X, ESC ^ or ESC _, until ESC
-        stringEscape,   // after the ESC that ends a string: one more character is consumed
+        escape,              // after ESC
+        charset,             // after ESC ( or ESC ): the designator comes next
+        csiEntry,            // after ESC [: a prefix may come
+        csiParam,            // parameters until the final
+        csiIgnore,           // a CSI sequence too long to keep, read to its final
+        oscString,           // after ESC ], until BEL or ESC
+        controlString,       // after ESC P, ESC X, ESC ^ or ESC _, until ESC
+        stringEscape,        // after the ESC that ends a string: one more character is consumed
+        escapeIntermediate,  // after ESC and an intermediate other than ( and ), to the final
     };
 
 private:

@@ -8,8 +8,9 @@
 // - It works in Unicode code points in both directions: write() takes decoded text, and
 //   onSend hands out text (std::u32string) for the caller to encode for its host.
 // - Nothing a host sends can make it fail, loop for long or grow without bound: sizes and
-//   counts are clamped (a host resize to 1..kMaxViewWidth columns and 1..maxLines rows,
-//   REP to one screenful), and the parser's own bounds hold (escape_parser.h).
+//   counts are clamped (a host may shrink the grid, never grow it past the window's size,
+//   and REP repeats at most to the end of its line), so that the work of one sequence is
+//   bounded by the visible grid, and the parser's own bounds hold (escape_parser.h).
 // - A paste cannot end the paste bracket early or start a sequence of its own: ESC and the
 //   C1 introducer U+009B are taken out of pasted text.
 // - Mouse reports carry the screen row, also while the main buffer holds scrollback; a
@@ -61,10 +62,13 @@ public:
 
     // One chunk of host output, then every listener once.
     void write(std::u32string_view text);
-    // Columns and rows are raised to 1 and limited to kMaxViewWidth and maxLines; the
-    // listeners are not called.
+    // The window's size, which the owner of the view sets: columns and rows are raised to 1
+    // and limited to kMaxViewWidth and maxLines; the listeners are not called.
     void resize(int cols, int rows, int pixelWidth, int pixelHeight);
-    void resize(int cols, int rows) override { resize(cols, rows, 0, 0); }
+    // The host's request (CSI 8 t): as the owner's resize, with no pixel size, and further
+    // limited to the window's size, so that a host can shrink the grid but not grow it past
+    // what the window shows (a grid of 2048 x 1000 made every write cost that much).
+    void resize(int cols, int rows) override;
 
     // True when the input handler encoded the key (and the text went to onSend).
     bool keyInput(TerminalKey key, TerminalModifiers modifiers = {});
@@ -164,6 +168,7 @@ public:
 
 private:
     void send(std::u32string_view text);
+    void applySize(int cols, int rows, int pixelWidth, int pixelHeight);
     // Made on first use, at the grid of that moment.
     Buffer& altBuffer();
 
@@ -177,6 +182,9 @@ private:
     Buffer* _buffer = &_mainBuffer;
     EscapeParser _parser;
     char32_t _precedingCodepoint = 0;
+    // The grid of the window, the most a host may ask for; 80 x 24 until the owner sizes it.
+    int _windowColumns;
+    int _windowRows;
     bool _cursorVisibleMode = true;
     bool _appKeypadMode = false;
     bool _bracketedPasteMode = false;
