@@ -8,7 +8,8 @@
 
 namespace vantle {
 
-void Buffer::resize(int oldWidth, int oldHeight, int newWidth, int newHeight) {
+void Buffer::resize(int oldWidth, int oldHeight, int newWidth, int newHeight,
+                    WidthChange widthChange) {
     newWidth = clampViewWidth(newWidth);
     newHeight = clampViewHeight(newHeight);
     for (int step = oldHeight; step < newHeight; ++step) {
@@ -28,7 +29,7 @@ void Buffer::resize(int oldWidth, int oldHeight, int newWidth, int newHeight) {
         }
     }
     _cursorY = std::clamp(_cursorY, 0, newHeight - 1);
-    if (newWidth != oldWidth && _alternate) {
+    if (newWidth != oldWidth && (_alternate || widthChange == WidthChange::cut)) {
         for (int index = 0; index < _lines.length(); ++index) {
             _lines[index].resize(newWidth);
         }

@@ -44,22 +44,24 @@ void Terminal::write(std::u32string_view text) {
 void Terminal::resize(int cols, int rows, int pixelWidth, int pixelHeight) {
     _windowColumns = Buffer::clampViewWidth(cols);
     _windowRows = _mainBuffer.clampViewHeight(rows);
-    applySize(_windowColumns, _windowRows, pixelWidth, pixelHeight);
+    applySize(_windowColumns, _windowRows, pixelWidth, pixelHeight, Buffer::WidthChange::rewrap);
 }
 
 void Terminal::resize(int cols, int rows) {
     applySize(std::min(Buffer::clampViewWidth(cols), _windowColumns),
-              std::min(_mainBuffer.clampViewHeight(rows), _windowRows), 0, 0);
+              std::min(_mainBuffer.clampViewHeight(rows), _windowRows), 0, 0,
+              Buffer::WidthChange::cut);
 }
 
-void Terminal::applySize(int cols, int rows, int pixelWidth, int pixelHeight) {
+void Terminal::applySize(int cols, int rows, int pixelWidth, int pixelHeight,
+                         Buffer::WidthChange widthChange) {
     if (onSizeChange) {
         onSizeChange(cols, rows, pixelWidth, pixelHeight);
     }
     if (_altBuffer) {
         _altBuffer->resize(_context.viewWidth, _context.viewHeight, cols, rows);
     }
-    _mainBuffer.resize(_context.viewWidth, _context.viewHeight, cols, rows);
+    _mainBuffer.resize(_context.viewWidth, _context.viewHeight, cols, rows, widthChange);
     _context.viewWidth = cols;
     _context.viewHeight = rows;
     if (_altBuffer) {

@@ -71,6 +71,25 @@ TEST(Terminal, AGrowAndRepeatFloodCostsAtMostOneLinePerSequence) {
     EXPECT_GE(cells, int64_t{kRepeats}) << "every x is written";
 }
 
+// A host that shrinks the grid to one cell and grows it back, over and over: its width
+// changes cut the lines and show them again instead of rewrapping the whole scrollback each
+// time (at one column that rewrap alone kept only the last thousand characters).
+TEST(Terminal, AHostShrinkingAndGrowingTheGridKeepsTheScrollbackWhole) {
+    TestTerminal t(200, 50);
+    for (int line = 0; line < 300; ++line) {
+        t.write(std::u32string(150, U'a' + line % 26) + U"\r\n");
+    }
+    const std::u32string before = t.terminal.buffer().getText();
+    std::u32string flood;
+    for (int i = 0; i < 200; ++i) {
+        flood += U"\033[8;1;1t\033[8;50;200t";
+    }
+    t.write(flood);
+    EXPECT_EQ(t.terminal.viewWidth(), 200);
+    EXPECT_EQ(t.terminal.viewHeight(), 50);
+    EXPECT_EQ(t.terminal.buffer().getText(), before);
+}
+
 // A command line typed across six rows, the cursor after it: when the window widens, the
 // line rewraps onto three rows and the cursor stays after the text on the third, so the
 // next key lands beside what was typed, as tmux keeps it.

@@ -153,11 +153,17 @@ public:
     void insertLines(int n);
     void deleteLines(int n);
 
+    // How a width change treats the main buffer's lines: rewrapped to the new width, or
+    // cut (and shown again when the width comes back), as the alternate buffer's always are.
+    enum class WidthChange { rewrap, cut };
+
     // Called by the terminal with the old and the new grid before it stores the new one.
     // A height change adds or drops rows at the bottom or moves rows between the screen
     // and the scrollback; a width change cuts the alternate buffer's lines and rewraps the
-    // main buffer's. The cursor keeps its row and column, clamped to the new grid.
-    void resize(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    // main buffer's, or cuts them too when asked. The cursor keeps its row and column,
+    // clamped to the new grid; through a rewrap it stays on its character.
+    void resize(int oldWidth, int oldHeight, int newWidth, int newHeight,
+                WidthChange widthChange = WidthChange::rewrap);
 
     // The text of a range as it is copied: lines joined by "\n" except after a soft wrap,
     // interior empty cells as blanks, trailing ones left out, wide characters whole,

@@ -67,7 +67,10 @@ public:
     void resize(int cols, int rows, int pixelWidth, int pixelHeight);
     // The host's request (CSI 8 t): as the owner's resize, with no pixel size, and further
     // limited to the window's size, so that a host can shrink the grid but not grow it past
-    // what the window shows (a grid of 2048 x 1000 made every write cost that much).
+    // what the window shows (a grid of 2048 x 1000 made every write cost that much). Its
+    // width change cuts the lines instead of rewrapping the scrollback, as xterm's does: a
+    // host shrinking and growing the grid in a loop costs a pass over the lines, not a
+    // rewrap of every one, and the scrollback comes back whole.
     void resize(int cols, int rows) override;
 
     // True when the input handler encoded the key (and the text went to onSend).
@@ -168,7 +171,8 @@ public:
 
 private:
     void send(std::u32string_view text);
-    void applySize(int cols, int rows, int pixelWidth, int pixelHeight);
+    void applySize(int cols, int rows, int pixelWidth, int pixelHeight,
+                   Buffer::WidthChange widthChange);
     // Made on first use, at the grid of that moment.
     Buffer& altBuffer();
 
