@@ -21,23 +21,20 @@ bool isHiddenName(const QString& name) {
     return name.startsWith(QLatin1Char('.'));
 }
 
-QString withSlashes(QString path) {
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-// A folder as the user typed it, in the one spelling a remote path of it gets: backslashes
-// turned into "/", no doubled separators, no "." segments and no trailing "/". ".." stays,
-// since only the server knows where it leads past a link.
+// A folder as the user typed it, in the one spelling a remote path of it gets: no doubled
+// separators, no "." segments and no trailing "/". ".." stays, since only the server knows
+// where it leads past a link. Only "/" separates: a backslash is a character of a name on
+// the server (systemd's "system-systemd\x2dfsck.slice"), so turning it into "/" would
+// reach another file.
 QString typedFolder(const QString& folder) {
-    const QString slashes = withSlashes(folder);
     QStringList kept;
-    for (const QString& segment : slashes.split(QLatin1Char('/'))) {
+    for (const QString& segment : folder.split(QLatin1Char('/'))) {
         if (!segment.isEmpty() && segment != QLatin1String(".")) {
             kept.append(segment);
         }
     }
     const QString joined = kept.join(QLatin1Char('/'));
-    const bool absolute = slashes.isEmpty() || slashes.startsWith(QLatin1Char('/'));
+    const bool absolute = folder.isEmpty() || folder.startsWith(QLatin1Char('/'));
     return absolute ? QLatin1Char('/') + joined : joined;
 }
 
@@ -129,7 +126,7 @@ std::optional<QString> folderAfterEntering(const QString& folder, const QString&
         if (folder == QLatin1String("/")) {
             return std::nullopt;
         }
-        QString trimmed = withSlashes(folder);
+        QString trimmed = folder;
         while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) {
             trimmed.chop(1);
         }
@@ -137,7 +134,7 @@ std::optional<QString> folderAfterEntering(const QString& folder, const QString&
         return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash);
     }
     if (name.startsWith(QLatin1Char('/'))) {
-        return withSlashes(name);
+        return name;
     }
     return joinRemotePath(folder, name);
 }

@@ -26,10 +26,10 @@ QString formatFileSize(int64_t bytes);
 // The local date, "2024-03-05".
 QString formatFileDate(const QDateTime& date);
 
-// The remote path of the entry `name` of the typed folder `folder`: the folder with its
-// backslashes turned into "/", without doubled separators, "." segments or a trailing "/",
-// then one "/" and the name as the server gave it. So one remote file has one path,
-// whichever way the folder was typed.
+// The remote path of the entry `name` of the typed folder `folder`: the folder without
+// doubled separators, "." segments or a trailing "/", then one "/" and the name as the
+// server gave it. So one remote file has one path, whichever way the folder was typed; a
+// backslash, in the folder or the name, is a character of a name.
 QString joinRemotePath(const QString& folder, const QString& name);
 // Where entering `name` (an entry of `folder`, "." and ".." included) leads; nothing when
 // it stays in `folder` (".", and ".." at "/").

@@ -94,5 +94,5 @@ QString SftpWidgetState::copyPathOf(const std::optional<QString>& name) const {
     if (name) {
         return joinRemotePath(currentFolder(), *name);
     }
-    return QString(currentFolder()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return currentFolder();
 }

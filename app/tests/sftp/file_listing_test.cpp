@@ -136,10 +136,13 @@ TEST(SftpListing, NavigationFromThePathField) {
         std::optional<QString> leads;
     };
     const Case cases[] = {
-        {"/", "..", std::nullopt},          {"/var/log", "..", "/var"},    {"/var", "..", "/"},
-        {"/var/log/", "..", "/var"},        {"/var", "log", "/var/log"},   {"/", "log", "/log"},
-        {"/var/", "log", "/var/log"},       {"/var", ".", std::nullopt},   {"/var", "/etc", "/etc"},
-        {"C:\\data", "sub", "C:/data/sub"}, {"/srv", "a\\b", "/srv/a\\b"},
+        {"/", "..", std::nullopt},     {"/var/log", "..", "/var"},
+        {"/var", "..", "/"},           {"/var/log/", "..", "/var"},
+        {"/var", "log", "/var/log"},   {"/", "log", "/log"},
+        {"/var/", "log", "/var/log"},  {"/var", ".", std::nullopt},
+        {"/var", "/etc", "/etc"},      {"/srv/a\\b", "sub", "/srv/a\\b/sub"},
+        {"/srv", "a\\b", "/srv/a\\b"}, {"/srv/a\\b", "..", "/srv"},
+        {"/srv\\", "..", "/"},         {"/srv/a\\b", "/x\\y", "/x\\y"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(folderAfterEntering(c.folder, c.name), c.leads) << c.folder << " " << c.name;
@@ -148,7 +151,7 @@ TEST(SftpListing, NavigationFromThePathField) {
 
 TEST(SftpListing, EntryPathsAndTheirParents) {
     // One remote file, one path, whatever the typed folder's spelling; a listed name is the
-    // server's, backslashes and all.
+    // server's, backslashes and all, and so is every segment of the typed folder.
     const char* const joins[][3] = {
         {"/home/u", "b.txt", "/home/u/b.txt"},
         {"/home/u/", "b.txt", "/home/u/b.txt"},
@@ -156,10 +159,10 @@ TEST(SftpListing, EntryPathsAndTheirParents) {
         {"/etc/", "hosts", "/etc/hosts"},
         {"/etc//", "hosts", "/etc/hosts"},
         {"//etc/./", "hosts", "/etc/hosts"},
-        {"\\etc\\", "hosts", "/etc/hosts"},
+        {"/etc\\", "hosts", "/etc\\/hosts"},
         {"", "hosts", "/hosts"},
         {"/srv", "dev-disk-by\\x2duuid.swap", "/srv/dev-disk-by\\x2duuid.swap"},
-        {"C:\\data", "a\\b", "C:/data/a\\b"},
+        {"/srv/a\\b/", "c\\d", "/srv/a\\b/c\\d"},
         {"/srv/../etc", "hosts", "/srv/../etc/hosts"},
     };
     for (const auto& [folder, name, path] : joins) {

@@ -258,8 +258,9 @@ TEST_F(SftpListing, CopiedPathsJoinWithOneSlash) {
     EXPECT_EQ(state->copyPathOf(QString("b.txt")), "/home/u/b.txt");
     tab->pathController.set("/");
     EXPECT_EQ(state->copyPathOf(std::nullopt), "/");
-    tab->pathController.set("C:\\x");
-    EXPECT_EQ(state->copyPathOf(std::nullopt), "C:/x");
+    tab->pathController.set("/srv/a\\x2db");
+    EXPECT_EQ(state->copyPathOf(std::nullopt), "/srv/a\\x2db");
+    EXPECT_EQ(state->copyPathOf(QString("c\\d")), "/srv/a\\x2db/c\\d");
 }
 
 }  // namespace

@@ -430,4 +430,78 @@ TEST_F(SftpTransfers, AnUploadTheServerCannotStoreRemovesItsPartAndKeepsTheOlder
     EXPECT_TRUE(spinUntil([&] { return partsIn(remote("")).isEmpty(); }));
 }
 
+// Folders of names a shell or a Windows habit would read otherwise, walked two levels deep:
+// every operation reaches the entry inside as the server listed it, and a decoy where a
+// backslash read as "/" would lead stays as it was.
+TEST_F(SftpTransfers, EveryOperationTwoFoldersDeepReachesTheListedEntry) {
+    const char* const folders[] = {
+        "system-systemd\\x2dfsck.slice",
+        "with  spaces ",
+        "it's \"quoted\"",
+        "$(touch pwned)",
+        "new\nline",
+        "-rf",
+        "a..b",
+        "..x",
+    };
+    const QString upload = local("up.txt");
+    ssh_test::writeFile(upload.toStdString(), "uploaded");
+    for (const char* name : folders) {
+        SCOPED_TRACE(name);
+        const std::string outer = name;
+        const std::string inner = outer + "/" + outer;
+        remoteFolder(inner);
+        putRemote(inner + "/f.txt", "right");
+        putRemote(inner + "/gone.txt", "right");
+        std::string decoy = inner;
+        std::replace(decoy.begin(), decoy.end(), '\\', '/');
+        const bool hasDecoy = decoy != inner;
+        if (hasDecoy) {
+            remoteFolder(decoy);
+            putRemote(decoy + "/f.txt", "decoy");
+            putRemote(decoy + "/gone.txt", "decoy");
+        }
+        const QStringList decoyTree = hasDecoy ? treeOf(remote(decoy)) : QStringList();
+
+        clock->advance(1s);
+        state->navigateToFolder(remote(""), 1);
+        ASSERT_TRUE(listed());
+        for (int depth = 0; depth < 2; ++depth) {
+            clock->advance(1s);
+            state->navigateToFolder(QString::fromStdString(outer), 0);
+            ASSERT_TRUE(listed());
+        }
+        EXPECT_EQ(tab->pathController(), remote(inner));
+        EXPECT_TRUE(names().contains("f.txt")) << names().join(',').toStdString();
+        EXPECT_EQ(state->copyPathOf(QString("f.txt")), remote(inner + "/f.txt"));
+        EXPECT_EQ(state->copyPathOf(std::nullopt), remote(inner));
+
+        clock->advance(1s);
+        EXPECT_TRUE(runTask(state->rename("f.txt", "renamed.txt")));
+        EXPECT_EQ(ssh_test::readFile(remoteRoot + "/" + inner + "/renamed.txt"), "right");
+        clock->advance(1s);
+        EXPECT_TRUE(runTask(state->removes("gone.txt", false)));
+        EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/" + inner + "/gone.txt"));
+
+        state->downloadEntry("renamed.txt", false);
+        state->upLoadFiles({upload});
+        ASSERT_TRUE(spinUntil([&] { return allDone(); }, 60000))
+            << toasts().join('\n').toStdString();
+        EXPECT_EQ(ssh_test::readFile((downloads + "/renamed.txt").toStdString()), "right");
+        QFile::remove(downloads + "/renamed.txt");
+        EXPECT_EQ(ssh_test::readFile(remoteRoot + "/" + inner + "/up.txt"), "uploaded");
+
+        clock->advance(1s);
+        state->navigateToFolder("..", 0);
+        EXPECT_EQ(tab->pathController(), remote(outer));
+        ASSERT_TRUE(listed());
+        EXPECT_EQ(names(), QStringList({".", "..", QString::fromStdString(outer)}));
+        if (hasDecoy) {
+            EXPECT_EQ(treeOf(remote(decoy)), decoyTree);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/pwned"));
+    EXPECT_TRUE(toasts().filter("失败").isEmpty()) << toasts().join('\n').toStdString();
+}
+
 }  // namespace
