@@ -36,12 +36,19 @@ QString knownHostsPath() {
     return QDir(productFolder()).filePath(QStringLiteral("known_hosts"));
 }
 
+// What uploads left on servers when their session ended early: in the product folder, so
+// that the next session to the server puts it right also after a restart.
+QString uploadLeftoversPath() {
+    return QDir(productFolder()).filePath(QStringLiteral("upload_leftovers"));
+}
+
 SshConnectOptions optionsFor(const HostModel& host, SshLogin::Method method) {
     SshConnectOptions options;
     options.host = host.ipAddress;
     options.port = int(host.port);
     options.user = host.username;
     options.knownHostsPath = knownHostsPath();
+    options.uploadLeftoversPath = uploadLeftoversPath();
     options.login.method = method;
     options.login.password = host.password.value_or(QString());
     return options;

@@ -49,6 +49,7 @@ QCoro::Task<SshLoginOutcome> SshClient::connectToHost() {
     startWorkerThread(_mailbox, [mailbox = _mailbox, client = QPointer<SshClient>(this),
                                  options = _options, answerer, sender = std::move(sender)] {
         SshWorker worker(mailbox, client);
+        worker.setUploadLeftoversPath(options.uploadLeftoversPath);
         worker.startJob(loginJob(worker, options, answerer, sender));
         worker.run();
     });

@@ -34,6 +34,9 @@ struct SshConnectOptions {
     // The remembered host keys (an OpenSSH known_hosts file); a key trusted by the user is
     // appended, the folder created when missing.
     QString knownHostsPath;
+    // The record of the files that uploads leave on a server when their session ends before
+    // they can tidy up, put right by the next session to that server; empty: none is kept.
+    QString uploadLeftoversPath;
     SshLogin login;
     // For the TCP connection and the key exchange; waits for the user's answers do not count.
     int connectTimeoutSeconds = 30;

@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SshClient;
@@ -36,6 +37,10 @@ public:
     void run();
 
     ssh_session session() const { return _session.get(); }
+    // Where the files that uploads of this connection could not tidy up are recorded (see
+    // remote_part_leftovers.h); empty: nowhere.
+    const QString& uploadLeftoversPath() const { return _uploadLeftoversPath; }
+    void setUploadLeftoversPath(QString path) { _uploadLeftoversPath = std::move(path); }
     const std::shared_ptr<WorkerMailbox>& mailbox() const { return _mailbox; }
 
     // `co_await until(ready)`: parks the calling job until ready() holds; with a deadline it
@@ -109,6 +114,7 @@ private:
     ssh_counter_struct _socket{};
     SessionHandle _session;
     EventHandle _event;
+    QString _uploadLeftoversPath;
     bool _loggedIn = false;
     bool _finishing = false;
     std::list<WorkerJob> _jobs;

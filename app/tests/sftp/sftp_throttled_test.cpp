@@ -13,6 +13,7 @@
 #include "testing/private_home.h"
 #include "testing/sshd_server.h"
 
+#include "core/storage/data_folder.h"
 #include "core/term/term_state.h"
 
 #include <QDir>
@@ -68,6 +69,79 @@ while pairs:
             view = view[os.write(pairs[key.fd], view):]
 )";
 
+// A relay that takes posix-rename out of the server's version reply, so that an upload
+// renames as version 3 does, and acts on the rename of a part file over its target as the
+// file "rename" beside it says: "refuse" answers it with a failure of its own, "drop" ends
+// the session there, anything else passes it on.
+const char* const kWithoutPosixRename = R"(#!/usr/bin/python3
+import os, struct, subprocess, threading
+HERE = os.path.dirname(os.path.abspath(__file__))
+child = subprocess.Popen(['/usr/lib/openssh/sftp-server'], stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, bufsize=0)
+out = threading.Lock()
+def exact(fd, n):
+    data = b''
+    while len(data) < n:
+        more = os.read(fd, n - len(data))
+        if not more:
+            return None
+        data += more
+    return data
+def packets(fd):
+    while True:
+        head = exact(fd, 4)
+        body = head and exact(fd, struct.unpack('>I', head)[0])
+        if not body:
+            return
+        yield body
+def send(fd, body):
+    view = memoryview(struct.pack('>I', len(body)) + body)
+    with out:
+        while view:
+            view = view[os.write(fd, view):]
+def string(body, at):
+    n = struct.unpack_from('>I', body, at)[0]
+    return body[at + 4:at + 4 + n], at + 4 + n
+def answers():
+    for body in packets(child.stdout.fileno()):
+        if body[0] == 2:
+            at, kept = 5, b''
+            while at < len(body):
+                name, end = string(body, at)
+                _, end = string(body, end)
+                if name != b'posix-rename@openssh.com':
+                    kept += body[at:end]
+                at = end
+            body = body[:5] + kept
+        send(1, body)
+    os._exit(0)
+threading.Thread(target=answers, daemon=True).start()
+for body in packets(0):
+    if body[0] == 18 and string(body, 5)[0].endswith(b'.part'):
+        with open(os.path.join(HERE, 'rename')) as f:
+            mode = f.read().strip()
+        if mode == 'drop':
+            os._exit(0)
+        if mode == 'refuse':
+            text = b'refused by the relay'
+            send(1, bytes([101]) + body[1:5] + struct.pack('>I', 4) +
+                 struct.pack('>I', len(text)) + text + struct.pack('>I', 0))
+            continue
+    view = memoryview(struct.pack('>I', len(body)) + body)
+    while view:
+        view = view[os.write(child.stdin.fileno(), view):]
+child.stdin.close()
+child.wait()
+)";
+
+// A server of the test's own whose SFTP subsystem is the relay `script`, kept in `folder`.
+void startRelayed(std::optional<testing_support::SshdServer>& server, const std::string& folder,
+                  const char* script) {
+    ssh_test::writeFile(folder + "/relay", script);
+    std::filesystem::permissions(folder + "/relay", std::filesystem::perms(0755));
+    server.emplace(std::vector<std::string>{"Subsystem sftp " + folder + "/relay"});
+}
+
 class SftpThrottled : public SftpWorld {
 protected:
     void SetUp() override {
@@ -77,9 +151,7 @@ protected:
         }
         const std::string fakes = remoteFolder(".fakes");
         allowThroughGate(kHeldBytes);
-        ssh_test::writeFile(fakes + "/throttle", kThrottle);
-        std::filesystem::permissions(fakes + "/throttle", std::filesystem::perms(0755));
-        throttled.emplace(std::vector<std::string>{"Subsystem sftp " + fakes + "/throttle"});
+        startRelayed(throttled, fakes, kThrottle);
         if (!throttled->env()) {
             GTEST_SKIP() << throttled->whyNot();
         }
@@ -296,3 +368,132 @@ TEST_F(SftpThrottled, AReconnectRemovesThePartOfAnUploadKilledWithItsSession) {
     EXPECT_EQ(sha256Of(remote("held.bin")), sha256Of(held));
     EXPECT_EQ(partsIn(remote("")), QStringList());
 }
+
+namespace {
+
+class SftpWithoutPosixRename : public SftpWorld {
+protected:
+    void SetUp() override {
+        SftpWorld::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        const std::string fakes = remoteFolder(".fakes");
+        renameMode("pass");
+        startRelayed(relayed, fakes, kWithoutPosixRename);
+        if (!relayed->env()) {
+            GTEST_SKIP() << relayed->whyNot();
+        }
+        QFile::remove(record());
+        plain = showOn(*relayed->env(), QStringLiteral("plain"));
+        ASSERT_TRUE(spinUntil([&] { return !plain->fileItems.isEmpty(); }));
+    }
+    void TearDown() override {
+        plain.reset();
+        SftpWorld::TearDown();
+        relayed.reset();
+    }
+    void renameMode(const std::string& mode) {
+        ssh_test::writeFile(remoteFolder(".fakes") + "/rename", mode);
+    }
+    // The record the next session reads, as the program keeps it in its data folder.
+    static QString record() { return QDir(productFolder()).filePath("upload_leftovers"); }
+    // The hidden files of the remote root beside the relay's folder.
+    QStringList hidden() const {
+        QStringList names =
+            QDir(remote("")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeIf([](const QString& name) { return !name.startsWith('.'); });
+        return names;
+    }
+    std::shared_ptr<FileManager> uploadOver(const std::string& name, const QByteArray& bytes) {
+        putRemote(name, "old copy");
+        std::filesystem::permissions(remoteRoot + "/" + name, kOldMode);
+        const QString source =
+            QString::fromStdString(testing_support::testRoot().string() + "/" + name);
+        ssh_test::writeFile(source.toStdString(), bytes.toStdString());
+        logic->state->fileTasks.clear();
+        state->upLoadFiles({source});
+        const auto task = logic->state->fileTasks.at(0);
+        EXPECT_TRUE(
+            spinUntil([&] { return task->isFinished() || !task->failure().isEmpty(); }, 30000));
+        return task;
+    }
+
+    std::optional<testing_support::SshdServer> relayed;
+    std::shared_ptr<TermModel> plain;
+};
+
+struct RenameCase {
+    const char* mode;
+    bool arrives;  // the new copy stands under the name once the upload has ended
+};
+
+// Without posix-rename the older copy steps aside under a hidden name for the new one to
+// move in: the new copy arrives whole, or a refused rename puts the older one back, and
+// nothing hidden stays either way.
+TEST_F(SftpWithoutPosixRename, AnUploadReplacesTheOlderCopyOrPutsItBack) {
+    const RenameCase cases[] = {{"pass", true}, {"refuse", false}};
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        renameMode(c.mode);
+        const std::string name = std::string("over-") + c.mode + ".txt";
+        const auto task = uploadOver(name, "new copy");
+        EXPECT_EQ(task->isFinished(), c.arrives) << task->failure().toStdString();
+        EXPECT_EQ(ssh_test::readFile(remoteRoot + "/" + name), c.arrives ? "new copy" : "old copy");
+        EXPECT_EQ(std::filesystem::status(remoteRoot + "/" + name).permissions(), kOldMode);
+        EXPECT_EQ(hidden(), QStringList());
+    }
+}
+
+// The session ends between the older copy's step aside and the new one's move in: the next
+// session to the server, also one of a later run of the program, puts the older copy back
+// under its name and takes the part away.
+TEST_F(SftpWithoutPosixRename, TheNextSessionPutsBackWhatADroppedOneLeftAside) {
+    renameMode("drop");
+    const auto task = uploadOver("dropped.txt", "new copy");
+    EXPECT_FALSE(task->isFinished());
+    EXPECT_FALSE(std::filesystem::exists(remoteRoot + "/dropped.txt"));
+    ASSERT_EQ(hidden().size(), 2) << hidden().join(',').toStdString();
+    // Recorded as the upload's job ends, just after it has told of its failure.
+    ASSERT_TRUE(spinUntil([&] { return QFileInfo::exists(record()); }));
+
+    renameMode("pass");
+    const auto next = showOn(*relayed->env(), QStringLiteral("next"));
+    ASSERT_TRUE(spinUntil([&] { return hidden().isEmpty(); }, 30000))
+        << hidden().join(',').toStdString();
+    EXPECT_EQ(ssh_test::readFile(remoteRoot + "/dropped.txt"), "old copy");
+    EXPECT_EQ(std::filesystem::status(remoteRoot + "/dropped.txt").permissions(), kOldMode);
+    EXPECT_TRUE(spinUntil([&] { return !QFileInfo::exists(record()); }));
+
+    // What an earlier run of the program recorded: a part to remove, and an older copy
+    // moved aside, one whose name is free again and one whose new copy got there.
+    const std::string root = remoteRoot;
+    putRemote(".a.txt.1.part", "part");
+    putRemote(".b.txt.2.old", "old b");
+    putRemote(".c.txt.3.old", "old c");
+    putRemote("c.txt", "new c");
+    const testing_support::PeerEnv& env = *relayed->env();
+    const QByteArray server =
+        QByteArray::fromStdString(env.get("USER") + "@" + env.get("HOST") + ":" + env.get("PORT"));
+    QByteArray lines;
+    for (const auto& [path, restoreTo] : std::vector<std::pair<std::string, std::string>>{
+             {root + "/.a.txt.1.part", ""},
+             {root + "/.b.txt.2.old", root + "/b.txt"},
+             {root + "/.c.txt.3.old", root + "/c.txt"}}) {
+        lines += server.toPercentEncoding() + '\t' +
+                 QByteArray::fromStdString(path).toPercentEncoding() + '\t' +
+                 QByteArray::fromStdString(restoreTo).toPercentEncoding() + '\n';
+    }
+    QFile written(record());
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(lines);
+    written.close();
+    const auto later = showOn(*relayed->env(), QStringLiteral("later"));
+    ASSERT_TRUE(spinUntil([&] { return hidden().isEmpty(); }, 30000))
+        << hidden().join(',').toStdString();
+    EXPECT_EQ(ssh_test::readFile(root + "/b.txt"), "old b");
+    EXPECT_EQ(ssh_test::readFile(root + "/c.txt"), "new c");
+    EXPECT_TRUE(spinUntil([&] { return !QFileInfo::exists(record()); }));
+}
+
+}  // namespace

@@ -1,20 +1,26 @@
 #include "platform/ssh/sftp/remote_part_leftovers.h"
 
-#include <QHash>
-#include <QSet>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 
 #include <mutex>
 
 namespace {
 
-struct Leftovers {
-    std::mutex mutex;
-    QHash<QByteArray, QSet<QByteArray>> byServer;
+// Another process holds the record only for a read and a write.
+constexpr int kRecordLockWaitMilliseconds = 10'000;
+
+struct RecordLine {
+    QByteArray server;
+    UploadLeftover leftover;
 };
 
 // Never destroyed: a worker may drop its upload while the process exits.
-Leftovers& leftovers() {
-    static Leftovers* const instance = new Leftovers;
+std::mutex& recordMutex() {
+    static std::mutex* const instance = new std::mutex;
     return *instance;
 }
 
@@ -28,6 +34,56 @@ QByteArray sessionOption(ssh_session session, ssh_options_e option) {
     return text;
 }
 
+// A damaged line is passed over: the record only ever saves work, it never decides it.
+QList<RecordLine> readRecord(const QString& recordFile) {
+    QList<RecordLine> lines;
+    QFile file(recordFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return lines;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3 || fields[0].isEmpty() || fields[1].isEmpty()) {
+            continue;
+        }
+        lines.append(RecordLine{QByteArray::fromPercentEncoding(fields[0]),
+                                {QByteArray::fromPercentEncoding(fields[1]),
+                                 QByteArray::fromPercentEncoding(fields[2])}});
+    }
+    return lines;
+}
+
+void writeRecord(const QString& recordFile, const QList<RecordLine>& lines) {
+    if (lines.isEmpty()) {
+        QFile::remove(recordFile);
+        return;
+    }
+    QByteArray text;
+    for (const RecordLine& line : lines) {
+        text += line.server.toPercentEncoding() + '\t' + line.leftover.path.toPercentEncoding() +
+                '\t' + line.leftover.restoreTo.toPercentEncoding() + '\n';
+    }
+    QSaveFile file(recordFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text);
+        file.commit();
+    }
+}
+
+// Changes the record under the lock of this process and of every other one that shares it.
+template <typename Change>
+void changeRecord(const QString& recordFile, Change change) {
+    const std::lock_guard guard(recordMutex());
+    QDir().mkpath(QFileInfo(recordFile).absolutePath());
+    QLockFile lock(recordFile + QStringLiteral(".lock"));
+    if (!lock.tryLock(kRecordLockWaitMilliseconds)) {
+        return;
+    }
+    QList<RecordLine> lines = readRecord(recordFile);
+    change(lines);
+    writeRecord(recordFile, lines);
+}
+
 }  // namespace
 
 QByteArray serverOf(ssh_session session) {
@@ -37,32 +93,40 @@ QByteArray serverOf(ssh_session session) {
            sessionOption(session, SSH_OPTIONS_HOST) + ':' + QByteArray::number(port);
 }
 
-UploadPartOnServer::UploadPartOnServer(QByteArray server) : _server(std::move(server)) {}
+UploadFileOnServer::UploadFileOnServer(QString recordFile, QByteArray server)
+    : _recordFile(std::move(recordFile)), _server(std::move(server)) {}
 
-UploadPartOnServer::~UploadPartOnServer() {
-    if (_path.isEmpty()) {
+UploadFileOnServer::~UploadFileOnServer() {
+    if (_file.path.isEmpty() || _recordFile.isEmpty()) {
         return;
     }
-    Leftovers& all = leftovers();
-    const std::lock_guard lock(all.mutex);
-    all.byServer[_server].insert(_path);
+    changeRecord(_recordFile, [this](QList<RecordLine>& lines) {
+        lines.append(RecordLine{_server, _file});
+    });
 }
 
-QList<QByteArray> uploadPartLeftovers(const QByteArray& server) {
-    Leftovers& all = leftovers();
-    const std::lock_guard lock(all.mutex);
-    return all.byServer.value(server).values();
+QList<UploadLeftover> uploadLeftovers(const QString& recordFile, const QByteArray& server) {
+    QList<UploadLeftover> found;
+    if (recordFile.isEmpty()) {
+        return found;
+    }
+    const std::lock_guard guard(recordMutex());
+    for (const RecordLine& line : readRecord(recordFile)) {
+        if (line.server == server) {
+            found.append(line.leftover);
+        }
+    }
+    return found;
 }
 
-void forgetUploadPartLeftover(const QByteArray& server, const QByteArray& path) {
-    Leftovers& all = leftovers();
-    const std::lock_guard lock(all.mutex);
-    const auto found = all.byServer.find(server);
-    if (found == all.byServer.end()) {
+void forgetUploadLeftover(const QString& recordFile, const QByteArray& server,
+                          const QByteArray& path) {
+    if (recordFile.isEmpty()) {
         return;
     }
-    found->remove(path);
-    if (found->isEmpty()) {
-        all.byServer.erase(found);
-    }
+    changeRecord(recordFile, [&](QList<RecordLine>& lines) {
+        lines.removeIf([&](const RecordLine& line) {
+            return line.server == server && line.leftover.path == path;
+        });
+    });
 }

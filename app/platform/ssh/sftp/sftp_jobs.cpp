@@ -70,11 +70,20 @@ QByteArray resolvedPath(const SftpResponse& response, const QString& what) {
     return reader.string();
 }
 
-// A hidden name beside the remote file for its upload to go into until it is whole.
-QByteArray remotePartPath(const QByteArray& path) {
+// A fresh hidden name beside the remote file: ".part" for its upload to go into until it is
+// whole, ".old" for its older copy to wait under while the new one moves in.
+QByteArray hiddenBeside(const QByteArray& path, const char* suffix) {
     const qsizetype slash = path.lastIndexOf('/');
     return path.left(slash + 1) + '.' + path.mid(slash + 1) + '.' +
-           QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + ".part";
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + suffix;
+}
+
+PendingResponse renameRemote(WorkerSftp& sftp, const QByteArray& from, const QByteArray& to) {
+    return sftp.request(sftp::Rename, [&](SftpWriter& w) { w.string(from).string(to); });
+}
+
+PendingResponse removeRemote(WorkerSftp& sftp, const QByteArray& path) {
+    return sftp.request(sftp::Remove, [&](SftpWriter& w) { w.string(path); });
 }
 
 QByteArray handleOf(const SftpResponse& response, const QString& what) {
@@ -133,18 +142,40 @@ WorkerJob openSftpJob(SshWorker& worker, int id, QPointer<SftpClient> ui,
         co_return;
     }
     reply.resolve({});
-    // The parts that uploads of an earlier session to this server could not take away go
-    // now; one without an answer stays listed for the next session.
+    // What uploads of an earlier session to this server could not tidy up is put right now:
+    // an older copy moved aside goes back under its name unless the new one got there, and
+    // a part goes. One without an answer stays recorded for the next session.
+    const QString record = worker.uploadLeftoversPath();
     const QByteArray server = serverOf(session);
-    const QList<QByteArray> leftovers = uploadPartLeftovers(server);
-    for (const QByteArray& path : leftovers) {
-        const Answered removed{sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(path); }),
-                               sftp};
+    const QList<UploadLeftover> leftovers = uploadLeftovers(record, server);
+    for (const UploadLeftover& leftover : leftovers) {
+        if (!leftover.restoreTo.isEmpty()) {
+            const Answered restored{renameRemote(*sftp, leftover.path, leftover.restoreTo), sftp};
+            co_await worker.until(restored);
+            if (!restored.pending->has_value()) {
+                co_return;
+            }
+            const bool movedBack = statusOf(**restored.pending) == sftp::Ok;
+            const Answered standing{
+                sftp->request(sftp::Lstat, [&](SftpWriter& w) { w.string(leftover.restoreTo); }),
+                sftp};
+            co_await worker.until(standing);
+            if (!standing.pending->has_value()) {
+                co_return;
+            }
+            // Nothing stands under the name and the copy would not move back: it stays
+            // where it is, for the user to find.
+            if (movedBack || (**standing.pending).type != sftp::Attrs) {
+                forgetUploadLeftover(record, server, leftover.path);
+                continue;
+            }
+        }
+        const Answered removed{removeRemote(*sftp, leftover.path), sftp};
         co_await worker.until(removed);
         if (!removed.pending->has_value()) {
             co_return;
         }
-        forgetUploadPartLeftover(server, path);
+        forgetUploadLeftover(record, server, leftover.path);
     }
 }
 
@@ -345,7 +376,9 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
                     TransferReporter reporter, ReplySender<qint64> started) {
     QByteArray handle;
     QByteArray partPath;
-    UploadPartOnServer part(serverOf(worker.session()));
+    QByteArray asidePath;
+    UploadFileOnServer part(worker.uploadLeftoversPath(), serverOf(worker.session()));
+    UploadFileOnServer aside(worker.uploadLeftoversPath(), serverOf(worker.session()));
     std::optional<SshError> failed;
     try {
         const QString what = QStringLiteral("Cannot upload ") + localPath;
@@ -376,7 +409,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
         const std::optional<quint32> oldPermissions =
             old.type == sftp::Attrs ? SftpReader(old.payload).attributes().permissions
                                     : std::nullopt;
-        partPath = remotePartPath(remotePath);
+        partPath = hiddenBeside(remotePath, ".part");
         const Answered opened{
             openRemote(*sftp, partPath, sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive),
             sftp};
@@ -396,7 +429,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
         }
         handle = handleOf(opening, whatTo);
         if (!partPath.isEmpty()) {
-            part.hold(partPath);
+            part.hold({partPath, {}});
         }
         if (oldPermissions && !partPath.isEmpty()) {
             // Set after the open, as the server's umask applies to the mode of a create.
@@ -484,35 +517,53 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             co_await worker.until(renamed);
             requireOk(take(renamed.pending), whatTo);
         } else {
-            // The version 3 rename refuses an existing target, so the old file goes first.
-            const Answered removed{
-                sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
-            co_await worker.until(removed);
-            const SftpResponse removal = take(removed.pending);
-            if (statusOf(removal) != sftp::NoSuchFile) {
-                requireOk(removal, whatTo);
+            // The version 3 rename refuses an existing target. The older copy waits under a
+            // hidden name until the new one is in place, so that at every step one whole
+            // copy stands under the name or is recorded to go back there.
+            asidePath = hiddenBeside(remotePath, ".old");
+            aside.hold({asidePath, remotePath});
+            const Answered movedAside{renameRemote(*sftp, remotePath, asidePath), sftp};
+            co_await worker.until(movedAside);
+            const SftpResponse moving = take(movedAside.pending);
+            if (statusOf(moving) != sftp::Ok) {
+                asidePath.clear();
+                aside.release();
+                if (statusOf(moving) != sftp::NoSuchFile) {
+                    throw failure(whatTo, moving);
+                }
             }
-            const Answered renamed{
-                sftp->request(sftp::Rename,
-                              [&](SftpWriter& w) { w.string(partPath).string(remotePath); }),
-                sftp};
+            const Answered renamed{renameRemote(*sftp, partPath, remotePath), sftp};
             co_await worker.until(renamed);
             requireOk(take(renamed.pending), whatTo);
         }
         partPath.clear();
         part.release();
+        if (!asidePath.isEmpty()) {
+            const Answered removed{removeRemote(*sftp, asidePath), sftp};
+            co_await worker.until(removed);
+            if (removed.pending->has_value()) {
+                aside.release();
+            }
+        }
         reporter.end(std::nullopt);
         co_return;
     } catch (const SshError& error) {
         failed = error;
     }
-    // A failed or cancelled upload takes its part file away; the old file was never touched.
+    // A failed or cancelled upload moves the older copy back if it was moved aside, and
+    // takes its part file away.
     if (!handle.isEmpty() && sftp->isOpen()) {
         closeRemote(*sftp, std::exchange(handle, {}));
     }
+    if (!asidePath.isEmpty() && sftp->isOpen()) {
+        const Answered movedBack{renameRemote(*sftp, asidePath, remotePath), sftp};
+        co_await worker.until(movedBack);
+        if (movedBack.pending->has_value() && statusOf(**movedBack.pending) == sftp::Ok) {
+            aside.release();
+        }
+    }
     if (!partPath.isEmpty() && sftp->isOpen()) {
-        const Answered removed{
-            sftp->request(sftp::Remove, [&](SftpWriter& w) { w.string(partPath); }), sftp};
+        const Answered removed{removeRemote(*sftp, partPath), sftp};
         co_await worker.until(removed);
         if (removed.pending->has_value()) {
             part.release();
