@@ -98,11 +98,8 @@ QCoro::Task<bool> AddLogic::saveHost(bool connect) {
         showToastFlat(kHostCheckFailed, QStringLiteral("端口必须是整数"), ToastKind::Error);
         co_return false;
     }
-    // The connection would go to the port's low 16 bits, another port than the one typed;
-    // refused as the port-forward dialog refuses one.
-    if (port < 1 || port > 65535) {
-        showToastFlat(QStringLiteral("端口无效"), QStringLiteral("端口须为 1 到 65535 之间的整数"),
-                      ToastKind::Warning);
+    if (!HostModel::portInRange(port)) {
+        showToastFlat(QStringLiteral("端口无效"), HostModel::portRangeText(), ToastKind::Warning);
         co_return false;
     }
     bool orderIsNumber = false;

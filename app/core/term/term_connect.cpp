@@ -193,6 +193,10 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         if (model->isClosed()) {
             co_return End::Abandoned;
         }
+        // A host from a cloud restore, the old-data import or an earlier editor may hold one.
+        if (!HostModel::portInRange(model->host->port)) {
+            throw SshError(SshError::Kind::Socket, HostModel::portRangeText());
+        }
         QCoro::Task<std::optional<SshConnectOptions>> preparing = loginOptions(model->host, road);
         std::optional<SshConnectOptions> options = co_await std::move(preparing);
         if (model->isClosed()) {

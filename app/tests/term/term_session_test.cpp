@@ -141,6 +141,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Connected...\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stored port outside 1 to 65535 (a cloud restore, the old-data import, a host saved
+// before the editor checked) is refused as the editor refuses it; its low 16 bits name the
+// server's port, where a connection would otherwise log in.
+TEST_F(TermSession, AStoredPortOutOfRangeFailsWithTheEditorsText) {
+    const int64_t port = std::stoll(sshd("PORT"));
+    for (const int64_t stored :
+         {int64_t(0), int64_t(-1), 65536 + port, (int64_t(1) << 32) + port}) {
+        SCOPED_TRACE(stored);
+        auto host =
+            sshdHost(QStringLiteral("port%1").arg(stored), qsshd("PASSWORD"), LoginKind::Password);
+        host->port = stored;
+        const auto tab = open(host);
+        EXPECT_EQ(tab->status.get(), TermStatus::Failed);
+        EXPECT_TRUE(
+            screen(*tab).contains(QStringLiteral("Connect fail: 端口须为 1 到 65535 之间的整数")))
+            << screen(*tab).toStdString();
+        EXPECT_FALSE(screen(*tab).contains(QStringLiteral("Connected\n")));
+        EXPECT_FALSE(tab->sshClient);
+    }
+}
+
 TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
     const auto host = sshdHost(QStringLiteral("deleted"), std::nullopt, LoginKind::PrivateKey);
     host->certificateId = QStringLiteral("no-such-certificate");

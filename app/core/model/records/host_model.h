@@ -27,6 +27,10 @@ enum class LoginKind : int64_t {
 class HostModel : public vesk::VeskObject {
 public:
     static constexpr int64_t kDefaultSshPort = 22;
+    // A port outside this range would connect to its low 16 bits, another port than the
+    // one stored; the editor refuses it and a connect refuses a stored one.
+    static bool portInRange(int64_t port) { return port >= 1 && port <= 65535; }
+    static QString portRangeText() { return QStringLiteral("端口须为 1 到 65535 之间的整数"); }
 
     HostModel() = default;
     HostModel(QString id, QString ipAddress, int64_t port, QString groupId, QString username,
