@@ -77,11 +77,13 @@ void SshWorker::run() {
     if (lost) {
         // Not connected before the UI hears of it: a caller that looks when told sees it.
         _mailbox->connected = false;
-        postToUiThread([client = _client, reason = errorText()] {
-            if (client) {
-                client->deliverDisconnected(reason);
-            }
-        });
+        postToUiThread(
+            [client = _client,
+             reason = QStringLiteral("The connection to the server was lost: ") + errorText()] {
+                if (client) {
+                    client->deliverDisconnected(reason);
+                }
+            });
     }
     shutdown();
 }
@@ -98,10 +100,17 @@ void SshWorker::markLoggedIn() {
 }
 
 QString SshWorker::errorText() const {
-    if (const char* reason = ssh_get_disconnect_message(_session.get())) {
-        return QString::fromUtf8(reason);
+    // Read before asking for the server's disconnect message: without one, libssh puts
+    // "Connection not closed yet" in its place.
+    const QString error = QString::fromUtf8(ssh_get_error(_session.get()));
+    if (const char* message = ssh_get_disconnect_message(_session.get())) {
+        return QStringLiteral("closed by the server: ") + QString::fromUtf8(message);
     }
-    return QString::fromUtf8(ssh_get_error(_session.get()));
+    // The end of the stream libssh reads from the socket is the server closing it.
+    if (error == QLatin1String("Socket error: disconnected")) {
+        return QStringLiteral("closed by the server");
+    }
+    return error.isEmpty() ? QStringLiteral("no reason given") : error;
 }
 
 void SshWorker::addService(int id, std::shared_ptr<WorkerService> service) {

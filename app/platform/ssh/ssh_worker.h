@@ -78,7 +78,8 @@ public:
     void markLoggedIn();
     // The login failed: the worker ends once its jobs have replied.
     void finish() { _finishing = true; }
-    // The server's disconnect reason, or libssh's last error.
+    // Why the connection ended: the server's disconnect message, its closing of the
+    // socket, or libssh's last error (a reset, a timeout).
     QString errorText() const;
 
     void addService(int id, std::shared_ptr<WorkerService> service);

@@ -77,6 +77,8 @@ TEST(SshLifecycle, AConnectionTheServerDropsIsReported) {
     ASSERT_FALSE(session.isEmpty());
     runShellCommand("kill -9 " + session.toStdString());
     ASSERT_TRUE(waitUntil([&] { return dropped; }));
+    // The socket's end, not libssh's complaint that no disconnect message came.
+    EXPECT_EQ(reason.toStdString(), "The connection to the server was lost: closed by the server");
     EXPECT_FALSE(client->isConnected());
     SshError::Kind kind{};
     errorOf(client->exec(QStringLiteral("true")), &kind);

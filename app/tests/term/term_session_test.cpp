@@ -3,6 +3,7 @@
 // and UTF-8 paths of the shell's streams, closing a tab mid-connect, and reconnecting.
 
 #include "ssh_test_support.h"
+#include "task_runner.h"
 #include "term_world.h"
 
 #include "core/logic/host/host_service_logic.h"
@@ -160,6 +161,21 @@ TEST_F(TermSession, AStoredPortOutOfRangeFailsWithTheEditorsText) {
         EXPECT_FALSE(screen(*tab).contains(QStringLiteral("Connected\n")));
         EXPECT_FALSE(tab->sshClient);
     }
+}
+
+// The server's process of the connection dies under a connected tab: the tab says the
+// connection was lost and why.
+TEST_F(TermSession, AConnectionTheServerDropsIsToldAsLost) {
+    const auto tab = open(passwordHost(QStringLiteral("dropped")));
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
+    const QByteArray session =
+        runTask(tab->sshClient->exec(QStringLiteral("printf %s $PPID"))).output;
+    ASSERT_FALSE(session.isEmpty());
+    ssh_test::runShellCommand("kill -9 " + session.toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->status.get() == TermStatus::Failed; }, 30000));
+    EXPECT_TRUE(screen(*tab).contains(QStringLiteral(
+        "Connect fail: The connection to the server was lost: closed by the server")))
+        << screen(*tab).toStdString();
 }
 
 TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
