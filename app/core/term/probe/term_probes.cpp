@@ -134,7 +134,8 @@ QCoro::Task<> TermProbes::_run(ServerProbe probe, std::shared_ptr<TermModel> tab
         error = QString::fromUtf8(failure.what());
     }
     Lane& lane = _lane(probe);
-    if (error && !lane.failing) {
+    // A run that its tab's close cut short did not fail: nobody is left to read it.
+    if (error && !lane.failing && !tab->isClosed()) {
         reportAsyncError(QStringLiteral("Server probe (%1) failed: %2")
                              .arg(QLatin1String(probeEntry(probe).name), *error));
     }

@@ -5,6 +5,7 @@
 
 #include "console_capture.h"
 #include "manual_timer_source.h"
+#include "ssh_test_support.h"
 #include "term_world.h"
 
 #include "testing/shell_command.h"
@@ -383,6 +384,30 @@ TEST_F(TermProbesLive, AHangingDfHoldsUpNeitherTheOtherProbesNorSftp) {
     EXPECT_FALSE(home.isEmpty());
     const std::string hanging = runShellCommand("pgrep -u " + sshd("USER") + " -f -c '^sleep 900'");
     EXPECT_LE(std::stoi(hanging), 1) << "the ended runs' commands are gone";
+}
+
+// A probe still running when its tab closes ends with the connection; that is no failure
+// and leaves nothing in the error log.
+TEST_F(TermProbesLive, AProbeCutShortByItsTabsCloseIsNotLogged) {
+    ProbeScratch scratch;
+    const std::filesystem::path pids = scratch.path / "df.pids";
+    scratch.file("df", "#!/bin/sh\necho $$ >>" + pids.string() + "\nexec sleep 901\n", true);
+    KORVANE_START_SSHD(server,
+                       "SetEnv PATH=" + scratch.path.string() + ":/usr/local/bin:/usr/bin:/bin");
+    const int threads = ssh_test::workerThreadCount();
+    const auto tab = open(secondServerHost(server, QStringLiteral("closing")));
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(pids); }, 30000));
+    const ConsoleCapture console;
+    logic->closeTerm(tab->id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ssh_test::workerThreadCount() == threads; }, 30000));
+    // What the worker posted on its way out lands, and the probes' runs end with it.
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(console.text().find("Server probe"), std::string::npos) << console.text();
+    // The server's df outlives the connection.
+    runShellCommand("kill -KILL $(cat '" + pids.string() + "') 2>/dev/null");
 }
 
 }  // namespace
