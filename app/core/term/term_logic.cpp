@@ -95,6 +95,18 @@ TermLogic::~TermLogic() {
     }
 }
 
+std::shared_ptr<TermModel> TermLogic::_connectedTabOf(const QString& hostId) const {
+    for (const auto* pane : {&state->leftTabs, &state->rightTabs}) {
+        for (const auto& [key, tab] : pane->entries()) {
+            if (!tab->isClosed() && tab->host->id == hostId && tab->sshClient &&
+                tab->sshClient->isConnected()) {
+                return tab;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void TermLogic::_endTab(TermModel& model) {
     model.close();
     if (model.sshClient) {
@@ -156,6 +168,9 @@ void TermLogic::closeTerm(const QString& id) {
     try {
         state->leftTabs.remove(id);
         state->rightTabs.remove(id);
+        if (const std::shared_ptr<TermModel> heir = _connectedTabOf(model->host->id)) {
+            model->handForwardsTo(*heir);
+        }
         model->close();
         if (model->sshClient) {
             model->sshClient->close();

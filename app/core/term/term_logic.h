@@ -102,6 +102,8 @@ private:
     QCoro::Task<> _onInit();
     // Marks the tab closed and ends its connection and shell.
     static void _endTab(TermModel& model);
+    // A tab of either pane on the host with a live connection, or null.
+    std::shared_ptr<TermModel> _connectedTabOf(const QString& hostId) const;
     // The tab of the left pane, or null after the "not found" line.
     std::shared_ptr<TermModel> _leftTab(const QString& id) const;
     void _switchBy(int step, const QString& line);

@@ -65,6 +65,10 @@ void TermModel::_dropSession() {
     }
 }
 
+void TermModel::handForwardsTo(TermModel& heir) {
+    _forwards->handLocalTo(*heir._forwards);
+}
+
 void TermModel::close() {
     _closed = true;
     // Its next tick would find the connection closed and stop it; nothing is lost by not

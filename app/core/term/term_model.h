@@ -84,6 +84,10 @@ public:
     // cannot. It runs until the tab closes.
     QCoro::Task<> startForward(std::shared_ptr<ForwardModel> rule);
     bool isClosed() const { return _closed; }
+    // Before this tab closes: its local port-forward listeners go on in `heir`, another
+    // connected tab of the same host, so that the host's rules listen while any of its
+    // tabs is open.
+    void handForwardsTo(TermModel& heir);
 
     // Whether `path` names a directory the login user sees on the server: a command run on
     // the tab's SSH connection beside the shell. Fails with SshError when the tab has no

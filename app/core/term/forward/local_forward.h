@@ -30,13 +30,16 @@ public:
     // address cannot be bound.
     void listen(const ForwardModel& rule);
     quint16 port() const { return _server.serverPort(); }
+    // Later connections go through this client source instead: another tab of the host
+    // carries the rule on once the tab that started it closes.
+    void carryThrough(ClientSource client) { _client = std::move(client); }
 
 private:
     void _takeNext();
     static QCoro::Task<> _open(QPointer<LocalForward> self, QPointer<QTcpSocket> socket,
                                std::shared_ptr<SshClient> client, QString host, quint16 port);
 
-    const ClientSource _client;
+    ClientSource _client;
     QTcpServer _server;
     QString _targetHost;
     quint16 _targetPort = 0;

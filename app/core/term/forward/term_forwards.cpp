@@ -69,6 +69,13 @@ QCoro::Task<> TermForwards::_renew(QPointer<RemoteForward> rule) {
     }
 }
 
+void TermForwards::handLocalTo(TermForwards& heir) {
+    for (LocalForward* rule : findChildren<LocalForward*>(Qt::FindDirectChildrenOnly)) {
+        rule->carryThrough(heir._client);
+        rule->setParent(&heir);
+    }
+}
+
 void TermForwards::closeAll() {
     qDeleteAll(children());
 }

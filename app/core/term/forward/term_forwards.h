@@ -2,8 +2,9 @@
 // The port-forward rules a tab runs, each from its start until the tab closes: a local rule's
 // listener carries each new connection through the tab's SSH client of that moment, so it
 // survives a reconnect; a remote rule lives on the connection it was asked on, so a
-// reconnect asks the new one again. Closing ends every listener and remote forward, which
-// frees their ports.
+// reconnect asks the new one again. A closing tab hands its local listeners to another
+// open tab of the same host, whose own start of the rule found the port taken; closing the
+// last one ends every listener and remote forward, which frees their ports.
 
 #include <QCoroTask>
 #include <QList>
@@ -33,6 +34,8 @@ public:
     void startSaved(const QList<std::shared_ptr<ForwardModel>>& rules);
     // The tab's client was replaced: the remote rules ask the new one.
     void renewRemote();
+    // The local listeners go on in `heir`, through its client.
+    void handLocalTo(TermForwards& heir);
     void closeAll();
 
 private:

@@ -1,7 +1,7 @@
 // Port-forward rules of a host running on its tabs, end to end against the loopback sshd with
 // TCP peers of this machine on both ends: local rules carrying many connections at once and
-// large streams unchanged, the ends of a connection, refused targets, remote rules, a tab
-// owning its listeners, and reconnects.
+// large streams unchanged, the ends of a connection, refused targets, remote rules, the
+// host's open tabs carrying its listeners, and reconnects.
 
 #include "console_capture.h"
 #include "event_loop.h"
@@ -231,7 +231,7 @@ TEST_F(TermForwardRules, ARemotePortTheServerCannotBindWritesFailedToForwardRemo
     }
 }
 
-TEST_F(TermForwardRules, ATabOwnsItsListenersAndBadRulesAreSkipped) {
+TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsListenersAndBadRulesAreSkipped) {
     ConsoleCapture console;
     passwordHost(QStringLiteral("none"));
     openConnected(QStringLiteral("none"));
@@ -252,18 +252,27 @@ TEST_F(TermForwardRules, ATabOwnsItsListenersAndBadRulesAreSkipped) {
     storeLocal(QStringLiteral("owner"), port, target.port());
     const auto first = openConnected(QStringLiteral("owner"));
     const auto second = openConnected(QStringLiteral("owner"));
+    const auto third = openConnected(QStringLiteral("owner"));
     EXPECT_TRUE(console.waitFor("Cannot listen on 127.0.0.1:" + std::to_string(port)))
         << console.text();
     expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 9); }), kMebibyte);
 
-    logic->closeTerm(first->id);
+    // The host's tabs left open carry the rule on, each close through another live client.
+    uint32_t seed = 10;
+    for (const auto& closing : {first, second}) {
+        logic->closeTerm(closing->id);
+        expectEchoed(offLoop([port, seed] { return testing_support::echo(port, kMebibyte, seed); }),
+                     kMebibyte);
+        ++seed;
+    }
+    logic->closeTerm(third->id);
     {
         QTcpServer free;
-        EXPECT_TRUE(free.listen(QHostAddress::LocalHost, port)) << "closing the tab freed it";
+        EXPECT_TRUE(free.listen(QHostAddress::LocalHost, port))
+            << "closing the host's last tab freed it";
     }
-    logic->closeTerm(second->id);
     const auto again = openConnected(QStringLiteral("owner"));
-    expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 10); }), kMebibyte);
+    expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 20); }), kMebibyte);
 }
 
 TEST_F(TermForwardRules, AReconnectKeepsLocalListenersAndAsksTheNewConnectionForRemoteOnes) {
