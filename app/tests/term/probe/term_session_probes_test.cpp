@@ -359,7 +359,10 @@ TEST_F(TermProbesLive, TheServerSeesTheScheduleAndNothingOnceTheConnectionIsGone
 // and SFTP still lists.
 TEST_F(TermProbesLive, AHangingDfHoldsUpNeitherTheOtherProbesNorSftp) {
     ProbeScratch scratch;
-    scratch.file("df", "#!/bin/sh\nexec sleep 900\n", true);
+    // Each run's pid, so that only this test's runs are counted (the server's user is every
+    // test run's on this machine), the ended ones that nobody has reaped yet not among them.
+    const std::filesystem::path pids = scratch.path / "df.pids";
+    scratch.file("df", "#!/bin/sh\necho $$ >>" + pids.string() + "\nexec sleep 900\n", true);
     KORVANE_START_SSHD(server, "MaxSessions 10",
                        "SetEnv PATH=" + scratch.path.string() + ":/usr/local/bin:/usr/bin:/bin");
     const auto tab = open(secondServerHost(server, QStringLiteral("hanging")));
@@ -382,7 +385,9 @@ TEST_F(TermProbesLive, AHangingDfHoldsUpNeitherTheOtherProbesNorSftp) {
     EXPECT_TRUE(tab->fileSystemData.get().fsSize.isEmpty());
     const QList<SftpEntry> home = runTask(tab->sftpClient->listDirectory(qsshd("HOME_DIR")));
     EXPECT_FALSE(home.isEmpty());
-    const std::string hanging = runShellCommand("pgrep -u " + sshd("USER") + " -f -c '^sleep 900'");
+    const std::string hanging = runShellCommand("for p in $(cat '" + pids.string() +
+                                                "'); do ps -o stat= -p $p; done | "
+                                                "grep -vc Z");
     EXPECT_LE(std::stoi(hanging), 1) << "the ended runs' commands are gone";
 }
 
