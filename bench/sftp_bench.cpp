@@ -199,7 +199,7 @@ void Client(benchmark::State& state, bool upload) {
                 spinUntil([&] { return transfer->isFinished(); });
                 if (transfer->error()) {
                     std::fprintf(stderr, "sftp_bench: the client failed: %s\n",
-                                 transfer->error()->toStdString().c_str());
+                                 transfer->error()->what());
                 }
                 moved = transfer->transferred();
             },

@@ -14,6 +14,7 @@
 #include "core/term/term_state.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
+#include "platform/ssh/ssh_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTemporaryFile>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -71,13 +73,42 @@ QString localNameOf(const QString& remoteName) {
     return name;
 }
 
-void markFailed(FileManager& task, const QString& title, const QString& reason) {
+struct Failure {
+    int64_t kind = TransferFailure::Other;
+    QString detail;
+};
+
+int64_t failureKindOf(SshError::Kind kind) {
+    switch (kind) {
+        case SshError::Kind::Closed:
+        case SshError::Kind::Socket:
+            return TransferFailure::ConnectionLost;
+        case SshError::Kind::Sftp:
+        case SshError::Kind::Channel:
+            return TransferFailure::ServerRefused;
+        case SshError::Kind::LocalFile:
+            return TransferFailure::LocalFile;
+        default:
+            return TransferFailure::Other;
+    }
+}
+
+Failure failureOf(const std::exception& error) {
+    const QString detail = QString::fromUtf8(error.what());
+    const auto* ssh = dynamic_cast<const SshError*>(&error);
+    return {ssh ? failureKindOf(ssh->kind()) : TransferFailure::Other, detail};
+}
+
+// The row keeps the failure's kind and its reason text; the toast tells the error's own
+// text under the title.
+void markFailed(FileManager& task, const QString& title, const Failure& failure) {
     if (!task.failure().isEmpty()) {
         return;
     }
-    printLine(title + QStringLiteral(": ") + reason);
-    task.failure.set(reason);
-    showToastFlat(title, reason, ToastKind::Warning);
+    printLine(title + QStringLiteral(": ") + failure.detail);
+    task.failureKind.set(failure.kind);
+    task.failure.set(FileManager::failureText(failure.kind, task.name, failure.detail));
+    showToastFlat(title, failure.detail, ToastKind::Warning);
 }
 
 // Progress per chunk; the end marks the task done (also an empty file, which sends no
@@ -100,8 +131,8 @@ void followTransfer(const TransferContext& context, const std::shared_ptr<FileMa
                          if (!held || isCancelled(*context.termState, held)) {
                              return;
                          }
-                         if (const std::optional<QString> error = transfer->error()) {
-                             markFailed(*held, failureTitle, *error);
+                         if (const std::optional<SshError>& error = transfer->error()) {
+                             markFailed(*held, failureTitle, failureOf(*error));
                              return;
                          }
                          held->progress.set(100);
@@ -197,7 +228,7 @@ QCoro::Task<> runUpload(TransferContext context, std::shared_ptr<FileManager> ta
     try {
         const QFileInfo local(task->localPath());
         if (!local.isFile()) {
-            throw std::runtime_error(("不是文件: " + task->localPath()).toStdString());
+            throw SshError(SshError::Kind::LocalFile, "不是文件: " + task->localPath());
         }
         if (task->totalSize() == -1) {
             task->totalSize.set(local.size());
@@ -213,7 +244,7 @@ QCoro::Task<> runUpload(TransferContext context, std::shared_ptr<FileManager> ta
         task->sftpFileWriter = writer;
         followTransfer(context, task, writer.get(), kUploadFailed);
     } catch (const std::exception& error) {
-        markFailed(*task, kUploadFailed, QString::fromUtf8(error.what()));
+        markFailed(*task, kUploadFailed, failureOf(error));
     }
 }
 
@@ -244,7 +275,7 @@ QCoro::Task<bool> runDownload(TransferContext context, std::shared_ptr<FileManag
         co_return true;
     } catch (const std::exception& error) {
         if (!isCancelled(*context.termState, task)) {
-            markFailed(*task, kDownloadFailed, QString::fromUtf8(error.what()));
+            markFailed(*task, kDownloadFailed, failureOf(error));
         }
     }
     co_return false;
@@ -256,7 +287,7 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
     const QString top = fitListedName(folder);
     QString packed;
     QString local;
-    QString failure;
+    std::optional<Failure> failure;
     QString leftOut;
     try {
         packed = co_await claimPackedName(task->client, parent, folder);
@@ -286,11 +317,11 @@ QCoro::Task<> runFolderDownload(TransferContext context, std::shared_ptr<FileMan
             local = privateLocalFile(downloadFolder, top);
         }
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureOf(error);
     }
     if (local.isEmpty()) {
-        if (!failure.isEmpty()) {
-            markFailed(*task, kDownloadFailed, failure);
+        if (failure) {
+            markFailed(*task, kDownloadFailed, *failure);
         }
         if (!packed.isEmpty()) {
             co_await removeRemote(ssh, packed);

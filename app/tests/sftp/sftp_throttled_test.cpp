@@ -312,6 +312,10 @@ TEST_F(SftpThrottled, AKilledSessionLeavesTheOldFileOnBothSides) {
         const auto task = only();
         ASSERT_NO_FATAL_FAILURE(killMidway(*task));
         EXPECT_FALSE(task->isFinished());
+        // A lost connection, told apart from a refusal of the server's.
+        EXPECT_EQ(task->failureKind(), TransferFailure::ConnectionLost);
+        EXPECT_EQ(task->failure(),
+                  QString::fromStdString(name) + "：与服务器的连接已断开，传输未完成");
         EXPECT_EQ(ssh_test::readFile(old.toStdString()), "old copy");
         EXPECT_EQ(std::filesystem::status(old.toStdString()).permissions(), kOldMode);
         EXPECT_TRUE(partsIn(downloads).isEmpty());
@@ -439,6 +443,14 @@ TEST_F(SftpWithoutPosixRename, AnUploadReplacesTheOlderCopyOrPutsItBack) {
         const std::string name = std::string("over-") + c.mode + ".txt";
         const auto task = uploadOver(name, "new copy");
         EXPECT_EQ(task->isFinished(), c.arrives) << task->failure().toStdString();
+        if (!c.arrives) {
+            EXPECT_EQ(task->failureKind(), TransferFailure::ServerRefused);
+            EXPECT_TRUE(
+                task->failure().startsWith(QString::fromStdString(name) + "：服务器拒绝了传输（"))
+                << task->failure().toStdString();
+            EXPECT_TRUE(task->failure().contains("refused by the relay"))
+                << task->failure().toStdString();
+        }
         EXPECT_EQ(ssh_test::readFile(remoteRoot + "/" + name), c.arrives ? "new copy" : "old copy");
         EXPECT_EQ(std::filesystem::status(remoteRoot + "/" + name).permissions(), kOldMode);
         EXPECT_EQ(hidden(), QStringList());

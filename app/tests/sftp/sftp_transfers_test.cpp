@@ -398,8 +398,11 @@ TEST_F(SftpTransfers, ADownloadIntoAFullDiskSaysWhyAndKeepsTheOlderCopy) {
     state->setTab(onFullDisk);
     state->downloadEntry("full.bin", false);
     ASSERT_TRUE(spinUntil([&] { return !task(0)->failure().isEmpty(); }));
+    EXPECT_TRUE(task(0)->failure().startsWith("full.bin：本地文件无法读写（"))
+        << task(0)->failure().toStdString();
     EXPECT_TRUE(task(0)->failure().contains("No space left on device"))
         << task(0)->failure().toStdString();
+    EXPECT_EQ(task(0)->failureKind(), TransferFailure::LocalFile);
     EXPECT_EQ(ssh_test::readFile((downloads + "/full.bin").toStdString()), "old copy");
     EXPECT_EQ(partsIn(downloads), QStringList());
 }

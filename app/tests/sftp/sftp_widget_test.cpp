@@ -228,8 +228,9 @@ TEST_F(SftpPanel, DroppedFilesUploadOnceEachAndTheTransferPanelSlidesIn) {
     EXPECT_EQ(panel->findChildren<QWidget*>("transferRow").size(), 2);
 }
 
-// A failed transfer's row shows the failed mark with the reason, an upload's as a
-// download's, and an upload's pause button gives way to it.
+// A failed transfer's row shows the failed mark and, on the row itself, the reason made
+// from the failure's kind and the file's name, an upload's as a download's; an upload's
+// pause button gives way to it.
 TEST_F(SftpPanel, AFailedUploadOrDownloadRowShowsTheFailedMark) {
     const QString folder = QString::fromStdString(testing_support::testRoot().string()) + "/dir";
     QDir().mkpath(folder);
@@ -245,12 +246,22 @@ TEST_F(SftpPanel, AFailedUploadOrDownloadRowShowsTheFailedMark) {
     ASSERT_TRUE(spinUntil([&] { return panel->isVisible(); }));
     const QList<QWidget*> rows = panel->findChildren<QWidget*>("transferRow");
     ASSERT_EQ(rows.size(), 2);
+    const QString reasons[] = {"dir：本地文件无法读写（不是文件: " + folder + "）",
+                               "missing.bin：服务器拒绝了传输（"};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "upload" : "download");
+        const auto task = logic->state->fileTasks.at(i);
         auto* failed = rows[i]->findChild<QLabel*>("transferFailed");
         ASSERT_NE(failed, nullptr);
         ASSERT_TRUE(spinUntil([&] { return failed->isVisible(); }));
-        EXPECT_EQ(failed->toolTip(), logic->state->fileTasks.at(i)->failure());
+        EXPECT_EQ(failed->toolTip(), task->failure());
+        auto* reason = rows[i]->findChild<QLabel*>("transferFailure");
+        ASSERT_NE(reason, nullptr);
+        EXPECT_TRUE(reason->isVisible());
+        EXPECT_EQ(reason->text(), task->failure());
+        EXPECT_TRUE(task->failure().startsWith(reasons[i])) << task->failure().toStdString();
+        EXPECT_EQ(task->failureKind(),
+                  i == 0 ? TransferFailure::LocalFile : TransferFailure::ServerRefused);
     }
     auto* pause = rows[0]->findChild<QToolButton*>("transferPause");
     ASSERT_NE(pause, nullptr);

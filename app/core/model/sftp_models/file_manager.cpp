@@ -26,3 +26,16 @@ QString FileManager::progressText(int64_t moved, int64_t total) {
     };
     return kibibytes(moved) + QStringLiteral("kb/") + kibibytes(total) + QStringLiteral("kb");
 }
+
+QString FileManager::failureText(int64_t kind, const QString& name, const QString& detail) {
+    switch (kind) {
+        case TransferFailure::ConnectionLost:
+            return QStringLiteral("%1：与服务器的连接已断开，传输未完成").arg(name);
+        case TransferFailure::ServerRefused:
+            return QStringLiteral("%1：服务器拒绝了传输（%2）").arg(name, detail);
+        case TransferFailure::LocalFile:
+            return QStringLiteral("%1：本地文件无法读写（%2）").arg(name, detail);
+        default:
+            return QStringLiteral("%1：%2").arg(name, detail);
+    }
+}

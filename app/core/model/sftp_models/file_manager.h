@@ -30,6 +30,15 @@ inline constexpr int64_t Upload = 0;
 inline constexpr int64_t Download = 1;
 }  // namespace FileDirection
 
+// The values of FileManager::failureKind: what ended a failed transfer.
+namespace TransferFailure {
+inline constexpr int64_t None = 0;
+inline constexpr int64_t ConnectionLost = 1;  // the session ended under it
+inline constexpr int64_t ServerRefused = 2;   // the server answered a request with an error
+inline constexpr int64_t LocalFile = 3;       // a file of this machine could not be read or written
+inline constexpr int64_t Other = 4;
+}  // namespace TransferFailure
+
 class FileManager {
 public:
     // `name` starts as the last segment of the remote path (downloads) or of the local
@@ -56,9 +65,10 @@ public:
     QString name;
     Observable<int64_t> isFolder{0};
     Observable<QString> folderName;
-    // Why the transfer failed, shown on its row; empty while nothing failed. A failed
-    // transfer stays unfinished.
+    // Why the transfer failed, shown on its row (failureText); empty while nothing
+    // failed. A failed transfer stays unfinished.
     Observable<QString> failure;
+    Observable<int64_t> failureKind{TransferFailure::None};
 
     bool isFinished() const { return status() == FileStatus::Done; }
     // The bytes moved against the whole size, in percent with two decimals; 100 for an
@@ -67,4 +77,7 @@ public:
     // "<moved>kb/<total>kb": each count taken as at least 1,024 bytes and rounded to whole
     // kibibytes, halves away from zero (so an unknown size, -1, shows as 1kb).
     static QString progressText(int64_t moved, int64_t total);
+    // The row's reason text for a failure of `kind` of the file `name`; `detail` is the
+    // error's own text.
+    static QString failureText(int64_t kind, const QString& name, const QString& detail);
 };

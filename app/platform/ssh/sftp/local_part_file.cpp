@@ -89,9 +89,9 @@ void LocalPartFile::commit() {
 }
 
 void LocalPartFile::fail(const QString& action, const QString& path, int error) const {
-    throw SshError(SshError::Kind::Sftp, _what + QStringLiteral(": ") + action + QLatin1Char(' ') +
-                                             path + QStringLiteral(": ") +
-                                             QString::fromLocal8Bit(std::strerror(error)));
+    throw SshError(SshError::Kind::LocalFile, _what + QStringLiteral(": ") + action +
+                                                  QLatin1Char(' ') + path + QStringLiteral(": ") +
+                                                  QString::fromLocal8Bit(std::strerror(error)));
 }
 
 void LocalPartFile::discard() {

@@ -12,8 +12,7 @@ void sendToSftp(WorkerMailbox& mailbox, int id, ReplySender<T> reply, StartJob s
     mailbox.send([id, reply = std::move(reply), startJob](SshWorker& worker) {
         auto sftp = worker.find<WorkerSftp>(id);
         if (!sftp || !sftp->isOpen()) {
-            reply.reject(
-                SshError(SshError::Kind::Closed, QStringLiteral("The SFTP session was closed")));
+            reply.reject(SshError::sftpClosed());
             return;
         }
         worker.startJob(startJob(worker, sftp, reply));
@@ -142,7 +141,7 @@ void SftpClient::deliverClosed() {
     // A worker that stops drops the jobs of its transfers without a word: they end here.
     for (const QPointer<SftpTransfer>& transfer : std::exchange(_transfers, {})) {
         if (transfer) {
-            transfer->deliverEnd(QStringLiteral("The SFTP session was closed"));
+            transfer->deliverEnd(SshError::sftpClosed());
         }
     }
     emit closed();

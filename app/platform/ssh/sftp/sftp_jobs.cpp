@@ -35,7 +35,7 @@ struct Answered {
 
 SftpResponse take(const PendingResponse& pending) {
     if (!pending->has_value()) {
-        throw SshError(Kind::Closed, QStringLiteral("The SFTP session was closed"));
+        throw SshError::sftpClosed();
     }
     return std::move(**pending);
 }
@@ -109,7 +109,7 @@ void endFailed(WorkerSftp& sftp, const QByteArray& handle, const ReplySender<qin
         closeRemote(sftp, handle);
     }
     started.reject(error);
-    reporter.end(error.message());
+    reporter.end(error);
 }
 
 QString quoted(const QByteArray& path) {
@@ -361,7 +361,7 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         }
         closeRemote(*sftp, std::exchange(handle, {}));
         if (control->aborted) {
-            reporter.end(QStringLiteral("The download was cancelled"));
+            reporter.end(SshError(Kind::Sftp, QStringLiteral("The download was cancelled")));
             co_return;
         }
         local.commit();
@@ -388,7 +388,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             throw SshError(Kind::Sftp, what + QStringLiteral(": it is a folder"));
         }
         if (!local.open(QIODevice::ReadOnly)) {
-            throw SshError(Kind::Sftp, what + QStringLiteral(": ") + local.errorString());
+            throw SshError(Kind::LocalFile, what + QStringLiteral(": ") + local.errorString());
         }
         const qint64 size = local.size();
         // A remote name that is a link stays one: the file it leads to is replaced.
@@ -463,7 +463,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
                     // A read that fails must not pass for the end: the rename would put
                     // the cut copy over the whole old file.
                     if (local.error() != QFileDevice::NoError) {
-                        throw SshError(Kind::Sftp,
+                        throw SshError(Kind::LocalFile,
                                        what + QStringLiteral(": ") + local.errorString());
                     }
                     endOfFile = true;
@@ -484,7 +484,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
                 }
                 co_await worker.until(resumedOrAborted);
                 if (!sftp->isOpen()) {
-                    throw SshError(Kind::Closed, QStringLiteral("The SFTP session was closed"));
+                    throw SshError::sftpClosed();
                 }
                 continue;
             }

@@ -50,7 +50,7 @@ QCoro::Task<> SftpTransfer::waitForFinished() {
         co_await qCoro(this, &SftpTransfer::finished);
     }
     if (_error) {
-        throw SshError(SshError::Kind::Sftp, *_error);
+        throw *_error;
     }
 }
 
@@ -59,7 +59,7 @@ void SftpTransfer::deliverProgress(qint64 transferred) {
     emit progress(transferred);
 }
 
-void SftpTransfer::deliverEnd(std::optional<QString> error) {
+void SftpTransfer::deliverEnd(std::optional<SshError> error) {
     if (std::exchange(_finished, true)) {
         return;
     }
@@ -88,7 +88,7 @@ void TransferReporter::progress(qint64 transferred) const {
     });
 }
 
-void TransferReporter::end(std::optional<QString> error) const {
+void TransferReporter::end(std::optional<SshError> error) const {
     postToUiThread([transfer = _transfer, latest = _latest, error] {
         if (!transfer) {
             return;

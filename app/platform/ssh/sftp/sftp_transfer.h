@@ -4,6 +4,8 @@
 // and written to the local file, for an upload the bytes the server has acknowledged. The local
 // file is read or written on the connection's worker thread, never on the UI thread.
 
+#include "platform/ssh/ssh_error.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -21,8 +23,8 @@ public:
     qint64 totalSize() const { return _totalSize; }
     qint64 transferred() const { return _transferred; }
     bool isFinished() const { return _finished; }
-    // The failure text once the transfer has failed or was aborted.
-    std::optional<QString> error() const { return _error; }
+    // The failure once the transfer has failed or was aborted.
+    const std::optional<SshError>& error() const { return _error; }
 
     // An upload stops reading the local file; what is in flight is still acknowledged.
     void pause();
@@ -31,7 +33,8 @@ public:
     // file; the target stays as it was. The transfer ends with an error.
     void abort();
 
-    // Completes when the transfer has ended; throws SshError when it failed or was aborted.
+    // Completes when the transfer has ended; throws its SshError, of the failure's own
+    // kind, when it failed or was aborted.
     QCoro::Task<> waitForFinished();
 
 signals:
@@ -46,7 +49,7 @@ private:
     SftpTransfer(std::shared_ptr<WorkerMailbox> mailbox, int sftpId, int id);
     void control(bool paused, bool aborted);
     void deliverProgress(qint64 transferred);
-    void deliverEnd(std::optional<QString> error);
+    void deliverEnd(std::optional<SshError> error);
 
     std::shared_ptr<WorkerMailbox> _mailbox;
     int _sftpId = 0;
@@ -55,7 +58,7 @@ private:
     qint64 _transferred = 0;
     bool _finished = false;
     bool _paused = false;
-    std::optional<QString> _error;
+    std::optional<SshError> _error;
 };
 
 // The worker's way to tell a transfer how it goes. Progress travels as the latest count: one
@@ -66,7 +69,7 @@ class TransferReporter {
 public:
     explicit TransferReporter(SftpTransfer* transfer);
     void progress(qint64 transferred) const;
-    void end(std::optional<QString> error) const;
+    void end(std::optional<SshError> error) const;
 
 private:
     struct Latest {

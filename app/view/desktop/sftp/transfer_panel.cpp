@@ -78,6 +78,12 @@ public:
         _bar->setTextVisible(false);
         _bar->setFixedHeight(4);
         texts->addWidget(_bar);
+        // Why a transfer failed stands on its row, not only in the mark's tooltip.
+        _reason = plainLabel(QString(), this);
+        _reason->setObjectName(QStringLiteral("transferFailure"));
+        _reason->setWordWrap(true);
+        _reason->setStyleSheet(QStringLiteral("color: %1;").arg(NamedColors::red.name()));
+        texts->addWidget(_reason);
         row->addLayout(texts, 1);
 
         if (_task->type == FileDirection::Upload) {
@@ -142,6 +148,9 @@ private:
         const bool failed = !_task->failure().isEmpty();
         _failed->setVisible(!done && failed);
         _failed->setToolTip(_task->failure());
+        _reason->setVisible(!done && failed);
+        _reason->setText(_task->failure());
+        _reason->setToolTip(_task->failure());
         if (_pause != nullptr) {
             _pause->setVisible(!failed);
             const int64_t status = _task->status();
@@ -166,6 +175,7 @@ private:
     QToolButton* _pause = nullptr;
     ProgressRing* _spinner = nullptr;
     QLabel* _failed = nullptr;
+    QLabel* _reason = nullptr;
     QToolButton* _show = nullptr;
     QTimer _frame;
 };
