@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 kLargeBytes = 200'000'000;
-constexpr qint64 kResidentBound = 64 * 1024 * 1024;
+constexpr qint64 kHeldMemoryBound = 64 * 1024 * 1024;
 
 // Random bytes of a fixed seed, written in blocks.
 void writeRandom(const QString& path, qint64 bytes) {
@@ -92,8 +92,7 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     const QString source = local("large.bin");
     writeRandom(source, kLargeBytes);
     const QByteArray expected = sha256Of(source);
-    const qint64 residentAtStart = qint64(testing_support::residentBytes());
-    qint64 residentMost = residentAtStart;
+    const testing_support::HeldMemoryMeter held;
     QList<int64_t> seen;
 
     state->upLoadFiles({source});
@@ -101,12 +100,9 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     const auto upload = task(0);
     QObject::connect(&upload->transferred, &ObservableSignal::changed, &upload->transferred,
                      [&] { seen.append(upload->transferred()); });
-    ASSERT_TRUE(spinWhileMoving(
-        [&] {
-            residentMost = std::max(residentMost, qint64(testing_support::residentBytes()));
-            return upload->isFinished() || !upload->failure().isEmpty();
-        },
-        [&] { return upload->transferred(); }));
+    ASSERT_TRUE(
+        spinWhileMoving([&] { return upload->isFinished() || !upload->failure().isEmpty(); },
+                        [&] { return upload->transferred(); }));
     EXPECT_EQ(upload->status(), FileStatus::Done) << upload->failure().toStdString();
     EXPECT_EQ(upload->totalSize(), kLargeBytes);
     EXPECT_EQ(upload->progress(), 100);
@@ -120,18 +116,14 @@ TEST_F(SftpTransfers, TwoHundredMegabytesGoUpAndDownWhole) {
     state->downloadEntry("large.bin", false);
     ASSERT_EQ(logic->state->fileTasks.size(), 2);
     const auto download = task(1);
-    ASSERT_TRUE(spinWhileMoving(
-        [&] {
-            residentMost = std::max(residentMost, qint64(testing_support::residentBytes()));
-            return download->isFinished() || !download->failure().isEmpty();
-        },
-        [&] { return download->transferred(); }));
+    ASSERT_TRUE(
+        spinWhileMoving([&] { return download->isFinished() || !download->failure().isEmpty(); },
+                        [&] { return download->transferred(); }));
     EXPECT_EQ(download->status(), FileStatus::Done) << download->failure().toStdString();
     EXPECT_EQ(download->transferred(), kLargeBytes);
     EXPECT_EQ(sha256Of(downloads + "/large.bin"), expected);
     EXPECT_EQ(doneToasts(), 2);
-    EXPECT_LT(residentMost - residentAtStart,
-              qint64(testing_support::residentBound(kResidentBound)));
+    EXPECT_LT(held.peakGrowth(), kHeldMemoryBound);
     QFile::remove(source);
 }
 

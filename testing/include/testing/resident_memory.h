@@ -1,11 +1,28 @@
 #pragma once
-// The process's resident memory, for tests that show a transfer streams instead of holding
-// the data whole, and the bound such a test may use in the tree it was built for.
+// How much more memory a process holds at its peak than when a meter started, for tests that
+// show a transfer streams instead of holding the data whole. The same bound serves every
+// tree:
+// - in a plain tree it is the resident memory (VmHWM, reset at the start, over VmRSS then);
+// - under AddressSanitizer or ThreadSanitizer the resident memory says little (freed blocks
+//   wait in a quarantine, red zones and shadow memory grow with every page touched), so it is
+//   the bytes the program's live heap blocks hold, counted by the sanitizer's allocation
+//   hooks on every thread: a program that holds a whole file holds it in such blocks.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVANE_HEAP_HOOKS 1
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+}
+#endif
 
 namespace testing_support {
 
@@ -20,32 +37,57 @@ inline uint64_t residentStatusField(const std::string& name) {
     }
     throw std::runtime_error("no " + name + " in /proc/self/status");
 }
-inline uint64_t residentBytes() {
-    return residentStatusField("VmRSS");
+
+#if defined(KORVANE_HEAP_HOOKS)
+// The hooks run inside the allocator, on any thread: atomics only, no allocation.
+struct HeapCount {
+    std::atomic<int64_t> live{0};
+    std::atomic<int64_t> peak{0};
+
+    static void allocated(const volatile void*, size_t size);
+    // Called before the block is released, while the allocator still knows its size.
+    static void freed(const volatile void* pointer);
+};
+inline constinit HeapCount heapCount;
+
+inline void HeapCount::allocated(const volatile void*, size_t size) {
+    const int64_t now = heapCount.live.fetch_add(int64_t(size)) + int64_t(size);
+    int64_t seen = heapCount.peak.load();
+    while (now > seen && !heapCount.peak.compare_exchange_weak(seen, now)) {
+    }
 }
-inline uint64_t peakResidentBytes() {
-    return residentStatusField("VmHWM");
-}
-// Starts the peak over from the current size.
-inline void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+inline void HeapCount::freed(const volatile void* pointer) {
+    heapCount.live.fetch_sub(int64_t(__sanitizer_get_allocated_size(pointer)));
 }
 
-// How far the resident memory may grow for a program that holds at most `bound` bytes at a
-// time. Under AddressSanitizer freed blocks wait in its quarantine (64 MiB, set in
-// sanitizer_options.cpp) before they are reused, every block has red zones around it, and
-// the shadow memory adds an eighth of what is touched: the streaming a test checks is the
-// same, the figure is larger. Under ThreadSanitizer every page touched has twice its size
-// in shadow memory beside it, and freed memory goes back to the system late.
-inline uint64_t residentBound(uint64_t bound) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr uint64_t kQuarantine = 64ull << 20;
-    return bound * 2 + bound / 8 + kQuarantine;
-#elif defined(__SANITIZE_THREAD__)
-    return bound * 4;
-#else
-    return bound;
+// Installed as the program starts, so that the blocks a meter sees freed were counted too.
+inline const bool heapHooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(&HeapCount::allocated, &HeapCount::freed) != 0;
 #endif
-}
+
+class HeldMemoryMeter {
+public:
+    HeldMemoryMeter() {
+#if defined(KORVANE_HEAP_HOOKS)
+        _start = heapCount.live.load();
+        heapCount.peak.store(_start);
+#else
+        std::ofstream("/proc/self/clear_refs") << "5";
+        _start = int64_t(residentStatusField("VmRSS"));
+#endif
+    }
+
+    // The peak since the start, over what was held at the start.
+    int64_t peakGrowth() const {
+#if defined(KORVANE_HEAP_HOOKS)
+        return heapCount.peak.load() - _start;
+#else
+        return int64_t(residentStatusField("VmHWM")) - _start;
+#endif
+    }
+
+private:
+    int64_t _start = 0;
+};
 
 }  // namespace testing_support

@@ -20,10 +20,7 @@ namespace vantle::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::peakResidentBytes;
-using testing_support::resetPeakResident;
-using testing_support::residentBound;
-using testing_support::residentBytes;
+using testing_support::HeldMemoryMeter;
 
 struct HostFile {
     std::string name;
@@ -267,8 +264,7 @@ TEST_F(ZmodemLrzsz, LeavesAStuckTransferOnCtrlC) {
     ASSERT_TRUE(session.waitForScreen("\nok\r\n")) << session.application.screen();
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// 100 MiB each way, on pipes and in bash: only in the optimised tree, where it takes seconds.
+// 100 MiB each way, on pipes and in bash.
 TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
     constexpr uint64_t kMiB = 1 << 20;
     // Against a hang only: a loaded machine may take many times the usual few seconds.
@@ -279,10 +275,9 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
         session.application.downloadFolder = local;
         // A writer that lags a piece behind, as one on another thread would.
         session.application.slowWriter = true;
-        resetPeakResident();
-        const uint64_t baseline = residentBytes();
+        const HeldMemoryMeter held;
         ASSERT_TRUE(session.finish(kGuard));
-        EXPECT_LT(peakResidentBytes() - baseline, residentBound(64 * kMiB));
+        EXPECT_LT(held.peakGrowth(), int64_t(64 * kMiB));
         EXPECT_EQ(session.application.received, names);
         expectSameFiles(names, host, local);
     }
@@ -291,10 +286,9 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
     {
         Session session(PeerProcess::onPipes({"rz", "-q"}, back));
         session.application.uploads = {local / "big.bin"};
-        resetPeakResident();
-        const uint64_t baseline = residentBytes();
+        const HeldMemoryMeter held;
         ASSERT_TRUE(session.finish(kGuard));
-        EXPECT_LT(peakResidentBytes() - baseline, residentBound(64 * kMiB));
+        EXPECT_LT(held.peakGrowth(), int64_t(64 * kMiB));
         EXPECT_EQ(session.peer.exitCode(), 0);
         expectSameFiles(names, local, back);
     }
@@ -309,7 +303,6 @@ TEST_F(ZmodemLrzsz, Moves100MiBEachWayWithBoundedMemory) {
     expectSameFiles(names, host, local);
     expectSameFiles(names, host, back);
 }
-#endif
 
 }  // namespace
 }  // namespace vantle::testing

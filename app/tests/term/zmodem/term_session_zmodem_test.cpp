@@ -113,13 +113,10 @@ TEST_P(TermZmodemFiles, SzStoresTheFileInTheChosenFolderWithItsProgress) {
 
     feedback->answerConfirm(true);
     feedback->answerFolder(folder);
-    testing_support::resetPeakResident();
-    const uint64_t before = testing_support::residentBytes();
+    const testing_support::HeldMemoryMeter held;
     ASSERT_TRUE(runToPrompt(*tab, QStringLiteral("sz ") + shellQuoted(remote.string())))
         << screen(*tab).toStdString();
-    EXPECT_LT(testing_support::peakResidentBytes() - before,
-              testing_support::residentBound(64 * kMebibyte))
-        << "the file went to disk as it came";
+    EXPECT_LT(held.peakGrowth(), int64_t(64 * kMebibyte)) << "the file went to disk as it came";
 
     const fs::path local = QDir(folder).filePath(QString::fromStdString(name)).toStdString();
     EXPECT_EQ(sha256Of(local), sha256Of(remote));
