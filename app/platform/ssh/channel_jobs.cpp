@@ -6,6 +6,9 @@ namespace {
 
 using Kind = SshError::Kind;
 
+// How long a stopped command's channel is left to the server to end the command and close.
+constexpr std::chrono::seconds kStoppedCommandGrace{5};
+
 SshError channelError(ssh_session session, const QString& what) {
     return SshError(Kind::Channel,
                     what + QStringLiteral(": ") + QString::fromUtf8(ssh_get_error(session)));
@@ -70,9 +73,16 @@ WorkerJob openDirectTcpipJob(SshWorker& worker, ChannelTarget target, QByteArray
 WorkerJob execJob(SshWorker& worker, QByteArray command, SshExecBounds bounds,
                   ReplySender<SshExecResult> reply) {
     ssh_session session = worker.session();
-    ChannelHandle channel(ssh_channel_new(session));
-    int rc = SSH_AGAIN;
-    co_await worker.retry([&] { return ssh_channel_open_session(channel.get()); }, rc);
+    ChannelHandle channel;
+    int rc = SSH_ERROR;
+    // A server at its session limit (OpenSSH's MaxSessions) may still count a session that
+    // this connection closed just before the open: it has let go of it by the time it
+    // answers, so a second try tells a real limit from that.
+    for (int attempt = 0; attempt < 2 && rc != SSH_OK && ssh_is_connected(session); ++attempt) {
+        channel.reset(ssh_channel_new(session));
+        rc = SSH_AGAIN;
+        co_await worker.retry([&] { return ssh_channel_open_session(channel.get()); }, rc);
+    }
     if (rc == SSH_OK) {
         co_await worker.retry(
             [&] { return ssh_channel_request_exec(channel.get(), command.constData()); }, rc);
@@ -110,9 +120,22 @@ WorkerJob execJob(SshWorker& worker, QByteArray command, SshExecBounds bounds,
     }
     if (*bounds.stopped || overflowing()) {
         // Closing the channel alone leaves the command running on the server, which keeps
-        // its session open there.
-        if (ssh_channel_is_open(channel.get())) {
-            ssh_channel_request_send_signal(channel.get(), "KILL");
+        // its session, one of the few a connection may hold, open there. The run ends once
+        // the server has ended the command and closed the channel (or refused the signal,
+        // as it does for forced commands, and let the grace pass), so that whoever starts
+        // the next run does not find that session still counted.
+        if (ssh_channel_is_open(channel.get()) &&
+            ssh_channel_request_send_signal(channel.get(), "KILL") == SSH_OK) {
+            co_await worker.until(
+                [&] {
+                    while (ssh_channel_read_nonblocking(channel.get(), buffer, sizeof buffer,
+                                                        false) > 0 ||
+                           ssh_channel_read_nonblocking(channel.get(), buffer, sizeof buffer,
+                                                        true) > 0) {
+                    }
+                    return !ssh_is_connected(session) || ssh_channel_is_closed(channel.get());
+                },
+                WorkerClock::now() + kStoppedCommandGrace);
         }
         channel.reset();
         reply.reject(SshError(

@@ -3,6 +3,8 @@
 
 #include "ssh_test_support.h"
 
+#include "testing/sshd_server.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -90,6 +92,19 @@ TEST(SshExec, CommandsEndWhileOtherChannelsOfTheConnectionAreRead) {
         ASSERT_EQ(result.output, "R" + QByteArray::number(round));
         ASSERT_EQ(result.errorOutput, "E");
         ASSERT_EQ(result.exitStatus, 0);
+    }
+}
+
+// A server at its session limit counts a session until it has taken in the client's close:
+// a command that starts right after the last one ended finds the server still counting
+// that one when both messages reach it together, as they do on a busy machine.
+TEST(SshExec, CommandsOneAfterAnotherFitAServerAtItsSessionLimit) {
+    KORVANE_START_SSHD(sshd, "MaxSessions 2");
+    auto client = connected(passwordOptions(sshd));
+    const auto shell = await(client->openShell(SshPtyRequest{}));
+    for (int round = 0; round < 300; ++round) {
+        const SshExecResult result = await(client->exec(QStringLiteral("echo %1").arg(round)));
+        ASSERT_EQ(result.output, QByteArray::number(round) + '\n') << "round " << round;
     }
 }
 
