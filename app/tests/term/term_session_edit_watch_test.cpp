@@ -84,16 +84,20 @@ protected:
         tab->pathController.set(QString::fromStdString(remoteRoot));
         watch = InstanceRegistry::findOrPut<EditWatchLogic>();
         testing::internal::CaptureStdout();
+        _capturing = true;
         watch->startWatching();
     }
 
     void TearDown() override {
-        if (!IsSkipped()) {
+        // A setup that failed before the capture began has its reason out already.
+        if (_capturing) {
             // The capture ends here, and a failure's messages, printed into it, come out.
             _printed += QString::fromStdString(testing::internal::GetCapturedStdout());
             if (HasFailure()) {
                 std::cout << _printed.toStdString() << std::flush;
             }
+        }
+        if (!IsSkipped()) {
             std::filesystem::remove_all(remoteRoot);
             TimerSource::install(nullptr);
             if (previousTemp) {
@@ -194,6 +198,7 @@ protected:
     std::unique_ptr<TermEditor> editor;
 
 private:
+    bool _capturing = false;
     QString _printed;
 };
 
