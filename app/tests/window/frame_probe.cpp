@@ -44,6 +44,9 @@
 //
 // For the AI assistant: "ask <text>" asks the text as the terminal does (the shared
 // question set, then emptied again), which opens the AI panel.
+//
+// "quit" ends the event loop, so that the program leaves by its own exit and the leak check
+// runs at it.
 
 #include "common/async_task.h"
 #include "common/console.h"
@@ -61,6 +64,7 @@
 #include "core/model/fields/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
+#include "platform/ssh/worker_threads.h"
 #include "view/common/notices/toast_flat.h"
 #include "view/desktop/ai/ai_logic.h"
 #include "view/desktop/home/home_page.h"
@@ -80,11 +84,13 @@
 #include "vantle/ui/terminal_controller.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -191,6 +197,28 @@ QCoro::Task<> connectHost(std::shared_ptr<HostModel> host) {
     co_await hosts->addHost(host);
     co_await InstanceRegistry::findOrPut<TermLogic>()->createTerm(hosts->getHostById(host->id),
                                                                   PaneSide::Left);
+}
+
+// Closes every tab as its close button would, then ends the event loop once the tabs' SSH
+// workers have ended (or after a generous limit), so that the exit's leak check sees what
+// closing the tabs left behind. Not quit(): that asks the window to close first, and the
+// window asks the user.
+void quitAfterClosingTabs() {
+    const auto logic = InstanceRegistry::findOrPut<TermLogic>();
+    for (const QString& id : logic->state->leftTabs.keys() + logic->state->rightTabs.keys()) {
+        logic->closeTerm(id);
+    }
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited] {
+        if (runningWorkerThreads() == 0 || waited->elapsed() > 20000) {
+            timer->stop();
+            delete waited;
+            QCoreApplication::exit(0);
+        }
+    });
+    timer->start(50);
 }
 
 void openTerm(const QStringList& words) {
@@ -454,6 +482,9 @@ int main(int argc, char** argv) {
             ai->state->question.set(line.section(' ', 1));
             ai->state->question.set(QString());
             answer(QStringLiteral("ok"));
+        } else if (line == QStringLiteral("quit")) {
+            commands.setEnabled(false);
+            quitAfterClosingTabs();
         } else if (line.startsWith(QStringLiteral("locate "))) {
             if (startUp.root() == nullptr) {
                 answer(QStringLiteral("none"));

@@ -2,6 +2,8 @@
 // The frame probe started under a private X server, with its window found on the screen,
 // commands sent on its standard input and its answers read back.
 
+#include "child_sanitizers.h"
+
 #include "testing/image_checks.h"
 #include "testing/peer.h"
 #include "testing/xvfb_display.h"
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 class FrameProbeRun {
@@ -21,6 +25,7 @@ public:
         // No session bus: D-Bus would start one for the X display, and a secret service
         // with it that asks for a keyring password on the screen.
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus");
+        _sanitizers.apply(environment);
         _process.setProcessEnvironment(environment);
         _process.setWorkingDirectory(QDir::currentPath());
         _process.start(KORVANE_FRAME_PROBE, {});
@@ -29,14 +34,19 @@ public:
         }
     }
 
+    // Ends the probe by its own quit, so that its exit runs the leak check, and fails the
+    // test on any report the probe's sanitizers wrote.
     ~FrameProbeRun() {
         if (_process.state() != QProcess::NotRunning) {
-            _process.terminate();
-            if (!_process.waitForFinished(5000)) {
+            _process.write("quit\n");
+            if (!_process.waitForFinished(30000)) {
+                ADD_FAILURE() << "the frame probe did not quit";
                 _process.kill();
                 _process.waitForFinished();
             }
         }
+        const QString reports = _sanitizers.reports();
+        EXPECT_TRUE(reports.isEmpty()) << reports.toStdString();
     }
 
     // Sends one command and returns its answer without the "probe: " prefix.
@@ -117,6 +127,7 @@ public:
 
 private:
     const testing_support::XvfbDisplay& _x;
+    ChildSanitizerLog _sanitizers{QStringLiteral("frame-probe")};
     QProcess _process;
 };
 
