@@ -47,8 +47,10 @@ OptionText<4096> tsanOptions;
 
 extern "C" {
 
-// A quarantine smaller than the default 256 MiB keeps the memory of the 200 MB transfer tests
-// near their bound and still catches a use soon after a free.
+// A quarantine smaller than the default 256 MiB keeps the memory of the tests that move
+// hundreds of megabytes modest while several run at once, and still catches a use soon
+// after a free. (Their memory bounds count live heap blocks, which the quarantine holds
+// none of: testing/resident_memory.h.)
 KORVANE_UNINSTRUMENTED const char* __asan_default_options() {
     return "detect_leaks=1:abort_on_error=1:quarantine_size_mb=64";
 }
