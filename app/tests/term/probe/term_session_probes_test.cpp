@@ -24,6 +24,7 @@
 #include <fstream>
 #include <map>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,9 @@ public:
         std::filesystem::copy_file("/usr/bin/yes", _path);
         _pid = fork();
         if (_pid == 0) {
+            // Ends with the test even when the test aborts (a sanitizer's report) before its
+            // destructor runs; a survivor would keep ctest waiting on its output.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             freopen("/dev/null", "w", stdout);
             execl(_path.c_str(), _path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
