@@ -8,6 +8,9 @@
 // is printed. Starts its own sshd with the test fixture (needs root). Reports only; the numbers
 // depend on the machine and its load.
 
+#include "common/async_task.h"
+#include "core/model/fields/record_adapters.h"
+#include "core/storage/vesk_helper.h"
 #include "core/term/term_output_events.h"
 #include "core/term/zmodem/term_zmodem_wiring.h"
 #include "platform/ssh/ssh_channel.h"
@@ -19,8 +22,9 @@
 
 #include "vantle/terminal.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -143,7 +147,8 @@ public:
         if (!spinUntil([&] { return done; }) || !_shell) {
             return false;
         }
-        _wiring = std::make_unique<TermZmodemWiring>(_terminal, _shell, nullptr);
+        _wiring =
+            std::make_unique<TermZmodemWiring>(_terminal, _shell, QStringLiteral("bench"), nullptr);
         QObject::connect(_shell.get(), &SshChannel::received,
                          [this](const QByteArray& chunk) { _tail = (_tail + chunk).right(256); });
         return true;
@@ -185,6 +190,8 @@ void Korvane(benchmark::State& state, bool upload) {
         if (upload) {
             feedback->answerFile(QString::fromStdString((files().localFolder / "up.bin").string()));
         } else {
+            // The offer is asked about before the folder is.
+            feedback->answerConfirm(true);
             feedback->answerFolder(QString::fromStdString(files().localFolder.string()));
         }
         QElapsedTimer clock;
@@ -257,9 +264,28 @@ BENCHMARK_CAPTURE(Lrzsz, upload, true)
 
 }  // namespace
 
+// A download opens its folder picker in the settings' download folder, so the tab's world
+// has a database (and the settings' defaults, a font list); the database lives in a home of
+// the run's own, never the user's.
+bool startDatabase() {
+    registerRecordAdapters(vesk::Vesk());
+    bool opened = false;
+    runDetached([](bool& done) -> QCoro::Task<> {
+        co_await VeskHelper::instance().initVesk();
+        done = true;
+    }(opened));
+    return spinUntil([&] { return opened; });
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (!startDatabase()) {
+        return 1;
+    }
     if (!bench::startSshd("zmodem-session-bench", kCipher)) {
         return 1;
     }
