@@ -61,6 +61,7 @@
 #include "core/logic/group/group_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/logic/notes/notes_service_logic.h"
+#include "core/logic/writes_under_way.h"
 #include "core/model/fields/date_time_text.h"
 #include "core/term/term_logic.h"
 #include "core/term/terminal_text.h"
@@ -199,20 +200,30 @@ QCoro::Task<> connectHost(std::shared_ptr<HostModel> host) {
                                                                   PaneSide::Left);
 }
 
-// Closes every tab as its close button would, then ends the event loop once the tabs' SSH
-// workers have ended (or after a generous limit), so that the exit's leak check sees what
-// closing the tabs left behind. Not quit(): that asks the window to close first, and the
-// window asks the user.
-void quitAfterClosingTabs() {
+// Closes every tab as its close button would, then ends the event loop once no tab is left,
+// the tabs' SSH workers have ended and the record writes under way have landed, as the
+// window's close waits for them (or after a generous limit), so that the exit's leak check
+// sees what closing the tabs left behind and not a write still waiting on a busy secret
+// store. A tab still connecting when the quit came is closed once it is listed. Not quit():
+// that asks the window to close first, and the window asks the user.
+bool closeEveryTab() {
     const auto logic = InstanceRegistry::findOrPut<TermLogic>();
-    for (const QString& id : logic->state->leftTabs.keys() + logic->state->rightTabs.keys()) {
+    const QStringList ids = logic->state->leftTabs.keys() + logic->state->rightTabs.keys();
+    for (const QString& id : ids) {
         logic->closeTerm(id);
     }
+    return ids.isEmpty();
+}
+
+void quitAfterClosingTabs() {
+    closeEveryTab();
     auto* timer = new QTimer(QCoreApplication::instance());
     auto* waited = new QElapsedTimer;
     waited->start();
     QObject::connect(timer, &QTimer::timeout, [timer, waited] {
-        if (runningWorkerThreads() == 0 || waited->elapsed() > 20000) {
+        const bool settled =
+            closeEveryTab() && runningWorkerThreads() == 0 && WritesUnderWay::count() == 0;
+        if (settled || waited->elapsed() > 20000) {
             timer->stop();
             delete waited;
             QCoreApplication::exit(0);
