@@ -4,6 +4,7 @@
 #include "common/ui_feedback.h"
 
 #include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -38,6 +39,18 @@ bool needsSignIn(const OrderedJson& body) {
     return code != body.end() && code->is_string() && code->get_ref<const std::string&>() == "401";
 }
 
+// Over http:// the token and the passwords of the service would cross the network in clear;
+// only this machine itself (a local service, the end of a tunnel) may be spoken to so.
+bool allowsCleartext(const QUrl& address) {
+    if (address.scheme() != QLatin1String("http")) {
+        return true;
+    }
+    const QString host = address.host();
+    const QHostAddress ip(host);
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           (!ip.isNull() && ip.isLoopback());
+}
+
 QNetworkReply* sendGet(QNetworkAccessManager& network, const QNetworkRequest& request) {
     return network.get(request);
 }
@@ -62,10 +75,11 @@ QNetworkRequest HttpClient::_request(const QUrl& address, const QByteArray& cont
     const std::optional<QString> token = _token ? _token() : std::nullopt;
     if (token && !token->isEmpty() && isSameOrigin(address, _baseUrl)) {
         request.setRawHeader("ktoken", token->toUtf8());
-        // A redirect would carry the header along to wherever it points.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::SameOriginRedirectPolicy);
     }
+    // A redirect would carry the token along to wherever it points, and a 307 or 308 the
+    // body too: the password of a login or a registration.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 
@@ -74,6 +88,9 @@ QCoro::Task<QNetworkReply*> HttpClient::_exchange(QUrl address, Send send, QByte
     if (!address.isValid() ||
         (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
         throw HttpError("not an HTTP address: " + address.toString().toStdString());
+    }
+    if (isSameOrigin(address, _baseUrl) && !allowsCleartext(address)) {
+        _refuseCleartext();
     }
     OwnedReply reply(send(_network, _request(address, contentType)));
     QNetworkReply* const raw = reply.get();
@@ -257,6 +274,21 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
     if (!file.commit()) {
         throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
     }
+}
+
+void HttpClient::_refuseCleartext() {
+    const QString service = describe(_baseUrl);
+    if (!_cleartextRefused) {
+        _cleartextRefused = true;
+        showToastFlat(QStringLiteral("操作失败"),
+                      QStringLiteral("服务地址 %1 未加密，已拒绝连接：请使用 https:// 地址"
+                                     "（http:// 只用于本机地址）")
+                          .arg(service),
+                      ToastKind::Error);
+    }
+    throw HttpError((service + QStringLiteral(": refused, the service address uses http:// "
+                                              "and is not this machine's; use https://"))
+                        .toStdString());
 }
 
 void HttpClient::abortAll() {

@@ -3,8 +3,11 @@
 // - a path goes under the base address (request_address.h); an absolute address is used as
 //   it is;
 // - the account token travels in the header `ktoken`, read afresh for every request, and
-//   only to the base address's scheme, host and port (a token-carrying request follows no
-//   redirect to another origin);
+//   only to the base address's scheme, host and port; no request follows a redirect to
+//   another origin (a 307 would re-send a login's password there);
+// - a base address of http:// is refused unless it names this machine (localhost or a
+//   loopback address): every request to it fails before it is sent, and the first one
+//   shows the toast "操作失败" with the reason;
 // - the connect phase is bounded at five seconds, timed here: Qt's transfer timeout is an
 //   inactivity timeout and would also end a reply that is slow to come, and there is no
 //   receive or send timeout, but for downloads: a download that receives nothing for 30
@@ -80,10 +83,12 @@ private:
     QCoro::Task<QNetworkReply*> _exchange(QUrl address, Send send, QByteArray contentType,
                                           Watch watch);
     QNetworkRequest _request(const QUrl& address, const QByteArray& contentType) const;
+    [[noreturn]] void _refuseCleartext();
 
     QString _baseAddress;
     QUrl _baseUrl;
     TokenSource _token;
     QNetworkAccessManager _network;
     QSet<QNetworkReply*> _inFlight;
+    bool _cleartextRefused = false;
 };

@@ -1,6 +1,6 @@
 // The service API's HTTP client against the local HTTP server: addresses, the token header
-// and its origin rule, bodies byte for byte, the reply rules, failed connections, the
-// connect timeout, HEAD and downloads.
+// and its origin rule, redirects, the refusal of http:// off this machine, bodies byte for byte,
+// the reply rules, failed connections, the connect timeout, HEAD and downloads.
 
 #include "core/http/http_client.h"
 
@@ -18,10 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkInterface>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -192,9 +195,117 @@ TEST_F(HttpClientTest, TokenDoesNotFollowARedirectToAnotherOrigin) {
     EXPECT_TRUE(elsewhere.requests().empty());
 
     token.reset();
-    EXPECT_EQ(runTask(http.get("/moved")), OrderedJson::parse(R"({"success":true})"));
-    ASSERT_EQ(elsewhere.requests().size(), 1u);
-    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("ktoken"));
+    EXPECT_NE(failureOf(http.get("/moved")), "");
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(HttpClientTest, NoRequestFollowsARedirectToAnotherOriginWithItsBody) {
+    TestHttpServer elsewhere;
+    TestHttpServer::Handler caught = [](const HttpRequestRecord&) {
+        return HttpReply::json(R"({"success":true})");
+    };
+    for (const char* method : {"GET", "POST"}) {
+        elsewhere.on(method, "/caught", caught);
+    }
+    server.on("GET", "/same", HttpReply::json(R"({"success":true,"same":1})"));
+    HttpClient http = client();
+    const FormFields login = {{"username", "a@example.com"}, {"password", "secret-pw"}};
+    struct Case {
+        const char* what;
+        int status;
+        std::function<QString()> send;
+    };
+    const QList<Case> cases = {
+        {"login form, 307", 307, [&] { return failureOf(http.postForm("/redirect", login)); }},
+        {"login form, 308", 308, [&] { return failureOf(http.postForm("/redirect", login)); }},
+        {"registration JSON, 307", 307,
+         [&] {
+             return failureOf(
+                 http.postJson("/redirect", OrderedJson::parse(R"({"password":"secret-pw"})")));
+         }},
+        {"GET, 302", 302, [&] { return failureOf(http.get("/redirect")); }},
+    };
+    for (const Case& c : cases) {
+        HttpReply redirect;
+        redirect.status = c.status;
+        redirect.headers.emplace("Location", elsewhere.baseUrl() + "/caught");
+        for (const char* method : {"GET", "POST"}) {
+            server.on(method, "/redirect", redirect);
+        }
+        EXPECT_NE(c.send(), "") << c.what;
+        EXPECT_TRUE(elsewhere.requests().empty()) << c.what;
+    }
+    // A redirect within the service's own origin is still followed.
+    HttpReply inside;
+    inside.status = 307;
+    inside.headers.emplace("Location", server.baseUrl() + "/same");
+    server.on("GET", "/inside", inside);
+    EXPECT_EQ(runTask(http.get("/inside")), OrderedJson::parse(R"({"success":true,"same":1})"));
+}
+
+// An address of this machine that is not a loopback address, and a listener on it.
+QHostAddress outsideAddress() {
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
+            return address;
+        }
+    }
+    return {};
+}
+
+bool refusedAsCleartext(const QString& failure) {
+    return failure.contains("refused, the service address uses http://");
+}
+
+TEST_F(HttpClientTest, AnHttpServiceAddressOffThisMachineIsRefusedBeforeAnythingIsSent) {
+    const QHostAddress outside = outsideAddress();
+    ASSERT_FALSE(outside.isNull()) << "this machine has no address but loopback";
+    // Whatever reaches it is cut at once, so that a request let through fails quickly.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(outside));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    token = QStringLiteral("tok-1");
+    HttpClient http(
+        QStringLiteral("http://%1:%2").arg(outside.toString()).arg(listener.serverPort()),
+        [this] { return token; });
+    const FormFields login = {{"username", "a@example.com"}, {"password", "secret-pw"}};
+    EXPECT_TRUE(refusedAsCleartext(failureOf(http.get("/user"))));
+    EXPECT_TRUE(refusedAsCleartext(failureOf(http.postForm("/user/login", login))));
+    EXPECT_TRUE(refusedAsCleartext(failureOf(http.postJson("/user/register", std::nullopt))));
+    EXPECT_TRUE(refusedAsCleartext(failureOf(http.head("/static/qrcode.png"))));
+    EXPECT_EQ(connections, 0) << "a request reached the network";
+    // Said once, not at every request.
+    EXPECT_EQ(feedback->summary(),
+              QStringList{QStringLiteral("toast:操作失败:服务地址 http://%1:%2 未加密，已拒绝连接："
+                                         "请使用 https:// 地址（http:// 只用于本机地址）")
+                              .arg(outside.toString())
+                              .arg(listener.serverPort())});
+
+    struct Case {
+        QString base;
+        bool refused;
+    };
+    const QString port = QString::number(server.port());
+    const QList<Case> cases = {
+        {"http://127.0.0.1:" + port, false},  {"http://127.0.0.2:" + port, false},
+        {"http://localhost:" + port, false},  {"http://LocalHost:" + port, false},
+        {"http://[::1]:" + port, false},      {"http://192.0.2.77:" + port, true},
+        {"http://svc.example.invalid", true}, {"http://127.0.0.1.example.invalid", true},
+    };
+    server.on("GET", "/user", HttpReply::json(R"({"success":true})"));
+    for (const Case& c : cases) {
+        HttpClient other(c.base, {});
+        const QString failure = failureOf(other.get("/user"));
+        EXPECT_EQ(refusedAsCleartext(failure), c.refused)
+            << c.base.toStdString() << ": " << failure.toStdString();
+    }
 }
 
 TEST_F(HttpClientTest, RequestLinesAndBodiesAreSentAsWritten) {
