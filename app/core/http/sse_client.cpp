@@ -104,6 +104,9 @@ SseStream* SseClient::ask(const QString& question) {
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json; charset=utf-8"));
     request.setTransferTimeout(0);
+    // A 307 or 308 elsewhere would take the question along.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     OrderedJson body = OrderedJson::object();
     body["question"] = toJson(question);
     _streams.push_back(std::make_unique<SseStream>(_network, std::move(request), dumpJson(body)));

@@ -6,7 +6,8 @@
 //
 // What it guarantees:
 // - the request is anonymous: it has a network access manager of its own and never carries
-//   the account token; nothing bounds the connect or the transfer;
+//   the account token; nothing bounds the connect or the transfer; it follows no redirect
+//   to another origin (a failed connection, as below);
 // - 5 seconds after a failed connection, a response that breaks off or a body that is not
 //   UTF-8, the same request (address, headers, body bytes) goes again, without limit, on
 //   the timers of TimerSource; an HTTP status is no failure (the body of a 4xx or 5xx is

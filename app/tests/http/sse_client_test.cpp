@@ -246,4 +246,19 @@ TEST_F(SseClientTest, AStatusIsNoFailureItsBodyIsReadAsEventsAndNothingFollows) 
     }
 }
 
+TEST_F(SseClientTest, TheQuestionFollowsNoRedirectToAnotherOrigin) {
+    TestHttpServer elsewhere;
+    elsewhere.on("POST", "/ai", chunked({"data: caught\n\n"}));
+    for (const int status : {307, 308}) {
+        HttpReply redirect = HttpReply::json("");
+        redirect.status = status;
+        redirect.headers.emplace("Location", elsewhere.baseUrl() + "/ai");
+        server.on("POST", "/ai", redirect);
+        auto heard = ask(client, QStringLiteral("private question"));
+        ASSERT_TRUE(spinUntil([&] { return heard->ended >= 1; })) << status;
+        EXPECT_TRUE(heard->events.isEmpty()) << status;
+        EXPECT_TRUE(elsewhere.requests().empty()) << status;
+    }
+}
+
 }  // namespace
