@@ -1,5 +1,6 @@
 #include "platform/startup/tuned_copies.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -32,6 +33,15 @@ void relaunchWithTunedCopies(char** argv) {
         return;
     }
     self[length] = '\0';
+    // The link names the path the file had when it was started: once that file is replaced
+    // or deleted (the link then ends in " (deleted)"), the path leads to another program, and
+    // that one must not run with our arguments.
+    struct stat running {};
+    struct stat atPath {};
+    if (stat("/proc/self/exe", &running) != 0 || stat(self, &atPath) != 0 ||
+        running.st_dev != atPath.st_dev || running.st_ino != atPath.st_ino) {
+        return;
+    }
     setenv(kTunables, kSetting, 1);
     setenv(kMarker, "1", 1);
     execv(self, argv);

@@ -8,6 +8,8 @@
 // On an AMD x86-64 processor with glibc, and when GLIBC_TUNABLES is not set already (someone
 // chose their own): executes this program again, same arguments, with `rep movsb` kept for
 // copies above 4 MiB. The new process, finding its marker, takes both variables out of its
-// environment, so that the programs it starts run with glibc's defaults. Anywhere else, or
-// when the exec fails, it returns and the program goes on as it is. Call it first in main.
+// environment, so that the programs it starts run with glibc's defaults. It executes the
+// path only while the file there is the one running (same device and inode). Anywhere else,
+// when the file was replaced or deleted, or when the exec fails, it returns and the program
+// goes on as it is. Call it first in main.
 void relaunchWithTunedCopies(char** argv);
