@@ -1,9 +1,17 @@
 // Started by the tuned-copies test: prints its name, its arguments, what its environment
-// holds of the copy tuning, and what it was started with (/proc/self/environ keeps the
-// environment the process was executed with, whatever it changed since).
+// holds of the copy tuning, what it was started with (/proc/self/environ keeps the
+// environment the process was executed with, whatever it changed since) and whether it may
+// be dumped, after the same first steps as the program's main. Given KORVANE_PROBE_STAND_IN,
+// the first run moves that file over its own before it starts again, as an update of the
+// program while it runs would.
 
+#include "platform/startup/no_core_dumps.h"
 #include "platform/startup/tuned_copies.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,10 +39,31 @@ const char* orDash(const char* value) {
     return value != nullptr ? value : "-";
 }
 
+// Moves the stand-in over this program's file, when there is one and this is the first run.
+void replaceSelf() {
+    const char* standIn = std::getenv("KORVANE_PROBE_STAND_IN");
+    if (standIn == nullptr || std::getenv("KORVANE_TUNED_COPIES") != nullptr) {
+        return;
+    }
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        std::perror("readlink");
+        std::exit(2);
+    }
+    self[length] = '\0';
+    if (std::rename(standIn, self) != 0) {
+        std::perror("rename");
+        std::exit(2);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    replaceSelf();
     relaunchWithTunedCopies(argv);
+    forbidCoreDumps();
     std::string name;
     std::getline(std::ifstream("/proc/self/comm"), name);
     std::printf("name %s\n", name.c_str());
@@ -44,5 +73,6 @@ int main(int argc, char** argv) {
     std::printf("tunables %s\n", orDash(std::getenv("GLIBC_TUNABLES")));
     std::printf("marker %s\n", orDash(std::getenv("KORVANE_TUNED_COPIES")));
     std::printf("started with %s\n", startedWith("GLIBC_TUNABLES").c_str());
+    std::printf("dumpable %d\n", prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
     return 0;
 }
