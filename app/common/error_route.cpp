@@ -1,6 +1,7 @@
 #include "common/error_route.h"
 
 #include "common/console.h"
+#include "common/visible_controls.h"
 
 #include <QtGlobal>
 
@@ -19,7 +20,9 @@ QString traceOrNull(const QString& stack) {
 
 void writeLog(const QString& label, const QString& error, const QString& stack) {
     if (logWriter()) {
-        logWriter()(label + '\n' + error + '\n' + traceOrNull(stack));
+        // The error often quotes a server; its controls are written out, so that it stays
+        // one line of the log and a terminal showing the log obeys none of them.
+        logWriter()(label + '\n' + visibleControls(error) + '\n' + traceOrNull(stack));
     }
 }
 

@@ -124,6 +124,13 @@ TEST(HelperCases, SanitizeWindowsFileNameCleansTheLastElement) {
         {QString("tab\there"), "tab_here"},
         {QString("bell") + QChar(1) + QChar(2) + "x" + QChar(31), "bell_x_"},
         {"名字:文件.txt", "名字_文件.txt"},
+        // Controls and bidirectional marks a server may put in a name: the name a copy gets
+        // shows the extension it opens with, on one line.
+        {QString("report") + QChar(0x202E) + "fdp.sh", "report_fdp.sh"},
+        {QString("two\nlines.txt"), "two_lines.txt"},
+        {QString("del") + QChar(0x7F) + QChar(0x9B) + "x", "del_x"},
+        {QString("iso") + QChar(0x2066) + "a" + QChar(0x2069) + QChar(0x200F), "iso_a_"},
+        {QString("café ü"), "café ü"},
         {"", "."},
     };
     for (const auto& [input, expected] : cases) {

@@ -1,6 +1,7 @@
 #include "core/common/util/file_util.h"
 
 #include "common/console.h"
+#include "common/visible_controls.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -39,9 +40,10 @@ bool isSeparator(QChar c) {
     return c == '/' || c == '\\';
 }
 
-// The characters Windows forbids in a file name.
+// The characters Windows forbids in a file name, and the other controls and bidirectional
+// marks: a copy named with U+202E would show another extension than the one it opens with.
 bool isForbiddenInFileName(QChar c) {
-    return c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c);
+    return isHiddenControl(c) || QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
 // Only "/" separates on this system: a backslash in a name a server listed is part of it.
