@@ -72,7 +72,8 @@ public:
     QCoro::Task<bool> rename(QString oldName, QString newName);
     // False when the folder still holds entries or the server refused.
     QCoro::Task<bool> removes(QString name, bool folder);
-    // The full path of an entry of the current folder, or the folder itself.
+    // The full path of an entry of the current folder, or the folder itself, with its
+    // controls written out (common/visible_controls.h).
     QString copyPathOf(const std::optional<QString>& name) const;
 
     // Uploads each local file into the current folder, one task each, in order.

@@ -3,6 +3,7 @@
 // group tab's add, rename and delete on the store's boxes.
 
 #include "commands_world.h"
+#include "shown_text.h"
 
 #include "view/common/indicators/lottie_view.h"
 #include "view/desktop/command/add_command.h"
@@ -71,6 +72,13 @@ TEST_F(CommandEditor, ANewCommandStartsFromTheTemplateAndStoresItsParametersWith
     EXPECT_TRUE(info->chips().isEmpty());
     info->codeController()->setText("cp {[$a]} {[$b]} {[$a]}");
     EXPECT_EQ(info->chips(), QStringList({"a", "b", "a"}));
+    // A market command's parameters are its author's text: markup in one stays characters.
+    const QString markup = QStringLiteral("<b>x</b><img src=y width=1500 height=900>");
+    info->codeController()->setText("cp {[$" + markup + "]}");
+    const QList<QLabel*> chips = info->chipsArea()->findChildren<QLabel*>("commandParamChip");
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(shownLabelText(*chips.first()), markup);
+    info->codeController()->setText("cp {[$a]} {[$b]} {[$a]}");
 
     // The name is checked on "保存" only.
     QTest::mouseClick(info->saveButton(), Qt::LeftButton);

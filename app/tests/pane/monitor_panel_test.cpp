@@ -3,6 +3,7 @@
 // and process texts, and the copy buttons with their snack bar.
 
 #include "page_world.h"
+#include "shown_text.h"
 
 #include "core/term/term_state.h"
 #include "view/desktop/monitor/cpu_info_widget.h"
@@ -225,18 +226,22 @@ TEST_F(MonitorPanelTest, ProcessCardsShowTheirFiguresAndCopyTheirValues) {
     mergeCpu(*tab, 40);
     TopProcess kernelThread = process(2, std::nullopt, QStringLiteral("null"));
     kernelThread.exe = QStringLiteral("null");
-    tab->topProcesses.set(TopProcesses{
-        {process(7, 2048, QStringLiteral("/bin/x --flag")), kernelThread, process(9, 123456, {})}});
+    // Any user of the server chooses a command line, markup included.
+    const QString hostile = QStringLiteral("<b>sh</b><img src=x width=1500 height=900> -c x");
+    tab->topProcesses.set(
+        TopProcesses{{process(7, 2048, QStringLiteral("/bin/x --flag")), kernelThread,
+                      process(9, 123456, {}), process(10, 1, hostile)}});
     QCoreApplication::processEvents();
     const QList<QWidget*> cards = panel->findChildren<QWidget*>("processCard");
-    ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(cards.size(), 4);
     EXPECT_EQ(text(cards[0], "processName"), "proc7");
     EXPECT_EQ(text(cards[0], "processCpu"), "12.3%");
     EXPECT_EQ(text(cards[0], "processMemory"), "2.0M");
     EXPECT_EQ(text(cards[1], "processMemory"), "1.5%");
-    EXPECT_EQ(cards[1]->findChild<QLabel*>("processCommand")->toolTip(), "null");
+    EXPECT_EQ(shownToolTip(cards[1]->findChild<QLabel*>("processCommand")->toolTip()), "null");
     EXPECT_EQ(cards[2]->findChild<QLabel*>("processMemory")->text(), "123.5M");
-    EXPECT_EQ(cards[2]->findChild<QLabel*>("processCommand")->toolTip(), "N/A");
+    EXPECT_EQ(shownToolTip(cards[2]->findChild<QLabel*>("processCommand")->toolTip()), "N/A");
+    EXPECT_EQ(shownToolTip(cards[3]->findChild<QLabel*>("processCommand")->toolTip()), hostile);
 
     cards[1]->findChild<QToolButton*>("copyCommand")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "null");

@@ -5,6 +5,7 @@
 
 #include "event_loop.h"
 #include "qt_printers.h"
+#include "shown_text.h"
 #include "ssh_test_support.h"
 #include "testing/private_home.h"
 
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -254,7 +256,7 @@ TEST_F(SftpPanel, AFailedUploadOrDownloadRowShowsTheFailedMark) {
         auto* failed = rows[i]->findChild<QLabel*>("transferFailed");
         ASSERT_NE(failed, nullptr);
         ASSERT_TRUE(spinUntil([&] { return failed->isVisible(); }));
-        EXPECT_EQ(failed->toolTip(), task->failure());
+        EXPECT_EQ(shownToolTip(failed->toolTip()), task->failure());
         auto* reason = rows[i]->findChild<QLabel*>("transferFailure");
         ASSERT_NE(reason, nullptr);
         EXPECT_TRUE(reason->isVisible());
@@ -266,6 +268,65 @@ TEST_F(SftpPanel, AFailedUploadOrDownloadRowShowsTheFailedMark) {
     auto* pause = rows[0]->findChild<QToolButton*>("transferPause");
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(pause->isVisible());
+}
+
+// Names a server's user chose, listed by the real server: markup stays characters in the
+// row and its tooltip, a mark that reverses what follows and a line feed show as what they
+// are, a copied path runs no command when pasted, and the downloads are named without them.
+TEST_F(SftpPanel, HostileNamesShowWhatTheyAreAndTheirCopiesAreNamedWithoutTheirControls) {
+    struct Case {
+        std::string remoteName;
+        QString shown;
+        QString localName;
+    };
+    const QList<Case> cases = {
+        {"<b>bold<img src=x width=1500 height=900>.txt",
+         "<b>bold<img src=x width=1500 height=900>.txt",
+         "_b_bold_img src=x width=1500 height=900_.txt"},
+        {"report\u202Efdp.sh", "report<U+202E>fdp.sh", "report_fdp.sh"},
+        {"two\nlines.txt", "two\\nlines.txt", "two_lines.txt"},
+        {"bell\a\x1b]0;title\x07.txt", "bell<U+0007><U+001B>]0;title<U+0007>.txt",
+         "bell_]0;title_.txt"},
+    };
+    for (const Case& c : cases) {
+        putRemote(c.remoteName, "x");
+    }
+    clock->advance(1s);
+    widget->state().refreshFiles();
+    ASSERT_TRUE(listed());
+    FileListView* list = widget->fileList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const qsizetype row = names().indexOf(QString::fromStdString(c.remoteName));
+        ASSERT_GE(row, 0);
+        const QModelIndex index = list->model()->index(int(row), 0);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), c.shown);
+        EXPECT_EQ(shownToolTip(index.data(Qt::ToolTipRole).toString()), c.shown);
+
+        choose(list->rowRect(int(row)).center(), "复制文件路径");
+        EXPECT_EQ(QApplication::clipboard()->text(), remote("") + "/" + c.shown);
+        widget->state().downloadEntry(QString::fromStdString(c.remoteName), false);
+    }
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<std::shared_ptr<FileManager>> tasks = logic->state->fileTasks.get();
+        return tasks.size() == cases.size() &&
+               std::all_of(tasks.begin(), tasks.end(),
+                           [](const auto& t) { return t->isFinished(); });
+    }));
+    QStringList localNames;
+    for (const Case& c : cases) {
+        localNames.append(c.localName);
+    }
+    localNames.sort();
+    EXPECT_EQ(QDir(downloads).entryList(QDir::Files, QDir::Name), localNames);
+
+    widget->state().showTransfers.set(true);
+    ASSERT_TRUE(spinUntil([&] { return widget->transferPanel()->isVisible(); }));
+    for (QWidget* row : widget->transferPanel()->findChildren<QWidget*>("transferRow")) {
+        auto* name = row->findChild<QLabel*>("transferName");
+        EXPECT_TRUE(localNames.contains(name->text())) << name->text().toStdString();
+        EXPECT_EQ(shownToolTip(name->toolTip()), name->text());
+    }
 }
 
 }  // namespace

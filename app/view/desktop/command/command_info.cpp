@@ -12,6 +12,7 @@
 #include "view/common/flow_layout.h"
 #include "view/common/form/busy_button.h"
 #include "view/common/overlays/modal_overlay.h"
+#include "view/common/plain_label.h"
 #include "view/desktop/command/checked_field.h"
 #include "view/desktop/command/command_code_editor.h"
 #include "view/desktop/hosts/editor/form_fields.h"
@@ -133,7 +134,8 @@ void CommandInfo::_showChips() {
     }
     const AppTheme theme = currentAppTheme();
     for (const OrderedJson& param : _params) {
-        auto* chip = new QLabel(CommandModel::paramNameOf(param), _chips);
+        // A downloaded market command's parameters are its author's text.
+        auto* chip = plainLabel(CommandModel::paramNameOf(param), _chips);
         chip->setObjectName(QStringLiteral("commandParamChip"));
         chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px;"
                                            " padding: 4px 10px; }")

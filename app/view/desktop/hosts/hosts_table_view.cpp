@@ -1,5 +1,6 @@
 #include "view/desktop/hosts/hosts_table_view.h"
 
+#include "view/common/plain_label.h"
 #include "view/desktop/hosts/hosts_header_view.h"
 #include "view/desktop/hosts/hosts_table_cells.h"
 #include "view/desktop/hosts/hosts_table_model.h"
@@ -181,7 +182,7 @@ bool HostsTableView::viewportEvent(QEvent* event) {
         } else if (part == Part::Delete) {
             tip = QStringLiteral("删除");
         } else if (part != Part::None) {
-            tip = indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+            tip = plainToolTip(indexAt(help->pos()).data(Qt::ToolTipRole).toString());
         }
         if (tip.isEmpty()) {
             QToolTip::hideText();

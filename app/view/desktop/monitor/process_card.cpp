@@ -23,7 +23,7 @@ public:
     ElidedValueLabel(QString text, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
         // Process names and command lines are the server's text.
         setTextFormat(Qt::PlainText);
-        setToolTip(_full);
+        setToolTip(plainToolTip(_full));
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QFont font = this->font();

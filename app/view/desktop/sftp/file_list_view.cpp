@@ -1,9 +1,11 @@
 #include "view/desktop/sftp/file_list_view.h"
 
+#include "common/visible_controls.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/sftp/file_listing.h"
 #include "core/term/term_model.h"
 #include "view/common/icons/app_icons.h"
+#include "view/common/plain_label.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +23,11 @@ constexpr int kFileRowShadeFactor = 106;
 bool isMouse(const QMouseEvent* event) {
     return event->pointingDevice() == nullptr ||
            event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
+}
+
+// A name as the server sent it may hold a line feed or a mark that reverses what follows.
+QString shownNameOf(const FileItem& item) {
+    return visibleControls(item.name);
 }
 
 QColor shadeOf(const QColor& background) {
@@ -66,9 +73,9 @@ public:
         painter->setPen(text);
         const QRect nameRect(textArea.left(), textArea.top(), textArea.width(),
                              textArea.height() / 2);
-        painter->drawText(
-            nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(nameFont).elidedText(item->name, Qt::ElideRight, nameRect.width()));
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(nameFont).elidedText(shownNameOf(*item), Qt::ElideRight,
+                                                            nameRect.width()));
         QFont detailFont = option.font;
         detailFont.setPixelSize(kFileRowDetailSize);
         painter->setFont(detailFont);
@@ -125,10 +132,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return item->name;
+        return shownNameOf(*item);
     }
     if (role == Qt::ToolTipRole) {
-        return item->name;
+        return plainToolTip(shownNameOf(*item));
     }
     return {};
 }

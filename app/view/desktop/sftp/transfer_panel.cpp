@@ -1,6 +1,7 @@
 #include "view/desktop/sftp/transfer_panel.h"
 
 #include "common/async_task.h"
+#include "common/visible_controls.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/process_util.h"
 #include "core/sftp/sftp_widget_state.h"
@@ -137,9 +138,10 @@ private:
 
     void _refresh() {
         const bool done = _task->isFinished();
-        const QString name = _task->isFolder() == 1 ? _task->folderName() : _task->name;
+        const QString name =
+            visibleControls(_task->isFolder() == 1 ? _task->folderName() : _task->name);
         _name->setText(name);
-        _name->setToolTip(name);
+        _name->setToolTip(plainToolTip(name));
         _name->setStyleSheet(
             QStringLiteral("color: %1;")
                 .arg(done ? NamedColors::green.name() : currentAppTheme().scheme.onSurface.name()));
@@ -147,10 +149,10 @@ private:
         _bar->setValue(int(std::lround(_task->progress() * 100)));
         const bool failed = !_task->failure().isEmpty();
         _failed->setVisible(!done && failed);
-        _failed->setToolTip(_task->failure());
+        _failed->setToolTip(plainToolTip(_task->failure()));
         _reason->setVisible(!done && failed);
         _reason->setText(_task->failure());
-        _reason->setToolTip(_task->failure());
+        _reason->setToolTip(plainToolTip(_task->failure()));
         if (_pause != nullptr) {
             _pause->setVisible(!failed);
             const int64_t status = _task->status();
