@@ -151,8 +151,7 @@ QCoro::Task<> EditWatchLogic::_editFile(QString name, int64_t mode) {
     printLine(QDir(QDir::tempPath()).filePath(editFolderName()));
     QString copy;
     try {
-        copy = workingCopyFor(privateTempFolder(editFolderName()), tab->host->id, remotePath,
-                              copyName);
+        copy = workingCopyFor(_editFolder(), tab->host->id, remotePath, copyName);
     } catch (const PrivateFolderError& error) {
         showToastFlat(QStringLiteral("提示"), QString::fromUtf8(error.what()), ToastKind::Warning);
         co_return;
@@ -206,6 +205,23 @@ QString EditWatchLogic::workingCopyFor(const QString& editFolder, const QString&
     const QString copy = QDir(folder).filePath(copyName);
     _copyOwners.insert(copy, owner);
     return copy;
+}
+
+QString EditWatchLogic::_editFolder() {
+    if (!_runEditFolder.isEmpty()) {
+        ensurePrivateFolder(_runEditFolder);
+        return _runEditFolder;
+    }
+    try {
+        return privateTempFolder(editFolderName());
+    } catch (const PrivateFolderError& refused) {
+        // The name is predictable and the temporary folder everyone's: another user may have
+        // taken it first, which must not stop the edit.
+        _runEditFolder = freshPrivateTempFolder(editFolderName());
+        reportAsyncError(QStringLiteral("%1; the working copies of this run are kept in %2")
+                             .arg(QString::fromUtf8(refused.what()), _runEditFolder));
+        return _runEditFolder;
+    }
 }
 
 void EditWatchLogic::startWatching() {

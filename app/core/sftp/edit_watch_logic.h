@@ -14,8 +14,9 @@
 // - A fetch lands in a new file beside the copy and replaces the copy only once it is
 //   complete: a cut-short read never leaves a truncated copy for the loop to upload.
 // - The edit folder is used only when it is a private folder of this user's (see
-//   privateTempFolder); otherwise the user is told and nothing is fetched. Working copies
-//   that are links are not uploaded.
+//   privateTempFolder); when something else holds its name, the run's copies go to a fresh
+//   private folder of its own, and only when neither can be had is the user told and
+//   nothing fetched. Working copies that are links are not uploaded.
 // - Passes never overlap; an upload is waited for before the next entry. A failure of one
 //   entry is printed and tried again in the next pass; an error that escapes a pass is
 //   logged and the loop goes on.
@@ -47,10 +48,11 @@ public:
 
     // Fetches the file `name` of the shown tab's path field, opens its working copy (mode
     // 1 in the internal editor, any other mode in the desktop's program) and watches it.
-    // A file above the size limit, or an edit folder that is not private, is told with a
-    // toast; a tab without an SFTP client and a failed fetch raise, with no entry added.
-    // Fetching a watched file again keeps its one entry, which then uploads through the
-    // client of this fetch.
+    // When "Korvane_edit_<uid>" is there but not a private folder of this user's, the copies
+    // of the run go to a fresh private folder, which the error log names. A file above the
+    // size limit, or no private folder at all, is told with a toast; a tab without an SFTP client
+    // and a failed fetch raise, with no entry added. Fetching a watched file again keeps its one
+    // entry, which then uploads through the client of this fetch.
     QCoro::Task<> _editFile(QString name, int64_t mode);
 
     // Makes sure the watch loop runs; only the first call starts it.
@@ -68,8 +70,13 @@ private:
     QString workingCopyFor(const QString& editFolder, const QString& hostId,
                            const QString& remotePath, const QString& copyName);
     QCoro::Task<> uploadIfChanged(std::shared_ptr<WatchFiles> entry);
+    // The folder of the working copies: the per-user one, or this run's own when someone
+    // else holds that name. Raises PrivateFolderError when neither can be had.
+    QString _editFolder();
 
     std::unique_ptr<Timer> _timer;
     // Each working copy handed out, with the host id and remote path it belongs to.
     QHash<QString, QString> _copyOwners;
+    // Set once the per-user folder was refused: the folder mkdtemp made for this run.
+    QString _runEditFolder;
 };

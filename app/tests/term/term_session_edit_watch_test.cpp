@@ -11,6 +11,7 @@
 #include "manual_timer_source.h"
 #include "testing/private_home.h"
 
+#include "common/error_route.h"
 #include "core/sftp/edit_watch_logic.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "view/common/editors/term_editor.h"
@@ -28,6 +29,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include <sys/stat.h>
@@ -414,15 +416,28 @@ TEST_F(EditWatch, ModeZeroHandsTheCopyToTheDesktopsOpener) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ":" + path);
-    putRemote("a:b.conf", "x\n");
-    editFile("a:b.conf", 0);
+    // The opener picks the program by the copy's name: a mark that reverses what follows
+    // ("report<U+202E>fdp.sh" shows as "reporths.pdf") or a line feed never reaches it.
+    const std::pair<std::string, QString> cases[] = {
+        {"a:b.conf", "a_b.conf"},
+        {"report\u202Efdp.sh", "report_fdp.sh"},
+        {"two\nlines.txt", "two_lines.txt"},
+    };
+    QByteArray expected;
+    for (const auto& [remoteName, copyName] : cases) {
+        SCOPED_TRACE(copyName.toStdString());
+        putRemote(remoteName, "x\n");
+        editFile(QString::fromStdString(remoteName), 0);
+        const QString copy = editFolder + "/" + copyName;
+        expected += "1\n" + copy.toUtf8() + "\n";
+        ASSERT_TRUE(spinUntil([&] { return localFile(log).size() == expected.size(); }));
+        EXPECT_EQ(localFile(log), expected);
+        EXPECT_EQ(localFile(copy), "x\n");
+        ASSERT_NE(entryOf(copy), nullptr);
+        EXPECT_EQ(entryOf(copy)->mode, 0);
+    }
     qputenv("PATH", path);
-
-    const QString copy = editFolder + "/a_b.conf";
-    ASSERT_TRUE(spinUntil([&] { return localFile(log).endsWith("\n"); }));
-    EXPECT_EQ(localFile(log), "1\n" + copy.toUtf8() + "\n");
     EXPECT_TRUE(feedback->recorded("termEditor").isEmpty());
-    EXPECT_EQ(entryOf(copy)->mode, 0);
 }
 
 TEST_F(EditWatch, AFetchThatBreaksOffLeavesTheCopyWhole) {
@@ -438,16 +453,67 @@ TEST_F(EditWatch, AFetchThatBreaksOffLeavesTheCopyWhole) {
     EXPECT_EQ(QDir(editFolder).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST_F(EditWatch, AnEditFolderThatIsNotPrivateIsRefused) {
+// Another user may take the predictable name first: the edit goes on in a fresh private
+// folder of the run's own, the error log says where, and what was there stays untouched.
+TEST_F(EditWatch, AnEditFolderThatIsNotOursGivesWayToAFreshPrivateOne) {
     const QString elsewhere = root + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::link(elsewhere, editFolder));
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+    };
+    const std::vector<Case> cases = {
+        {"a link to elsewhere", [&] { ASSERT_TRUE(QFile::link(elsewhere, editFolder)); }},
+        {"a folder open to others",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(editFolder));
+             ASSERT_EQ(::chmod(QFile::encodeName(editFolder).constData(), 0777), 0);
+         }},
+        {"another user's folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(editFolder));
+             ASSERT_EQ(::chmod(QFile::encodeName(editFolder).constData(), 0700), 0);
+             // Only root can give a folder away; for anyone else it stays ours and open.
+             if (::chown(QFile::encodeName(editFolder).constData(), 65534, 65534) != 0) {
+                 ASSERT_EQ(::chmod(QFile::encodeName(editFolder).constData(), 0755), 0);
+             }
+         }},
+    };
     putRemote("secret.conf", "token\n");
-    editFile("secret.conf");
-    ASSERT_EQ(feedback->recorded("toast").size(), 1);
-    EXPECT_EQ(feedback->recorded("toast")[0].toastKind, ToastKind::Warning);
-    EXPECT_TRUE(QDir(elsewhere).isEmpty());
-    EXPECT_TRUE(watch->state->watchFiles.isEmpty());
+    putRemote("other.conf", "other\n");
+    QStringList logged;
+    setErrorLogWriter([&logged](const QString& entry) { logged.append(entry); });
+    struct LogWriterReset {
+        ~LogWriterReset() { setErrorLogWriter({}); }
+    } logWriterReset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(editFolder.toStdString());
+        c.block();
+        logged.clear();
+        // A new run: the folder of the last one is not this one's.
+        const auto run = std::make_shared<EditWatchLogic>(watch->state);
+        runTask(run->_editFile("secret.conf", 1));
+        runTask(run->_editFile("other.conf", 1));
+        EXPECT_TRUE(feedback->recorded("toast").isEmpty())
+            << feedback->summary().join('|').toStdString();
+        const QList<std::shared_ptr<WatchFiles>> entries = watch->state->watchFiles.get();
+        ASSERT_EQ(entries.size(), 2);
+        const QString fresh = QFileInfo(entries[0]->localPath).path();
+        EXPECT_TRUE(fresh.startsWith(editFolder + ".")) << fresh.toStdString();
+        EXPECT_EQ(QFileInfo(entries[1]->localPath).path(), fresh) << "one folder for the run";
+        EXPECT_EQ(localFile(entries[0]->localPath), "token\n");
+        struct stat folder {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fresh).constData(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].contains(fresh)) << logged[0].toStdString();
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_TRUE(QDir(editFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        watch->state->watchFiles.clear();
+    }
 }
 
 // A link in the copy's place, to a newer file of the user's, is never read nor uploaded.

@@ -24,6 +24,13 @@ QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+QString checkedFolderName(const QString& name) {
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) {
+        refuse(QStringLiteral("不是有效的文件夹名: %1").arg(name));
+    }
+    return name;
+}
+
 }  // namespace
 
 void ensurePrivateFolder(const QString& path) {
@@ -60,10 +67,19 @@ QString perUserFolderName(const QString& name) {
 }
 
 QString privateTempFolder(const QString& name) {
-    if (name.isEmpty() || name == "." || name == ".." || name.contains('/')) {
-        refuse(QStringLiteral("不是有效的文件夹名: %1").arg(name));
-    }
-    const QString path = QDir(QDir::tempPath()).filePath(name);
+    const QString path = QDir(QDir::tempPath()).filePath(checkedFolderName(name));
     ensurePrivateFolder(path);
+    return path;
+}
+
+QString freshPrivateTempFolder(const QString& name) {
+    QByteArray pattern =
+        QFile::encodeName(QDir(QDir::tempPath()).filePath(checkedFolderName(name) + ".XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        refuse(
+            QStringLiteral("无法创建文件夹 %1: %2").arg(QFile::decodeName(pattern), systemError()));
+    }
+    const QString path = QFile::decodeName(pattern);
+    printLine(QStringLiteral("Directory created at: ") + path);
     return path;
 }

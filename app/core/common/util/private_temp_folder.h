@@ -24,6 +24,11 @@ QString perUserFolderName(const QString& name);
 // when what is there is not a private folder of this user's.
 QString privateTempFolder(const QString& name);
 
+// A new folder "<name>.XXXXXX" under QDir::tempPath() with a name nobody had, made by
+// mkdtemp (mode 0700), for when the folder of that name is someone else's. Prints
+// "Directory created at: " and the path; raises PrivateFolderError.
+QString freshPrivateTempFolder(const QString& name);
+
 // The same check for a folder inside such a folder, created with mode 0700 when missing;
 // raises PrivateFolderError.
 void ensurePrivateFolder(const QString& path);
