@@ -208,7 +208,7 @@ QCoro::Task<> ConfigsLogic::downloadFile(QString url, DownloadFailure onFailure,
         co_await std::move(head);
         const QString name = installerFileName(QUrl(url));
         filePath = QDir(privateTempFolder(updateFolderName())).filePath(name);
-        QCoro::Task<> download = client.download(url, filePath, onProgress);
+        QCoro::Task<> download = client.download(url, filePath, onProgress, kMaxInstallerBytes);
         co_await std::move(download);
     } catch (const std::exception& error) {
         onFailure(error);

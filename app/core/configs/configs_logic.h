@@ -28,6 +28,9 @@ public:
     // The release this program is; only a greater version number counts as newer.
     static constexpr int64_t kVersionNumber = 11;
     static constexpr std::chrono::seconds kFirstLoadDelay{3};
+    // An installer longer than this is not downloaded (nor kept): a server, or whoever stands
+    // between, could otherwise fill the disk.
+    static constexpr qint64 kMaxInstallerBytes = qint64(512) * 1024 * 1024;
 
     using DownloadFailure = std::function<void(const std::exception& error)>;
     using DownloadSuccess = std::function<void(const QString& filePath)>;

@@ -24,6 +24,13 @@ QString describe(const QUrl& address) {
     return address.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
+HttpError tooLongError(const QUrl& address, qint64 maxBytes) {
+    return HttpError(QStringLiteral("%1: longer than %2 bytes, not kept")
+                         .arg(describe(address))
+                         .arg(maxBytes)
+                         .toStdString());
+}
+
 // The reply's status, when it has one: a refused connection or a timeout has none.
 std::optional<int> statusOf(const QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -202,18 +209,21 @@ QCoro::Task<QByteArray> HttpClient::getBytes(QString address) {
     co_return reply->readAll();
 }
 
-QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadProgress progress) {
+QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadProgress progress,
+                                   std::optional<qint64> maxBytes) {
     const QUrl url = requestAddress(_baseAddress, address);
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
     }
     QString writeError;
+    bool tooLong = false;
     // A download that stops sending would otherwise hang for ever, and with it whatever
     // waits for it (the update check's guard): nothing received for a while ends it.
     const std::unique_ptr<Timer> stall = TimerSource::current().createTimer();
     bool stalled = false;
-    const Watch watch = [&file, &writeError, progress, &stall, &stalled](QNetworkReply& reply) {
+    const Watch watch = [&file, &writeError, &tooLong, maxBytes, progress, &stall,
+                         &stalled](QNetworkReply& reply) {
         const auto restartStall = [&stall, &stalled, &reply] {
             stall->start(kStallTimeout, [&stalled, &reply] {
                 stalled = true;
@@ -221,10 +231,30 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
             });
         };
         restartStall();
+        const auto overLimit = [&tooLong, maxBytes, &reply](qint64 bytes) {
+            if (!maxBytes || bytes <= *maxBytes) {
+                return false;
+            }
+            tooLong = true;
+            // The abort ends this call's frame before it returns: nothing of it may be
+            // touched after it.
+            reply.abort();
+            return true;
+        };
+        // The announced length ends it before a byte is stored.
+        QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, [&reply, overLimit] {
+            const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid()) {
+                overLimit(length.toLongLong());
+            }
+        });
         QObject::connect(&reply, &QNetworkReply::readyRead, &reply,
-                         [&file, &writeError, &reply, restartStall] {
+                         [&file, &writeError, &reply, restartStall, overLimit] {
                              restartStall();
                              const QByteArray chunk = reply.readAll();
+                             if (overLimit(file.size() + chunk.size())) {
+                                 return;
+                             }
                              if (writeError.isEmpty() && file.write(chunk) != chunk.size()) {
                                  writeError = file.errorString();
                                  reply.abort();
@@ -249,6 +279,9 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
                     .arg(std::chrono::duration_cast<std::chrono::seconds>(kStallTimeout).count())
                     .toStdString());
         }
+        if (tooLong) {
+            throw tooLongError(url, *maxBytes);
+        }
         if (!writeError.isEmpty()) {
             throw HttpError((filePath + QStringLiteral(": ") + writeError).toStdString());
         }
@@ -256,6 +289,9 @@ QCoro::Task<> HttpClient::download(QString address, QString filePath, DownloadPr
     }
     // Not committed, the temporary file is removed and the target stays as it was.
     const QByteArray rest = reply->readAll();
+    if (maxBytes && file.size() + rest.size() > *maxBytes) {
+        throw tooLongError(url, *maxBytes);
+    }
     if (file.write(rest) != rest.size()) {
         throw HttpError((filePath + QStringLiteral(": ") + file.errorString()).toStdString());
     }

@@ -17,7 +17,7 @@
 //   "401", after the toast "操作失败" / "未登录，请先进行登录" (a numeric 401 passes);
 // - a download writes into a private temporary file beside its target and renames it into
 //   place only when the whole reply has arrived, so a failure leaves no partial file and
-//   an earlier file of that name intact.
+//   an earlier file of that name intact; so does a download over its size limit.
 // The client must outlive the requests it runs.
 
 #include "core/common/json.h"
@@ -67,8 +67,10 @@ public:
     QCoro::Task<> head(QString address);
     // The reply's body as it came.
     QCoro::Task<QByteArray> getBytes(QString address);
-    // Stores the reply's body as the file, replacing one that is there.
-    QCoro::Task<> download(QString address, QString filePath, DownloadProgress progress = {});
+    // Stores the reply's body as the file, replacing one that is there. A body longer than
+    // `maxBytes` (announced or as it arrives) ends the download as failed and leaves nothing.
+    QCoro::Task<> download(QString address, QString filePath, DownloadProgress progress = {},
+                           std::optional<qint64> maxBytes = std::nullopt);
 
     // Ends every request in flight as failed.
     void abortAll();

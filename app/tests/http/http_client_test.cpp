@@ -493,6 +493,40 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenTheWholeReplyArrived) {
     EXPECT_EQ(reports.last().first, installer.size());
 }
 
+// A download over its limit, whether its length is announced or only seen as it arrives,
+// fails and leaves neither a part of it nor a change to the file it would replace.
+TEST_F(HttpClientTest, ADownloadLongerThanItsLimitKeepsNothing) {
+    constexpr qint64 limit = 64 * 1024;
+    HttpReply announced;
+    announced.contentType = "application/octet-stream";
+    announced.body = std::string(limit + 1, 'a');
+    HttpReply unannounced;
+    unannounced.chunks = {std::string(limit / 2, 'u'), std::string(limit / 2, 'u'), "u"};
+    HttpReply exact;
+    exact.contentType = "application/octet-stream";
+    exact.body = std::string(limit, 'e');
+    server.on("GET", "/announced", announced);
+    server.on("GET", "/unannounced", unannounced);
+    server.on("GET", "/exact", exact);
+    const QString folder = rootPath() + "/capped";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/setup.bin";
+    HttpClient http = client();
+    for (const char* path : {"/announced", "/unannounced"}) {
+        SCOPED_TRACE(path);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("an older installer");
+        old.close();
+        const QString failure = failureOf(http.download(base(server) + path, target, {}, limit));
+        EXPECT_TRUE(failure.contains("longer than 65536 bytes")) << failure.toStdString();
+        EXPECT_EQ(readFile(target), "an older installer");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.bin"});
+    }
+    EXPECT_EQ(failureOf(http.download(base(server) + "/exact", target, {}, limit)), "");
+    EXPECT_EQ(readFile(target).size(), limit);
+}
+
 TEST_F(HttpClientTest, DownloadWithoutALengthReportsAnUnknownTotal) {
     HttpReply stream;
     stream.events = {"first", "second", "third"};
