@@ -46,9 +46,16 @@ QCoro::Task<> startExternalApp(QString path) {
     auto* process = new QProcess;
     auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, decoder] {
-        const QString text = (*decoder)(process->readAllStandardOutput());
-        if (!text.isEmpty()) {
-            printLine(text);
+        QString text = (*decoder)(process->readAllStandardOutput());
+        if (text.isEmpty()) {
+            return;
+        }
+        // One console line per line of output: printLine writes a line feed out.
+        if (text.endsWith(QLatin1Char('\n'))) {
+            text.chop(1);
+        }
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            printLine(line);
         }
     });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
