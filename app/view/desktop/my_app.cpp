@@ -101,8 +101,8 @@ void MyApp::showWindow() {
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _home.get() && event->type() == QEvent::Resize) {
-        printLine(
-            QStringLiteral("屏幕宽度: %1\n屏幕高度: %2").arg(_home->width()).arg(_home->height()));
+        printLine(QStringLiteral("屏幕宽度: %1").arg(_home->width()));
+        printLine(QStringLiteral("屏幕高度: %1").arg(_home->height()));
     }
     return false;
 }
