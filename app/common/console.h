@@ -1,7 +1,7 @@
 #pragma once
 // The short diagnostic lines the program prints to standard output (most of them in
 // Chinese). They carry no behaviour; each is flushed so that it shows up in order with the
-// output of started programs. Control characters are written out (common/visible_controls.h),
+// output of started programs. Control characters are written out (common/visible_text.h),
 // so one call prints one line and never an escape sequence.
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "common/error_route.h"
 
 #include "common/console.h"
-#include "common/visible_controls.h"
+#include "common/visible_text.h"
 
 #include <QtGlobal>
 
@@ -22,7 +22,7 @@ void writeLog(const QString& label, const QString& error, const QString& stack) 
     if (logWriter()) {
         // The error often quotes a server; its controls are written out, so that it stays
         // one line of the log and a terminal showing the log obeys none of them.
-        logWriter()(label + '\n' + visibleControls(error) + '\n' + traceOrNull(stack));
+        logWriter()(label + '\n' + visibleText(error) + '\n' + traceOrNull(stack));
     }
 }
 

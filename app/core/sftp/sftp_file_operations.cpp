@@ -7,7 +7,7 @@
 #include "common/console.h"
 #include "common/error_route.h"
 #include "common/ui_feedback.h"
-#include "common/visible_controls.h"
+#include "common/visible_text.h"
 #include "core/sftp/file_listing.h"
 #include "core/term/term_model.h"
 #include "platform/ssh/sftp/sftp_client.h"
@@ -94,7 +94,7 @@ QCoro::Task<bool> SftpWidgetState::removes(QString name, bool folder) {
 QString SftpWidgetState::copyPathOf(const std::optional<QString>& name) const {
     // As the list shows it: a line feed in a name pasted into a shell would run what follows.
     if (name) {
-        return visibleControls(joinRemotePath(currentFolder(), *name));
+        return visibleText(joinRemotePath(currentFolder(), *name));
     }
-    return visibleControls(currentFolder());
+    return visibleText(currentFolder());
 }

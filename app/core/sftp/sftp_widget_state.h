@@ -73,7 +73,7 @@ public:
     // False when the folder still holds entries or the server refused.
     QCoro::Task<bool> removes(QString name, bool folder);
     // The full path of an entry of the current folder, or the folder itself, with its
-    // controls written out (common/visible_controls.h).
+    // controls written out (common/visible_text.h).
     QString copyPathOf(const std::optional<QString>& name) const;
 
     // Uploads each local file into the current folder, one task each, in order.

@@ -284,9 +284,8 @@ TEST_F(SftpPanel, HostileNamesShowWhatTheyAreAndTheirCopiesAreNamedWithoutTheirC
          "<b>bold<img src=x width=1500 height=900>.txt",
          "_b_bold_img src=x width=1500 height=900_.txt"},
         {"report\u202Efdp.sh", "report<U+202E>fdp.sh", "report_fdp.sh"},
-        {"two\nlines.txt", "two\\nlines.txt", "two_lines.txt"},
-        {"bell\a\x1b]0;title\x07.txt", "bell<U+0007><U+001B>]0;title<U+0007>.txt",
-         "bell_]0;title_.txt"},
+        {"two\nlines.txt", "two\\x0alines.txt", "two_lines.txt"},
+        {"bell\a\x1b]0;title\x07.txt", "bell\\x07\\x1b]0;title\\x07.txt", "bell_]0;title_.txt"},
     };
     for (const Case& c : cases) {
         putRemote(c.remoteName, "x");

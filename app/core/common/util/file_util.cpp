@@ -1,7 +1,7 @@
 #include "core/common/util/file_util.h"
 
 #include "common/console.h"
-#include "common/visible_controls.h"
+#include "common/visible_text.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -43,7 +43,8 @@ bool isSeparator(QChar c) {
 // The characters Windows forbids in a file name, and the other controls and bidirectional
 // marks: a copy named with U+202E would show another extension than the one it opens with.
 bool isForbiddenInFileName(QChar c) {
-    return isHiddenControl(c) || QStringView(u"<>:\"/\\|?*").contains(c);
+    return isControlCharacter(c.unicode()) || isBidiMark(c.unicode()) ||
+           QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
 // Only "/" separates on this system: a backslash in a name a server listed is part of it.

@@ -13,8 +13,8 @@ QCoro::Task<> copyFile(QString source, QString target);
 QCoro::Task<> ensureDirectoryExists(QString path);
 
 // The path with its last element made usable as a Windows file name: every run of
-// < > : " / \ | ? * and control characters (C0, DEL, C1, the bidirectional marks and the
-// line separators of common/visible_controls.h) becomes one "_". Both "/" and "\" separate
+// < > : " / \ | ? * and control characters (C0, DEL, C1 and the bidirectional marks of
+// common/visible_text.h) becomes one "_". Both "/" and "\" separate
 // elements (names come from Windows and Unix hosts alike); "." and ".." are resolved, and
 // the result is joined with "/". A path ending in a separator keeps its last element.
 QString sanitizeWindowsFileName(const QString& path);

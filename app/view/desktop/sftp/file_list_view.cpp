@@ -1,6 +1,6 @@
 #include "view/desktop/sftp/file_list_view.h"
 
-#include "common/visible_controls.h"
+#include "common/visible_text.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/sftp/file_listing.h"
 #include "core/term/term_model.h"
@@ -27,7 +27,7 @@ bool isMouse(const QMouseEvent* event) {
 
 // A name as the server sent it may hold a line feed or a mark that reverses what follows.
 QString shownNameOf(const FileItem& item) {
-    return visibleControls(item.name);
+    return visibleText(item.name);
 }
 
 QColor shadeOf(const QColor& background) {

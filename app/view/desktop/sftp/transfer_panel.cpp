@@ -1,7 +1,7 @@
 #include "view/desktop/sftp/transfer_panel.h"
 
 #include "common/async_task.h"
-#include "common/visible_controls.h"
+#include "common/visible_text.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "core/common/util/process_util.h"
 #include "core/sftp/sftp_widget_state.h"
@@ -139,7 +139,7 @@ private:
     void _refresh() {
         const bool done = _task->isFinished();
         const QString name =
-            visibleControls(_task->isFolder() == 1 ? _task->folderName() : _task->name);
+            visibleText(_task->isFolder() == 1 ? _task->folderName() : _task->name);
         _name->setText(name);
         _name->setToolTip(plainToolTip(name));
         _name->setStyleSheet(
