@@ -468,8 +468,11 @@ TEST_F(SftpTransfers, EveryOperationTwoFoldersDeepReachesTheListedEntry) {
         }
         EXPECT_EQ(tab->pathController(), remote(inner));
         EXPECT_TRUE(names().contains("f.txt")) << names().join(',').toStdString();
-        EXPECT_EQ(state->copyPathOf(QString("f.txt")), remote(inner + "/f.txt"));
-        EXPECT_EQ(state->copyPathOf(std::nullopt), remote(inner));
+        // A copied path shows its line feeds as text: pasted into a shell, one would run
+        // what follows it.
+        const auto copied = [](QString path) { return path.replace('\n', "\\x0a"); };
+        EXPECT_EQ(state->copyPathOf(QString("f.txt")), copied(remote(inner + "/f.txt")));
+        EXPECT_EQ(state->copyPathOf(std::nullopt), copied(remote(inner)));
 
         clock->advance(1s);
         EXPECT_TRUE(runTask(state->rename("f.txt", "renamed.txt")));
