@@ -178,6 +178,14 @@ void moveToServerCores() {
     }
 }
 
+void spreadOverServerCores() {
+    cpu_set_t cores;
+    if (!serverCores().empty() && sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        CPU_OR(&cores, &cores, &serverCoreSet());
+        sched_setaffinity(0, sizeof cores, &cores);
+    }
+}
+
 bool startSshd(const std::string& name, const std::string& cipher) {
     if (start(name) && (cipher.empty() || allowOnlyCipher(cipher))) {
         if (!cipher.empty()) {

@@ -58,6 +58,8 @@ bool takeServerCores(int argc, char** argv);
 // Moves the calling thread onto the server's cores, when they were given: what runs behind the
 // server is the server machine's work, not the client's.
 void moveToServerCores();
+// Lets the calling thread run on the server's cores as well as on its own.
+void spreadOverServerCores();
 
 // Starts the server in <temp>/korvane-<name>-<pid>, on the server's cores when they were given,
 // allowing `cipher` only when one is given
