@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <stdexcept>
-#include <string_view>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -76,16 +75,6 @@ bool parseCores(const std::string& list, cpu_set_t& set) {
         }
     }
     return CPU_COUNT(&set) > 0;
-}
-
-// What follows `option` (as "--name=") on the command line, when it is there.
-std::optional<std::string> optionValue(int argc, char** argv, std::string_view option) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(option)) {
-            return std::string(argv[i] + option.size());
-        }
-    }
-    return std::nullopt;
 }
 
 fs::path& folder() {
@@ -154,18 +143,10 @@ void wakeEventLoop() {
         QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
 }
 
-std::string cipherOption(int argc, char** argv) {
-    return optionValue(argc, argv, "--cipher=").value_or("aes128-gcm@openssh.com");
-}
-
-bool takeServerCores(int argc, char** argv) {
-    const std::optional<std::string> list = optionValue(argc, argv, "--server-cores=");
-    if (!list) {
-        return true;
-    }
-    serverCores() = *list;
+bool takeServerCores(const std::string& list) {
+    serverCores() = list;
     if (!parseCores(serverCores(), serverCoreSet())) {
-        std::fprintf(stderr, "not a list of cores: %s\n", list->c_str());
+        std::fprintf(stderr, "not a list of cores: %s\n", list.c_str());
         return false;
     }
     std::printf("the server runs on cores %s\n", serverCores().c_str());
@@ -207,14 +188,31 @@ const std::string& sshd(const std::string& key) {
     return values()[key];
 }
 
-SshConnectOptions passwordLogin() {
+SshConnectOptions passwordLogin(uint16_t port) {
     SshConnectOptions options;
     options.host = QStringLiteral("127.0.0.1");
-    options.port = std::stoi(sshd("PORT"));
+    options.port = port != 0 ? port : std::stoi(sshd("PORT"));
     options.user = QString::fromStdString(sshd("USER"));
     options.knownHostsPath = QString::fromStdString(sshd("DIR") + "/known_hosts");
     options.login.password = QString::fromStdString(sshd("PASSWORD"));
     return options;
+}
+
+void trustServerOnPort(uint16_t port) {
+    const fs::path file = fs::path(sshd("DIR")) / "known_hosts";
+    const std::string own = "[127.0.0.1]:" + sshd("PORT") + " ";
+    std::vector<std::string> added;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(own)) {
+            added.push_back("[127.0.0.1]:" + std::to_string(port) + " " + line.substr(own.size()));
+        }
+    }
+    in.close();
+    std::ofstream out(file, std::ios::app);
+    for (const std::string& line : added) {
+        out << line << "\n";
+    }
 }
 
 const fs::path& benchFolder() {

@@ -47,14 +47,10 @@ private:
     QTimer _tick;
 };
 
-// The cipher of a benchmark's command line (--cipher=<name>, left after benchmark::Initialize),
-// or aes128-gcm@openssh.com, an AEAD cipher beside which no MAC is negotiated.
-std::string cipherOption(int argc, char** argv);
-
-// The cores of --server-cores=<list> (as `taskset -c` reads it, e.g. 2 or 4-5), kept for
-// startSshd and moveToServerCores; false, with the reason on stderr, when the list is not
-// one. Without it the server shares the cores the benchmark runs on.
-bool takeServerCores(int argc, char** argv);
+// The cores of `list` (as `taskset -c` reads it, e.g. 2 or 4-5), kept for startSshd and
+// moveToServerCores; false, with the reason on stderr, when it is not such a list. Without it
+// the server shares the cores the benchmark runs on.
+bool takeServerCores(const std::string& list);
 // Moves the calling thread onto the server's cores, when they were given: what runs behind the
 // server is the server machine's work, not the client's.
 void moveToServerCores();
@@ -70,8 +66,11 @@ bool startSshd(const std::string& name, const std::string& cipher = {});
 void stopSshd();
 // A value of the fixture's env file (PORT, USER, PASSWORD, DIR, HOME_DIR, LOG, PID, ...).
 const std::string& sshd(const std::string& key);
-// Our client's login to it, with the test user's password.
-SshConnectOptions passwordLogin();
+// Our client's login to it on `port` (0: the server's own), with the test user's password.
+SshConnectOptions passwordLogin(uint16_t port = 0);
+// Remembers the server's host keys for `port` of 127.0.0.1 too, a relay to it, for our
+// client and OpenSSH's.
+void trustServerOnPort(uint16_t port);
 // The benchmark's folder.
 const std::filesystem::path& benchFolder();
 

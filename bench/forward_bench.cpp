@@ -1,27 +1,21 @@
-// Port-forward throughput on the loopback sshd: a local rule of ours against OpenSSH's
-// `ssh -N -L` to the same server in the same run, each carrying 1 GiB from a client of this
-// machine to a sink behind the server and 1 GiB back from a source there. The server allows
-// one cipher only, so both clients use it: aes128-gcm@openssh.com, or the one given as
-// --cipher=<name>. Both forwards are up before timing: OpenSSH's start and login (until its
-// listener answers) are timed apart and left out of its rate. For ours the longest gap between
-// two turns of the event loop during the transfer is reported too. The two take turns for
-// three rounds each way, and the best rate of each counts. Starts its own sshd with the test
-// fixture (needs root). Reports only; the numbers depend on the machine and its load.
+// Port-forward throughput to the loopback sshd: a local rule of ours against OpenSSH's
+// `ssh -N -L` to the same server in the same run, each carrying the same bytes from a client
+// of this machine to a sink behind the server and back from a source there, directly or
+// through a relay that stands for a long link (--rtt-ms, --size-mb: see ssh_bench.h). The
+// server allows one cipher only, so both clients use it. Both forwards are up before timing:
+// OpenSSH's start and login (until its listener answers) are timed apart and left out of its
+// rate. Starts its own sshd with the test fixture (needs root). Reports only; the numbers
+// depend on the machine and its load.
 
 #include "core/model/records/forward_model.h"
 #include "core/term/forward/local_forward.h"
 #include "platform/ssh/ssh_client.h"
-#include "platform/startup/tuned_copies.h"
 
-#include "bench_sshd.h"
+#include "ssh_bench.h"
 
 #include "testing/tcp_peers.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
-
-#include <benchmark/benchmark.h>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -37,11 +31,7 @@
 
 namespace {
 
-constexpr uint64_t kBytes = uint64_t(1) << 30;
-std::string& cipher() {
-    static std::string name;
-    return name;
-}
+using bench::Link;
 
 void sendAll(int fd, uint64_t bytes) {
     static const std::vector<char> block(256 * 1024, 'k');
@@ -67,10 +57,12 @@ uint64_t readAll(int fd) {
 }
 
 // The far end behind the server: each connection is either sunk (the client sends) or fed
-// (the server side sends), one after another; `received` counts the bytes of the last one sunk.
+// (the server side sends `bytes`), one after another; `received` counts the bytes of the last
+// one sunk.
 class FarEnd {
 public:
-    explicit FarEnd(bool feeds) : _feeds(feeds), _listener(testing_support::listenOn(0, port)) {
+    FarEnd(bool feeds, uint64_t bytes)
+        : _feeds(feeds), _bytes(bytes), _listener(testing_support::listenOn(0, port)) {
         _thread = std::thread([this] {
             bench::moveToServerCores();
             while (true) {
@@ -79,7 +71,7 @@ public:
                     return;
                 }
                 if (_feeds) {
-                    sendAll(fd, kBytes);
+                    sendAll(fd, _bytes);
                     shutdown(fd, SHUT_WR);
                     readAll(fd);
                 } else {
@@ -104,13 +96,14 @@ public:
 
 private:
     const bool _feeds;
+    const uint64_t _bytes;
     const int _listener;
     std::thread _thread;
 };
 
-// One transfer through the forward listening on `port`, on a thread of its own while the
-// event loop runs; the seconds it took.
-double transfer(uint16_t port, bool upload, FarEnd& far) {
+// One transfer of `bytes` through the forward listening on `port`, on a thread of its own
+// while the event loop runs; the seconds it took.
+double transfer(uint16_t port, uint64_t bytes, bool upload, FarEnd& far) {
     std::atomic<bool> done{false};
     uint64_t moved = 0;
     const int sunkBefore = far.sunk.load();
@@ -120,7 +113,7 @@ double transfer(uint16_t port, bool upload, FarEnd& far) {
         const int fd = testing_support::connectTo(port);
         if (fd >= 0) {
             if (upload) {
-                sendAll(fd, kBytes);
+                sendAll(fd, bytes);
                 shutdown(fd, SHUT_WR);
                 readAll(fd);
             } else {
@@ -139,53 +132,46 @@ double transfer(uint16_t port, bool upload, FarEnd& far) {
         moved = far.received.exchange(0);
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
-    if (moved != kBytes) {
+    if (moved != bytes) {
         std::fprintf(stderr, "forward_bench: moved %llu of %llu bytes\n",
                      static_cast<unsigned long long>(moved),
-                     static_cast<unsigned long long>(kBytes));
+                     static_cast<unsigned long long>(bytes));
     }
     return seconds;
 }
 
-// MB/s of each client and direction, ssh's login and our longest event-loop gap, for the
-// summary.
-struct Figures {
-    double korvane = 0;
-    double openSsh = 0;
-    qint64 openSshLoginMs = 0;
-    qint64 longestGapMs = 0;
-};
-std::map<std::string, Figures> figuresOf;
+// How long ssh took on each link and direction until its listener answered, for the summary.
+std::map<std::pair<std::string, bool>, qint64>& openSshLoginMs() {
+    static std::map<std::pair<std::string, bool>, qint64> times;
+    return times;
+}
 
-void Korvane(benchmark::State& state, bool upload) {
-    auto client = std::make_shared<SshClient>(bench::passwordLogin());
+void Korvane(benchmark::State& state, const Link& link, bool upload) {
+    auto client = std::make_shared<SshClient>(bench::passwordLogin(link.port));
     bool connected = false;
     [](std::shared_ptr<SshClient> c, bool& up) -> QCoro::Task<> {
         co_await c->connectToHost();
         up = true;
     }(client, connected);
     bench::spinUntil([&] { return connected; });
-    FarEnd far(!upload);
+    FarEnd far(!upload, link.bytes);
     const uint16_t port = testing_support::freePort();
     LocalForward forward([client] { return client; }, nullptr);
     forward.listen(ForwardModel(QStringLiteral("bench"), QString(), QString(),
                                 ForwardModel::kLocalForward, QStringLiteral("127.0.0.1"),
                                 QString::number(port), QStringLiteral("127.0.0.1"),
                                 QString::number(far.port)));
-    Figures& entry = figuresOf[upload ? "upload" : "download"];
+    bench::Figures& entry = bench::figures(link, upload, "ours");
     for (auto _ : state) {
-        const bench::EventLoopGaps gaps;
-        const double seconds = transfer(port, upload, far);
-        entry.longestGapMs = std::max(entry.longestGapMs, gaps.longestMs());
-        state.SetIterationTime(seconds);
-        entry.korvane = std::max(entry.korvane, bench::megabytesPerSecond(kBytes, seconds));
+        state.SetIterationTime(
+            bench::timeOurs(entry, link.bytes, [&] { transfer(port, link.bytes, upload, far); }));
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * link.bytes));
     client->close();
 }
 
-void OpenSsh(benchmark::State& state, bool upload) {
-    FarEnd far(!upload);
+void OpenSsh(benchmark::State& state, const Link& link, bool upload) {
+    FarEnd far(!upload, link.bytes);
     const uint16_t port = testing_support::freePort();
     QElapsedTimer login;
     login.start();
@@ -195,10 +181,11 @@ void OpenSsh(benchmark::State& state, bool upload) {
         const std::string knownHosts = "UserKnownHostsFile=" + bench::sshd("DIR") + "/known_hosts";
         const std::string key = bench::sshd("DIR") + "/id_nopass";
         const std::string target = bench::sshd("USER") + "@127.0.0.1";
-        execlp("ssh", "ssh", "-N", "-c", cipher().c_str(), "-o", "BatchMode=yes", "-o",
+        const std::string serverPort = std::to_string(link.port);
+        execlp("ssh", "ssh", "-N", "-c", bench::cipher().c_str(), "-o", "BatchMode=yes", "-o",
                knownHosts.c_str(), "-o", "GlobalKnownHostsFile=/dev/null", "-o",
-               "ExitOnForwardFailure=yes", "-i", key.c_str(), "-p", bench::sshd("PORT").c_str(),
-               "-L", forward.c_str(), target.c_str(), static_cast<char*>(nullptr));
+               "ExitOnForwardFailure=yes", "-i", key.c_str(), "-p", serverPort.c_str(), "-L",
+               forward.c_str(), target.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Ready once its listener answers, which it opens after the login; the probe's empty
@@ -211,64 +198,35 @@ void OpenSsh(benchmark::State& state, bool upload) {
         }
         usleep(10000);
     }
-    Figures& entry = figuresOf[upload ? "upload" : "download"];
-    entry.openSshLoginMs = std::max(entry.openSshLoginMs, login.elapsed());
+    qint64& loginMs = openSshLoginMs()[{link.name, upload}];
+    loginMs = std::max(loginMs, login.elapsed());
+    bench::Figures& entry = bench::figures(link, upload, "ssh -L");
     for (auto _ : state) {
-        const double seconds = transfer(port, upload, far);
+        const double seconds = transfer(port, link.bytes, upload, far);
         state.SetIterationTime(seconds);
-        entry.openSsh = std::max(entry.openSsh, bench::megabytesPerSecond(kBytes, seconds));
+        entry.addRun(link.bytes, seconds);
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * kBytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * link.bytes));
     kill(ssh, SIGTERM);
     waitpid(ssh, nullptr, 0);
 }
 
-// The contenders take turns, so that a change of the machine's load falls on both.
-void registerAll() {
-    for (const bool upload : {true, false}) {
-        const std::string direction = upload ? "upload" : "download";
-        for (int round = 1; round <= bench::kRounds; ++round) {
-            const std::string suffix = "/" + direction + "/round:" + std::to_string(round);
-            benchmark::RegisterBenchmark(("Korvane" + suffix).c_str(),
-                                         [upload](benchmark::State& s) { Korvane(s, upload); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->UseManualTime();
-            benchmark::RegisterBenchmark(("OpenSsh" + suffix).c_str(),
-                                         [upload](benchmark::State& s) { OpenSsh(s, upload); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->UseManualTime();
-        }
-    }
+void printNotes(const Link& link) {
+    std::printf(
+        "ssh's login, until its listener answered: at most %lld ms up, %lld ms down; "
+        "left out of its rate\n",
+        static_cast<long long>(openSshLoginMs()[{link.name, true}]),
+        static_cast<long long>(openSshLoginMs()[{link.name, false}]));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our client copies as the application does.
-    relaunchWithTunedCopies(argv);
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    cipher() = bench::cipherOption(argc, argv);
-    if (!bench::takeServerCores(argc, argv) || !bench::startSshd("forward-bench", cipher())) {
-        return 1;
-    }
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n%-9s %9s %9s %7s %11s %9s\n", "MB/s", "ours", "ssh -L", "ours/", "ssh login",
-                "ours gap");
-    for (const char* direction : {"upload", "download"}) {
-        const Figures& entry = figuresOf[direction];
-        std::printf("%-9s %9.1f %9.1f %6.2fx %8lld ms %6lld ms\n", direction, entry.korvane,
-                    entry.openSsh, entry.openSsh > 0 ? entry.korvane / entry.openSsh : 0.0,
-                    static_cast<long long>(entry.openSshLoginMs),
-                    static_cast<long long>(entry.longestGapMs));
-    }
-    std::printf(
-        "the best of %d rounds; ssh's login is left out of its rate; the gap is the longest "
-        "wait of our event loop\n",
-        bench::kRounds);
-    bench::stopSshd();
-    return 0;
+    return bench::runSshBenchmark(argc, argv,
+                                  {"forward-bench",
+                                   {"ours"},
+                                   "ssh -L",
+                                   {},
+                                   {{"Korvane", Korvane}, {"OpenSsh", OpenSsh}},
+                                   printNotes});
 }

@@ -1,36 +1,36 @@
-// SFTP throughput on the loopback sshd, ours against OpenSSH's sftp in the same run, each
-// moving the same 1 GiB file up and then down. The server allows one cipher only, so both
-// clients use it: aes128-gcm@openssh.com, or the one given as --cipher=<name>. The source
-// file is made before anything is timed. Ours moves the file twice each way on a connection
-// opened before timing: as a task of the transfer queue (FileManager, run as the panel runs
-// it) and through the SFTP client alone. OpenSSH's sftp is timed whole, its login (a batch
-// of one "pwd") apart, and its rate is counted without the login. For ours the longest gap
-// between two turns of the event loop during a transfer is reported: the UI thread's
-// responsiveness. The contenders take turns for three rounds each way, and the best rate of
-// each counts. Starts its own sshd with the test fixture (needs root). Reports only; the
-// numbers depend on the machine and its load.
+// SFTP throughput to the loopback sshd, ours against OpenSSH's sftp in the same run, each
+// moving the same file up and then down, directly or through a relay that stands for a long
+// link (--rtt-ms, --size-mb: see ssh_bench.h). The server allows one cipher only, so both
+// clients use it. The source files are made before anything is timed. Ours moves each file
+// on a connection opened before timing, as a task of the transfer queue (FileManager, run as
+// the panel runs it) and through the SFTP client alone. OpenSSH's sftp rides a connection
+// its master opened before timing on the same link; each run is timed whole, its start (a
+// batch of one "pwd") apart, and its rate is counted without the start. Starts its own sshd with
+// the test fixture (needs root). Reports only; the numbers depend on the machine and its load.
 
 #include "core/model/sftp_models/file_manager.h"
 #include "core/sftp/sftp_transfers.h"
 #include "core/term/term_state.h"
 #include "platform/ssh/sftp/sftp_client.h"
 #include "platform/ssh/ssh_client.h"
-#include "platform/startup/tuned_copies.h"
 
-#include "bench_sshd.h"
+#include "ssh_bench.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
-#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,46 +38,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr qint64 kFileSize = qint64(1) << 30;
-constexpr int kLoginRuns = 3;
+using bench::Link;
+using bench::spinUntil;
 
-std::string& cipher() {
-    static std::string name;
-    return name;
-}
+constexpr int kStartRuns = 3;
 
 const fs::path& workDir() {
     return bench::benchFolder();
 }
 
-fs::path localFile() {
-    return workDir() / "source";
+// The file of `bytes`: its name here and on the server, under the home folder, where the
+// queue uploads it under its local name.
+std::string fileName(uint64_t bytes) {
+    return "source-" + std::to_string(bytes / bench::kMiB);
 }
 
-// Where every upload goes and every download comes from: the queue uploads into a folder
-// under the local file's name.
+fs::path localFile(const Link& link) {
+    return workDir() / fileName(link.bytes);
+}
+
 QString remoteFolder() {
     return QString::fromStdString(bench::sshd("HOME_DIR"));
 }
 
-QString remoteFile() {
-    return remoteFolder() + "/source";
+QString remoteFile(const Link& link) {
+    return remoteFolder() + "/" + QString::fromStdString(fileName(link.bytes));
 }
 
-// Random bytes, so that nothing on the way can make them smaller.
-void makeSource() {
-    std::ofstream out(localFile(), std::ios::binary);
+// Random bytes, so that nothing on the way can make them smaller; one file for each size
+// the links move.
+void makeSources() {
+    std::set<uint64_t> sizes;
+    for (const Link& link : bench::links()) {
+        sizes.insert(link.bytes);
+    }
     std::mt19937_64 random(41);
     std::vector<uint64_t> block(1 << 17);
-    for (qint64 written = 0; written < kFileSize; written += qint64(block.size() * 8)) {
-        for (uint64_t& word : block) {
-            word = random();
+    for (const uint64_t size : sizes) {
+        std::ofstream out(workDir() / fileName(size), std::ios::binary);
+        for (uint64_t written = 0; written < size; written += block.size() * 8) {
+            for (uint64_t& word : block) {
+                word = random();
+            }
+            out.write(reinterpret_cast<const char*>(block.data()),
+                      std::streamsize(std::min<uint64_t>(block.size() * 8, size - written)));
         }
-        out.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * 8));
     }
+    QDir().mkpath(QString::fromStdString((workDir() / "downloads").string()));
 }
-
-using bench::spinUntil;
 
 template <class T>
 T run(QCoro::Task<T> task) {
@@ -98,52 +106,28 @@ void run(QCoro::Task<> task) {
     spinUntil([&] { return done; });
 }
 
-// The best rates of one direction in MB/s over the rounds, and the longest gaps, for the
-// summary.
-struct Figures {
-    double queue = 0;
-    double client = 0;
-    double openSsh = 0;       // without its login
-    double openSshWhole = 0;  // with it
-    qint64 queueGapMs = 0;
-    qint64 clientGapMs = 0;
-};
-
-std::map<std::string, Figures> figuresOf;
-
-// Times `transfer` while the event loop runs, with the longest wait between two of its
-// turns; the seconds.
-double timed(const std::function<void()>& transfer, qint64& longestGapMs) {
-    QElapsedTimer clock;
-    clock.start();
-    const bench::EventLoopGaps gaps;
-    transfer();
-    longestGapMs = std::max(longestGapMs, gaps.longestMs());
-    return clock.nsecsElapsed() / 1e9;
-}
-
 struct Session {
     std::shared_ptr<SshClient> client;
     std::shared_ptr<SftpClient> sftp;
 };
 
-Session openSession() {
-    Session session{std::make_shared<SshClient>(bench::passwordLogin()), nullptr};
+Session openSession(const Link& link) {
+    Session session{std::make_shared<SshClient>(bench::passwordLogin(link.port)), nullptr};
     run(session.client->connectToHost());
     session.sftp = run(session.client->openSftp());
     return session;
 }
 
-void reportMismatch(const char* what, qint64 size) {
-    if (size != kFileSize) {
-        std::fprintf(stderr, "sftp_bench: %s moved %lld of %lld bytes\n", what,
-                     static_cast<long long>(size), static_cast<long long>(kFileSize));
+void reportMismatch(const char* what, qint64 size, const Link& link) {
+    if (uint64_t(size) != link.bytes) {
+        std::fprintf(stderr, "sftp_bench: %s moved %lld of %llu bytes\n", what,
+                     static_cast<long long>(size), static_cast<unsigned long long>(link.bytes));
     }
 }
 
-qint64 remoteSize() {
+qint64 remoteSize(const Link& link) {
     std::error_code error;
-    return qint64(fs::file_size(remoteFile().toStdString(), error));
+    return qint64(fs::file_size(remoteFile(link).toStdString(), error));
 }
 
 // A task of the transfer queue, run as the panel runs it; a failure is printed.
@@ -163,68 +147,114 @@ void runQueued(const std::shared_ptr<FileManager>& task, const QString& download
     }
 }
 
-void Queue(benchmark::State& state, bool upload) {
-    Session session = openSession();
+void Queue(benchmark::State& state, const Link& link, bool upload) {
+    Session session = openSession(link);
     const QString downloads = QString::fromStdString((workDir() / "downloads").string());
-    QDir().mkpath(downloads);
-    Figures& entry = figuresOf[upload ? "upload" : "download"];
+    bench::Figures& entry = bench::figures(link, upload, "queue");
     for (auto _ : state) {
         const auto task =
             upload
-                ? std::make_shared<FileManager>(QString::fromStdString(localFile().string()),
+                ? std::make_shared<FileManager>(QString::fromStdString(localFile(link).string()),
                                                 remoteFolder(), session.sftp, FileDirection::Upload)
-                : std::make_shared<FileManager>(QStringLiteral("source"), remoteFile(),
-                                                session.sftp, FileDirection::Download);
-        const double seconds = timed([&] { runQueued(task, downloads); }, entry.queueGapMs);
-        state.SetIterationTime(seconds);
-        entry.queue = std::max(entry.queue, bench::megabytesPerSecond(kFileSize, seconds));
-        reportMismatch("the queue", task->transferred());
+                : std::make_shared<FileManager>(QString::fromStdString(fileName(link.bytes)),
+                                                remoteFile(link), session.sftp,
+                                                FileDirection::Download);
+        state.SetIterationTime(
+            bench::timeOurs(entry, link.bytes, [&] { runQueued(task, downloads); }));
+        reportMismatch("the queue", task->transferred(), link);
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(int64_t(state.iterations() * link.bytes));
     session.client->close();
 }
 
-void Client(benchmark::State& state, bool upload) {
-    Session session = openSession();
-    const QString local = QString::fromStdString(localFile().string());
+void Client(benchmark::State& state, const Link& link, bool upload) {
+    Session session = openSession(link);
+    const QString local = QString::fromStdString(localFile(link).string());
     const QString target = QString::fromStdString((workDir() / "down-client").string());
-    Figures& entry = figuresOf[upload ? "upload" : "download"];
+    bench::Figures& entry = bench::figures(link, upload, "client");
     for (auto _ : state) {
         qint64 moved = 0;
-        const double seconds = timed(
-            [&] {
-                const std::shared_ptr<SftpTransfer> transfer =
-                    upload ? run(session.sftp->upload(local, remoteFile()))
-                           : run(session.sftp->download(remoteFile(), target));
-                spinUntil([&] { return transfer->isFinished(); });
-                if (transfer->error()) {
-                    std::fprintf(stderr, "sftp_bench: the client failed: %s\n",
-                                 transfer->error()->what());
-                }
-                moved = transfer->transferred();
-            },
-            entry.clientGapMs);
-        state.SetIterationTime(seconds);
-        entry.client = std::max(entry.client, bench::megabytesPerSecond(kFileSize, seconds));
-        reportMismatch("the client", upload ? remoteSize() : moved);
+        state.SetIterationTime(bench::timeOurs(entry, link.bytes, [&] {
+            const std::shared_ptr<SftpTransfer> transfer =
+                upload ? run(session.sftp->upload(local, remoteFile(link)))
+                       : run(session.sftp->download(remoteFile(link), target));
+            spinUntil([&] { return transfer->isFinished(); });
+            if (transfer->error()) {
+                std::fprintf(stderr, "sftp_bench: the client failed: %s\n",
+                             transfer->error()->what());
+            }
+            moved = transfer->transferred();
+        }));
+        reportMismatch("the client", upload ? remoteSize(link) : moved, link);
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(int64_t(state.iterations() * link.bytes));
     session.client->close();
 }
 
-std::string openSshSftp(const std::string& batch) {
+// What every OpenSSH command of the benchmark says to reach the server: the cipher, the host
+// keys and the test user's key.
+std::string openSshOptions() {
+    return "-c " + bench::cipher() + " -o BatchMode=yes -o UserKnownHostsFile='" +
+           bench::sshd("DIR") + "/known_hosts' -o GlobalKnownHostsFile=/dev/null -i '" +
+           bench::sshd("DIR") + "/id_nopass'";
+}
+
+std::string target() {
+    return bench::sshd("USER") + "@127.0.0.1";
+}
+
+// OpenSSH's connection on one link, opened by a master before anything is timed: every sftp
+// run rides it, as ours rides the session it opened before timing, so that a key exchange
+// and a login (a quarter of a second here, and its variation) count in neither rate.
+class OpenSshMaster {
+public:
+    explicit OpenSshMaster(const Link& link)
+        : socket((workDir() / ("master-" + std::to_string(link.port))).string()) {
+        const std::string command = "exec ssh -M -N -S '" + socket + "' " + openSshOptions() +
+                                    " -p " + std::to_string(link.port) + " " + target();
+        _process = fork();
+        if (_process == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string check = "ssh -S '" + socket + "' -O check " + target() + " 2>/dev/null";
+        for (int attempt = 0; attempt < 300 && std::system(check.c_str()) != 0; ++attempt) {
+            usleep(20000);
+        }
+    }
+    ~OpenSshMaster() {
+        kill(_process, SIGTERM);
+        waitpid(_process, nullptr, 0);
+    }
+    OpenSshMaster(const OpenSshMaster&) = delete;
+    OpenSshMaster& operator=(const OpenSshMaster&) = delete;
+
+    const std::string socket;
+
+private:
+    pid_t _process = -1;
+};
+
+const OpenSshMaster& master(const Link& link) {
+    static std::map<std::string, std::unique_ptr<OpenSshMaster>> masters;
+    std::unique_ptr<OpenSshMaster>& entry = masters[link.name];
+    if (!entry) {
+        entry = std::make_unique<OpenSshMaster>(link);
+    }
+    return *entry;
+}
+
+std::string openSshSftp(const Link& link, const std::string& batch) {
     const fs::path file = workDir() / "batch";
     std::ofstream(file) << batch;
-    return "sftp -q -b '" + file.string() + "' -c " + cipher() +
-           " -o BatchMode=yes -o UserKnownHostsFile='" + bench::sshd("DIR") +
-           "/known_hosts' -o GlobalKnownHostsFile=/dev/null -i '" + bench::sshd("DIR") +
-           "/id_nopass' -P " + bench::sshd("PORT") + " " + bench::sshd("USER") +
-           "@127.0.0.1 >/dev/null";
+    return "sftp -q -b '" + file.string() + "' -o ControlMaster=no -o ControlPath='" +
+           master(link).socket + "' " + openSshOptions() + " -P " + std::to_string(link.port) +
+           " " + target() + " >/dev/null";
 }
 
 // The seconds one sftp process takes for `batch`.
-double runSftp(const std::string& batch) {
-    const std::string command = openSshSftp(batch);
+double runSftp(const Link& link, const std::string& batch) {
+    const std::string command = openSshSftp(link, batch);
     QElapsedTimer clock;
     clock.start();
     if (std::system(command.c_str()) != 0) {
@@ -233,100 +263,61 @@ double runSftp(const std::string& batch) {
     return clock.nsecsElapsed() / 1e9;
 }
 
-// Process start, key exchange, login and the opening of the SFTP subsystem.
-double& openSshLoginSeconds() {
-    static double seconds = 0;
+// The start of sftp and of its SFTP session on each link's master connection.
+std::map<std::string, double>& openSshStartSeconds() {
+    static std::map<std::string, double> seconds;
     return seconds;
 }
 
-void OpenSshLogin(benchmark::State& state) {
-    for (auto _ : state) {
+// With its start, for the summary.
+std::map<std::pair<std::string, bool>, bench::Figures>& openSshWhole() {
+    static std::map<std::pair<std::string, bool>, bench::Figures> figures;
+    return figures;
+}
+
+// Measured before the first transfer on the link, untimed.
+double startSeconds(const Link& link) {
+    if (!openSshStartSeconds().count(link.name)) {
         double total = 0;
-        for (int i = 0; i < kLoginRuns; ++i) {
-            total += runSftp("pwd\n");
+        for (int i = 0; i < kStartRuns; ++i) {
+            total += runSftp(link, "pwd\n");
         }
-        openSshLoginSeconds() = total / kLoginRuns;
-        state.SetIterationTime(openSshLoginSeconds());
+        openSshStartSeconds()[link.name] = total / kStartRuns;
     }
+    return openSshStartSeconds()[link.name];
 }
 
-void OpenSsh(benchmark::State& state, bool upload) {
+void OpenSsh(benchmark::State& state, const Link& link, bool upload) {
     const std::string line =
-        upload ? "put '" + localFile().string() + "' '" + remoteFile().toStdString() + "'\n"
-               : "get '" + remoteFile().toStdString() + "' '" +
+        upload ? "put '" + localFile(link).string() + "' '" + remoteFile(link).toStdString() + "'\n"
+               : "get '" + remoteFile(link).toStdString() + "' '" +
                      (workDir() / "down-openssh").string() + "'\n";
-    Figures& entry = figuresOf[upload ? "upload" : "download"];
+    const double start = startSeconds(link);
     for (auto _ : state) {
-        const double whole = runSftp(line);
-        const double seconds = whole - openSshLoginSeconds();
-        state.SetIterationTime(seconds);
-        entry.openSsh = std::max(entry.openSsh, bench::megabytesPerSecond(kFileSize, seconds));
-        entry.openSshWhole =
-            std::max(entry.openSshWhole, bench::megabytesPerSecond(kFileSize, whole));
+        const double whole = runSftp(link, line);
+        state.SetIterationTime(whole - start);
+        bench::figures(link, upload, "sftp").addRun(link.bytes, whole - start);
+        openSshWhole()[{link.name, upload}].addRun(link.bytes, whole);
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(int64_t(state.iterations() * link.bytes));
 }
 
-double ratio(double ours, double peer) {
-    return peer > 0 ? ours / peer : 0;
-}
-
-void printSummary() {
-    std::printf("\ncipher %s; OpenSSH's login %.0f ms (the mean of %d), left out of its rate\n",
-                cipher().c_str(), openSshLoginSeconds() * 1000, kLoginRuns);
-    std::printf("%-9s %9s %9s %9s %9s %7s %7s %9s %9s\n", "MB/s", "queue", "client", "sftp",
-                "sftp+login", "queue/", "client/", "queue gap", "client gap");
-    for (const char* direction : {"upload", "download"}) {
-        const Figures& entry = figuresOf[direction];
-        std::printf("%-9s %9.1f %9.1f %9.1f %10.1f %6.2fx %6.2fx %6lld ms %7lld ms\n", direction,
-                    entry.queue, entry.client, entry.openSsh, entry.openSshWhole,
-                    ratio(entry.queue, entry.openSsh), ratio(entry.client, entry.openSsh),
-                    static_cast<long long>(entry.queueGapMs),
-                    static_cast<long long>(entry.clientGapMs));
-    }
+void printNotes(const Link& link) {
     std::printf(
-        "the best of %d rounds; ratios against sftp without its login; the gaps are the "
-        "longest waits of the event loop\n",
-        bench::kRounds);
-}
-
-void registerAll() {
-    const auto add = [](const char* name, auto function) {
-        benchmark::RegisterBenchmark(name, function)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->UseManualTime();
-    };
-    add("OpenSshLogin", OpenSshLogin);
-    // Uploads first: the downloads read the file they wrote. The contenders take turns, so
-    // that a change of the machine's load falls on all of them.
-    for (const bool upload : {true, false}) {
-        const std::string direction = upload ? "upload" : "download";
-        for (int round = 1; round <= bench::kRounds; ++round) {
-            const std::string suffix = "/" + direction + "/round:" + std::to_string(round);
-            add(("Queue" + suffix).c_str(), [upload](benchmark::State& s) { Queue(s, upload); });
-            add(("Client" + suffix).c_str(), [upload](benchmark::State& s) { Client(s, upload); });
-            add(("OpenSsh" + suffix).c_str(),
-                [upload](benchmark::State& s) { OpenSsh(s, upload); });
-        }
-    }
+        "sftp's start on its master's connection %.0f ms (the mean of %d), left out of its "
+        "rate; with it %.1f MB/s up, %.1f MB/s down\n",
+        openSshStartSeconds()[link.name] * 1000, kStartRuns, openSshWhole()[{link.name, true}].rate,
+        openSshWhole()[{link.name, false}].rate);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our client copies as the application does.
-    relaunchWithTunedCopies(argv);
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    cipher() = bench::cipherOption(argc, argv);
-    if (!bench::takeServerCores(argc, argv) || !bench::startSshd("sftp-bench", cipher())) {
-        return 1;
-    }
-    makeSource();
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    bench::stopSshd();
-    return 0;
+    return bench::runSshBenchmark(argc, argv,
+                                  {"sftp-bench",
+                                   {"queue", "client"},
+                                   "sftp",
+                                   makeSources,
+                                   {{"Queue", Queue}, {"Client", Client}, {"OpenSsh", OpenSsh}},
+                                   printNotes});
 }
