@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,6 +215,8 @@ public:
                                     " -p " + std::to_string(link.port) + " " + target();
         _process = fork();
         if (_process == 0) {
+            // Ends with the benchmark, however the benchmark ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
