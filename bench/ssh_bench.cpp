@@ -290,7 +290,8 @@ void printSummary(const SshBenchmark& benchmark) {
             }
         }
         if (!relayed || !window) {
-            std::printf("\nthe relay may have set these rates: no ratio counts\n");
+            std::printf(
+                "\nthe relay may have set the rates through it: none of their ratios counts\n");
         }
     }
     std::printf(
