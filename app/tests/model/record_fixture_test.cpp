@@ -1,7 +1,9 @@
-// A box file written by an earlier build (fixtures/records.vesk: one record of each stored
-// kind, with nulls, secrets held out, nested lists and an unknown login kind) opens with
+// Box files written by earlier builds (fixtures/records.vesk: one record of each stored
+// kind, with nulls, secrets held out, nested lists and an unknown login kind) open with
 // every field as it was written, and writing its records again gives the same file, byte
-// for byte; so does the fixture's writer (scripts/write-record-fixture).
+// for byte; so does the fixture's writer (scripts/write-record-fixture). Each fixture that
+// a newer one replaced stays as records-vN.vesk, N counting up from 1 in the order they
+// were released, and opens too: a field added later reads as its default there.
 
 #include "record_fixture.h"
 
@@ -25,9 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,31 +47,68 @@ std::string bytesOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+fs::path fixtureFolder() {
+    return testing_support::sourceDir() / "app/tests/model/fixtures";
+}
+
+fs::path currentFixture() {
+    return fixtureFolder() / "records.vesk";
+}
+
+struct KeptFixture {
+    fs::path file;
+    int version;  // the current fixture's is one above the newest kept one's
+};
+
+std::vector<KeptFixture> everyKeptFixture() {
+    static const std::regex kKeptName(R"(records-v([1-9][0-9]*)\.vesk)");
+    std::vector<KeptFixture> fixtures;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fixtureFolder())) {
+        const std::string name = entry.path().filename().string();
+        std::smatch version;
+        if (std::regex_match(name, version, kKeptName)) {
+            fixtures.push_back({entry.path(), std::stoi(version[1])});
+        }
+    }
+    std::sort(fixtures.begin(), fixtures.end(),
+              [](const KeptFixture& a, const KeptFixture& b) { return a.version < b.version; });
+    fixtures.push_back({currentFixture(), fixtures.empty() ? 1 : fixtures.back().version + 1});
+    return fixtures;
+}
+
+// Opens a copy of a fixture as the box "records" of a database of its own.
 class RecordFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void TearDown() override { closeFixture(); }
+
+    void openFixture(const KeptFixture& fixture) {
+        closeFixture();
+        const fs::path folder = "old-v" + std::to_string(fixture.version);
+        fs::create_directories(folder);
+        fs::copy_file(fixture.file, folder / "records.vesk");
         registerRecordAdapters(vesk::Vesk());
-        fs::create_directories("old");
-        fs::copy_file(fixture(), "old/records.vesk");
-        vesk::Vesk().init((fs::current_path() / "old").string());
+        vesk::Vesk().init((fs::current_path() / folder).string());
         box = vesk::Vesk().openBox<vesk::Value>("records");
     }
-    void TearDown() override { vesk::VeskImpl::resetInstance(); }
-
-    static fs::path fixture() {
-        return testing_support::sourceDir() / "app/tests/model/fixtures/records.vesk";
+    void closeFixture() {
+        box.reset();
+        vesk::VeskImpl::resetInstance();
     }
+
     template <class Record>
     std::shared_ptr<Record> record(const char* key) const {
         auto stored = box->get(key).record<Record>();
         EXPECT_TRUE(stored) << key;
         return stored;
     }
+    void expectEveryFieldAsWritten(int version) const;
 
     std::shared_ptr<vesk::Box<vesk::Value>> box;
 };
 
-TEST_F(RecordFixture, EveryFieldReadsAsItWasWritten) {
+// The records as record_fixture.cpp wrote them into the fixture of `version`; a field that
+// a later fixture brought in is expected as `version >= itsFirstVersion ? value : default`.
+void RecordFixture::expectEveryFieldAsWritten([[maybe_unused]] int version) const {
     const auto host = record<HostModel>("01-host");
     ASSERT_TRUE(host);
     EXPECT_EQ(host->id, "h1");
@@ -189,7 +232,18 @@ TEST_F(RecordFixture, EveryFieldReadsAsItWasWritten) {
     EXPECT_TRUE(forward->isRunning);
 }
 
+TEST_F(RecordFixture, EveryKeptFixtureReadsAsItWasWritten) {
+    const std::vector<KeptFixture> fixtures = everyKeptFixture();
+    for (const KeptFixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.file.filename().string());
+        openFixture(fixture);
+        EXPECT_EQ(box->length(), 16u) << "every record of the fixture opened";
+        expectEveryFieldAsWritten(fixture.version);
+    }
+}
+
 TEST_F(RecordFixture, WritingTheRecordsAgainGivesTheSameFile) {
+    openFixture(everyKeptFixture().back());
     // The keys of the fixture in the order they were written, which is also key order.
     std::vector<vesk::Value> values = box->values();
     std::vector<std::string> keys;
@@ -213,14 +267,13 @@ TEST_F(RecordFixture, WritingTheRecordsAgainGivesTheSameFile) {
         rewritten->put(keys[i], values[i]);
     }
     rewritten->close();
-    EXPECT_EQ(bytesOf("new/records.vesk"), bytesOf(fixture()));
+    EXPECT_EQ(bytesOf("new/records.vesk"), bytesOf(currentFixture()));
 }
 
 TEST(RecordFixtureWriter, MakesTheCommittedFixtureByteForByte) {
     fs::create_directories("written");
     writeRecordFixture("written");
-    EXPECT_EQ(bytesOf("written/records.vesk"),
-              bytesOf(testing_support::sourceDir() / "app/tests/model/fixtures/records.vesk"))
+    EXPECT_EQ(bytesOf("written/records.vesk"), bytesOf(currentFixture()))
         << "a record changed its box form: see the record-field checklist in app/README.md";
 }
 
