@@ -346,6 +346,20 @@ std::optional<std::string> softResetKeepsPenAndRegion(const DeviationContext& co
     return correction;
 }
 
+// The reference is given the character our charset drew, which it passes through as it is.
+std::optional<std::string> lineDrawingLessAndGreaterAreUpright(const DeviationContext& context,
+                                                               std::string_view) {
+    if (context.token.kind != Kind::character ||
+        (context.token.text != U"y" && context.token.text != U"z")) {
+        return std::nullopt;
+    }
+    const char32_t drawn = context.ours.buffer().charset().translate(context.token.text[0]);
+    if (drawn != U'\u2264' && drawn != U'\u2265') {
+        return std::nullopt;
+    }
+    return toUtf8(std::u32string(1, drawn));
+}
+
 }  // namespace
 
 TerminalSnapshot TerminalSnapshot::of(const Terminal& terminal) {
@@ -440,6 +454,10 @@ const std::vector<Deviation>& referenceQuirks() {
          "CSI ! p leaves libvterm's pen and scroll region as they were; xterm's soft reset, "
          "like the VT220's, returns to the plain pen and the whole screen.",
          U"\033[1;7m\033[2;3r\033[!p\033[24;1H\nX", nullptr, softResetKeepsPenAndRegion},
+        {"libvterm draws the line-drawing y and z slanted",
+         "In the DEC special graphics set libvterm draws y and z as U+2A7D and U+2A7E; the "
+         "VT100 and xterm draw the upright U+2264 and U+2265 (less and greater or equal).",
+         U"\033(0yz\033(Byz", lineDrawingLessAndGreaterAreUpright},
     };
     return quirks;
 }
