@@ -4,7 +4,12 @@ find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+# The reference emulator of the terminal's differential tests; nothing else needs it.
+pkg_check_modules(VTERM IMPORTED_TARGET vterm)
+if(NOT VTERM_FOUND)
+    message(WARNING "libvterm not found: the differential terminal tests, the writer of the "
+                    "recorded sessions' screens and terminal_bench are not built")
+endif()
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
 
 if(KORVANE_BENCH AND NOT KORVANE_LIBS_ONLY)

@@ -5,7 +5,9 @@ Each recording is the exact byte stream a program wrote to a terminal of 80 x 24
 size given) while a short script of keys drove it (TERM=xterm-256color, LANG=C.UTF-8, a
 scratch HOME). Nothing answers the programs' device queries, as on a dumb pty, unless a
 recording asks for answers: then the device-attribute queries get the replies Korvane's
-terminal sends. The tests replay the bytes.
+terminal sends. The tests replay the bytes; after a new recording, scripts/write-recorded-screens
+writes the screens the tests expect of it (<name>_on_<cols>x<rows>.screen) and shows where
+libvterm's differ.
 
 Usage: record.py [--size COLSxROWS] [name ...]
   records the named ones (all without names) into <name>.vt, or <name>_COLSxROWS.vt for a
