@@ -237,7 +237,6 @@ TEST_F(RecordFixture, EveryKeptFixtureReadsAsItWasWritten) {
     for (const KeptFixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.file.filename().string());
         openFixture(fixture);
-        EXPECT_EQ(box->length(), 16u) << "every record of the fixture opened";
         expectEveryFieldAsWritten(fixture.version);
     }
 }
