@@ -26,7 +26,7 @@ TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
       terminalController(std::move(terminalController)),
       host(std::move(host)),
       forwardService(InstanceRegistry::findOrPut<ForwardServiceLogic>()),
-      _forwards(std::make_unique<TermForwards>([this] { return sshClient; })),
+      _forwards(std::make_unique<TermForwards>(this->host->id, [this] { return sshClient; })),
       _probes(std::make_unique<TermProbes>(*this)) {
     connect(this, &TermModel::sessionStarted, this, &TermModel::startInfoTimer);
 }
@@ -67,6 +67,10 @@ void TermModel::_dropSession() {
 
 void TermModel::handForwardsTo(TermModel& heir) {
     _forwards->handLocalTo(*heir._forwards);
+}
+
+ForwardStatuses& TermModel::forwardStatuses() const {
+    return *_forwards->statuses;
 }
 
 void TermModel::close() {

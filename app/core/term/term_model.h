@@ -32,6 +32,7 @@ class ForwardServiceLogic;
 class SftpClient;
 class SshClient;
 class SshShell;
+class ForwardStatuses;
 class TermForwards;
 class TermOutputEvents;
 class TermProbes;
@@ -88,6 +89,8 @@ public:
     // connected tab of the same host, so that the host's rules listen while any of its
     // tabs is open.
     void handForwardsTo(TermModel& heir);
+    // Whether each port-forward rule of the tab's host listens, across all its tabs.
+    ForwardStatuses& forwardStatuses() const;
 
     // Whether `path` names a directory the login user sees on the server: a command run on
     // the tab's SSH connection beside the shell. Fails with SshError when the tab has no

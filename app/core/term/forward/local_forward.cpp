@@ -50,6 +50,7 @@ void LocalForward::listen(const ForwardModel& rule) {
                                                            .arg(*localPort)
                                                            .arg(_server.errorString()));
     }
+    _ruleId = rule.uuid;
     _targetHost = rule.remoteHost;
     _targetPort = *remotePort;
 }

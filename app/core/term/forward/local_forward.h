@@ -30,6 +30,7 @@ public:
     // address cannot be bound.
     void listen(const ForwardModel& rule);
     quint16 port() const { return _server.serverPort(); }
+    const QString& ruleId() const { return _ruleId; }
     // Later connections go through this client source instead: another tab of the host
     // carries the rule on once the tab that started it closes.
     void carryThrough(ClientSource client) { _client = std::move(client); }
@@ -41,6 +42,7 @@ private:
 
     ClientSource _client;
     QTcpServer _server;
+    QString _ruleId;
     QString _targetHost;
     quint16 _targetPort = 0;
     bool _opening = false;

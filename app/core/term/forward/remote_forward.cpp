@@ -39,6 +39,7 @@ QCoro::Task<bool> connected(QTcpSocket& socket) {
 
 RemoteForward::RemoteForward(const ForwardModel& rule, ClientSource client, QObject* parent)
     : QObject(parent),
+      ruleId(rule.uuid),
       _client(std::move(client)),
       _remoteHost(rule.remoteHost),
       _remotePort(requirePort(rule, QStringLiteral("target port"), rule.remotePort)),

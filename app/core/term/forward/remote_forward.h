@@ -30,6 +30,7 @@ public:
     // server has granted the port, or with ForwardError when it refuses ("Failed to forward
     // remote port") or there is no connection.
     QCoro::Task<> request();
+    const QString ruleId;
 
 private:
     static QCoro::Task<> _serve(QPointer<RemoteForward> self,

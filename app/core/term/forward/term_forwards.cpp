@@ -9,15 +9,30 @@
 
 #include <QPointer>
 
-TermForwards::TermForwards(ClientSource client) : _client(std::move(client)) {}
+TermForwards::TermForwards(const QString& hostId, ClientSource client)
+    : statuses(ForwardStatuses::ofHost(hostId)), _client(std::move(client)) {}
 
 TermForwards::~TermForwards() = default;
 
 QCoro::Task<> TermForwards::start(std::shared_ptr<ForwardModel> rule) {
+    const QPointer<TermForwards> self(this);
+    const std::shared_ptr<ForwardStatuses> shown = statuses;
+    try {
+        co_await _run(rule);
+    } catch (const ForwardError& error) {
+        if (self) {
+            shown->failed(rule->uuid, self.data(), error.message());
+        }
+        throw;
+    }
+}
+
+QCoro::Task<> TermForwards::_run(std::shared_ptr<ForwardModel> rule) {
     if (rule->type == ForwardModel::kLocalForward) {
         auto local = std::make_unique<LocalForward>(_client, nullptr);
         local->listen(*rule);
         local.release()->setParent(this);
+        statuses->listening(rule->uuid, this);
         co_return;
     }
     // Closing the tab while the server answers deletes the rule, which ends the request.
@@ -27,6 +42,10 @@ QCoro::Task<> TermForwards::start(std::shared_ptr<ForwardModel> rule) {
     } catch (const ForwardError&) {
         delete remote.data();
         throw;
+    }
+    // Gone when the tab closed during the request: what its close stopped stays stopped.
+    if (remote) {
+        statuses->listening(rule->uuid, this);
     }
 }
 
@@ -54,18 +73,29 @@ QCoro::Task<> TermForwards::_startSaved(QPointer<TermForwards> self,
 
 void TermForwards::renewRemote() {
     for (RemoteForward* rule : findChildren<RemoteForward*>(Qt::FindDirectChildrenOnly)) {
-        runDetached(_renew(rule));
+        runDetached(_renew(this, rule));
     }
 }
 
-QCoro::Task<> TermForwards::_renew(QPointer<RemoteForward> rule) {
+QCoro::Task<> TermForwards::_renew(QPointer<TermForwards> self, QPointer<RemoteForward> rule) {
     if (!rule) {
         co_return;
     }
+    const QString ruleId = rule->ruleId;
+    QString failure;
     try {
         co_await rule->request();
     } catch (const ForwardError& error) {
-        printLine(error.message());
+        failure = error.message();
+        printLine(failure);
+    }
+    if (!self || !rule) {
+        co_return;
+    }
+    if (failure.isEmpty()) {
+        self->statuses->listening(ruleId, self.data());
+    } else {
+        self->statuses->failed(ruleId, self.data(), failure);
     }
 }
 
@@ -73,9 +103,11 @@ void TermForwards::handLocalTo(TermForwards& heir) {
     for (LocalForward* rule : findChildren<LocalForward*>(Qt::FindDirectChildrenOnly)) {
         rule->carryThrough(heir._client);
         rule->setParent(&heir);
+        heir.statuses->listening(rule->ruleId(), &heir);
     }
 }
 
 void TermForwards::closeAll() {
     qDeleteAll(children());
+    statuses->stopAll(this);
 }

@@ -4,7 +4,10 @@
 // survives a reconnect; a remote rule lives on the connection it was asked on, so a
 // reconnect asks the new one again. A closing tab hands its local listeners to another
 // open tab of the same host, whose own start of the rule found the port taken; closing the
-// last one ends every listener and remote forward, which frees their ports.
+// last one ends every listener and remote forward, which frees their ports. Each start,
+// handover and close tells the host's statuses whether the rule listens.
+
+#include "core/term/forward/forward_status.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -22,7 +25,7 @@ class TermForwards : public QObject {
 public:
     using ClientSource = std::function<std::shared_ptr<SshClient>()>;
 
-    explicit TermForwards(ClientSource client);
+    TermForwards(const QString& hostId, ClientSource client);
     ~TermForwards() override;
 
     // Completes once the rule runs (bound here, or granted by the server); ForwardError when
@@ -38,10 +41,13 @@ public:
     void handLocalTo(TermForwards& heir);
     void closeAll();
 
+    const std::shared_ptr<ForwardStatuses> statuses;
+
 private:
     static QCoro::Task<> _startSaved(QPointer<TermForwards> self,
                                      std::shared_ptr<ForwardModel> rule);
-    static QCoro::Task<> _renew(QPointer<RemoteForward> rule);
+    QCoro::Task<> _run(std::shared_ptr<ForwardModel> rule);
+    static QCoro::Task<> _renew(QPointer<TermForwards> self, QPointer<RemoteForward> rule);
 
     const ClientSource _client;
 };

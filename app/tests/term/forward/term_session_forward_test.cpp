@@ -1,7 +1,7 @@
 // Port-forward rules of a host running on its tabs, end to end against the loopback sshd with
 // TCP peers of this machine on both ends: local rules carrying many connections at once and
 // large streams unchanged, the ends of a connection, refused targets, remote rules, the
-// host's open tabs carrying its listeners, and reconnects.
+// host's open tabs carrying its listeners, whether each rule listens, and reconnects.
 
 #include "console_capture.h"
 #include "event_loop.h"
@@ -12,6 +12,7 @@
 #include "core/logic/forward/forward_service_logic.h"
 #include "core/logic/host/host_service_logic.h"
 #include "core/term/forward/forward_error.h"
+#include "core/term/forward/forward_status.h"
 #include "platform/ssh/ssh_client.h"
 
 #include <QTcpServer>
@@ -273,6 +274,98 @@ TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsListenersAndBadRulesAreSkipped)
     }
     const auto again = openConnected(QStringLiteral("owner"));
     expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 20); }), kMebibyte);
+}
+
+TEST_F(TermForwardRules, EachRuleShowsWhetherItListensUntilTheHostsLastTabCloses) {
+    ConsoleCapture console;
+    EchoServer target;
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const QString takenPort = QString::number(taken.serverPort());
+    passwordHost(QStringLiteral("shown"));
+    using Kind = ForwardStatus::Kind;
+    // What each tab shows while both are open, and what the second shows once the first
+    // closed; a reason is the start of the text.
+    struct Case {
+        std::shared_ptr<ForwardModel> rule;
+        ForwardStatus bothOpen;
+        ForwardStatus firstClosed;
+    };
+    const QString targetPort = QString::number(target.port());
+    const QString refused = QStringLiteral("Failed to forward remote port");
+    const ForwardStatus inUse{Kind::NotListening,
+                              QStringLiteral("Cannot listen on 127.0.0.1:") + takenPort};
+    const QList<Case> cases{
+        // Handed to the second tab.
+        {rule(QStringLiteral("shown"), ForwardModel::kLocalForward, QString::number(freePort()),
+              targetPort),
+         {Kind::Listening, {}},
+         {Kind::Listening, {}}},
+        {rule(QStringLiteral("shown"), ForwardModel::kLocalForward, takenPort, targetPort), inUse,
+         inUse},
+        // The first connection held the server's port; the second tab's start was refused.
+        {rule(QStringLiteral("shown"), ForwardModel::kRemoteForward, targetPort,
+              QString::number(freePort())),
+         {Kind::Listening, {}},
+         {Kind::NotListening, refused}},
+        {rule(QStringLiteral("shown"), ForwardModel::kRemoteForward, targetPort, takenPort),
+         {Kind::NotListening, refused},
+         {Kind::NotListening, refused}},
+    };
+    for (const Case& each : cases) {
+        store(each.rule);
+    }
+    auto matches = [](const ForwardStatus& shown, const ForwardStatus& wanted) {
+        return shown.kind == wanted.kind && shown.reason.startsWith(wanted.reason);
+    };
+    auto expectShown = [&](const TermModel& tab, ForwardStatus Case::*wanted, const char* when) {
+        const bool reported = spinUntil(
+            [&] {
+                return std::all_of(cases.begin(), cases.end(), [&](const Case& each) {
+                    return matches(tab.forwardStatuses().of(each.rule->uuid), each.*wanted);
+                });
+            },
+            60000);
+        EXPECT_TRUE(reported) << when;
+        for (const Case& each : cases) {
+            const ForwardStatus status = tab.forwardStatuses().of(each.rule->uuid);
+            EXPECT_TRUE(matches(status, each.*wanted))
+                << when << ": rule " << each.rule->localPort.toStdString() << " shows "
+                << int(status.kind) << " " << status.reason.toStdString();
+        }
+    };
+    const auto first = openConnected(QStringLiteral("shown"));
+    expectShown(*first, &Case::bothOpen, "the first tab open");
+    // Its own failed starts hide none of the first tab's listeners.
+    const auto second = openConnected(QStringLiteral("shown"));
+    // Every start of both tabs has ended: three local ports taken and three remote ones
+    // refused, of which the second tab's.
+    auto count = [&console](const std::string& needle) {
+        const std::string text = console.text();
+        size_t found = 0;
+        for (size_t at = text.find(needle); at != std::string::npos;
+             at = text.find(needle, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return count("Cannot listen on 127.0.0.1:") == 3 && count(refused.toStdString()) == 3;
+        },
+        60000))
+        << console.text();
+    expectShown(*second, &Case::bothOpen, "both tabs open");
+    expectShown(*first, &Case::bothOpen, "both tabs open");
+
+    logic->closeTerm(first->id);
+    expectShown(*second, &Case::firstClosed, "the first tab closed");
+
+    logic->closeTerm(second->id);
+    for (const Case& each : cases) {
+        EXPECT_EQ(second->forwardStatuses().of(each.rule->uuid), ForwardStatus{})
+            << "the host's last tab closed: " << each.rule->localPort.toStdString();
+    }
 }
 
 TEST_F(TermForwardRules, AReconnectKeepsLocalListenersAndAsksTheNewConnectionForRemoteOnes) {

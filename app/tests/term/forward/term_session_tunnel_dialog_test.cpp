@@ -201,10 +201,11 @@ TEST_F(TunnelDialog, AddingStoresStartsAndListsTheRuleAndDeletingRemovesOnlyTheR
     EXPECT_EQ(rule->toJson(), expected.toJson());
     QWidget* card = shownCard(rule->uuid);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(labelsOf(card),
-              (QStringList{QStringLiteral("暂无备注"), QStringLiteral("1: 本地的127.0.0.1:%1 → "
-                                                                      "转发至远程的127.0.0.1:3306")
-                                                           .arg(first)}));
+    EXPECT_EQ(labelsOf(card), (QStringList{QStringLiteral("暂无备注"),
+                                           QStringLiteral("1: 本地的127.0.0.1:%1 → "
+                                                          "转发至远程的127.0.0.1:3306")
+                                               .arg(first),
+                                           QStringLiteral("监听中")}));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("tunnelEmpty")), nullptr);
     QTcpServer taken;
     EXPECT_FALSE(taken.listen(QHostAddress::LocalHost, first)) << "the rule runs";
@@ -230,7 +231,8 @@ TEST_F(TunnelDialog, AddingStoresStartsAndListsTheRuleAndDeletingRemovesOnlyTheR
               (QStringList{QStringLiteral("db"),
                            QStringLiteral("%1: 本地的127.0.0.1:%2 → 转发至远程的127.0.0.1:3306")
                                .arg(positionOf(named->uuid))
-                               .arg(second)}));
+                               .arg(second),
+                           QStringLiteral("监听中")}));
 
     before = toasts();
     click(part<QToolButton>(QStringLiteral("tunnelDelete:") + named->uuid));
@@ -325,6 +327,20 @@ TEST_F(TunnelDialog, AStartThatFailsSaysWhyAndNeverSuccess) {
               QStringLiteral("隧道启动失败:[busy]:Failed to forward remote port"));
     for (const auto& toast : feedback->recorded(QStringLiteral("toast"))) {
         EXPECT_FALSE(toast.text.contains(QStringLiteral("该隧道已启动")));
+    }
+
+    // Both stay stored; each card says its rule does not listen, and why.
+    ASSERT_TRUE(spinUntil([&] { return stored().size() == 2; }));
+    for (const auto& rule : stored()) {
+        const QString why = rule->type == ForwardModel::kRemoteForward
+                                ? QStringLiteral("未监听：Failed to forward remote port")
+                                : QStringLiteral("未监听：Cannot listen on 127.0.0.1:%1: ")
+                                      .arg(holder.serverPort());
+        QWidget* card = shownCard(rule->uuid);
+        ASSERT_NE(card, nullptr);
+        const auto* state = card->findChild<QLabel*>(QStringLiteral("tunnelState:") + rule->uuid);
+        ASSERT_NE(state, nullptr);
+        EXPECT_TRUE(state->text().startsWith(why)) << state->text().toStdString();
     }
 }
 

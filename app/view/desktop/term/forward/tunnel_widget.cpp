@@ -10,6 +10,7 @@
 #include "core/model/records/host_model.h"
 #include "core/term/forward/forward_error.h"
 #include "core/term/forward/forward_port.h"
+#include "core/term/forward/forward_status.h"
 #include "core/term/term_model.h"
 #include "view/common/icons/app_icons.h"
 #include "view/common/overlays/show_new_dialog.h"
@@ -42,6 +43,7 @@ const QColor kCardBorder = [] {
     return grey;
 }();
 const QColor kDeleteRed(0xF4, 0x43, 0x36);
+const QColor kListeningGreen(0x4C, 0xAF, 0x50);
 
 const QString kComplete = QStringLiteral("请补充完整内容");
 
@@ -164,6 +166,8 @@ TunnelWidget::TunnelWidget(std::shared_ptr<TermModel> tab, QWidget* parent)
 
     connect(&_forwardService->state().forwards, &ObservableSignal::changed, this,
             &TunnelWidget::_buildList);
+    connect(&this->tab->forwardStatuses(), &ObservableSignal::changed, this,
+            &TunnelWidget::_showStatuses);
     connect(&_tip, &ObservableSignal::changed, this, [this] { _tipLabel->setText(_tip.get()); });
     for (QLineEdit* field : {_localAddress, _localPort, _targetAddress, _targetPort}) {
         connect(field, &QLineEdit::textChanged, this, &TunnelWidget::_updateTips);
@@ -241,6 +245,7 @@ QWidget* TunnelWidget::_buildForm() {
 }
 
 void TunnelWidget::_buildList() {
+    _stateLabels.clear();
     while (QLayoutItem* item = _listColumn->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -268,6 +273,7 @@ void TunnelWidget::_buildList() {
         // Shown now, not at the layout's next turn: a hidden card has no height to measure.
         card->show();
     }
+    _showStatuses();
     _listColumn->addStretch();
     const int wanted = _listArea->widget()->sizeHint().height();
     _listArea->setFixedHeight(std::clamp(wanted, kListMinHeight, kListMaxHeight));
@@ -291,6 +297,11 @@ QWidget* TunnelWidget::_card(const ForwardModel& rule, int position) {
     auto* description = textLabel(describe(rule, position), kTunnelDescriptionSize, false, card);
     description->setWordWrap(true);
     texts->addWidget(description);
+    auto* state = textLabel(QString(), kTunnelDescriptionSize, false, card);
+    state->setObjectName(QStringLiteral("tunnelState:") + rule.uuid);
+    state->setWordWrap(true);
+    _stateLabels.insert(rule.uuid, state);
+    texts->addWidget(state);
     row->addLayout(texts, 1);
     auto* remove = new QToolButton(card);
     remove->setObjectName(QStringLiteral("tunnelDelete:") + rule.uuid);
@@ -306,6 +317,20 @@ QWidget* TunnelWidget::_card(const ForwardModel& rule, int position) {
     });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     return card;
+}
+
+void TunnelWidget::_showStatuses() {
+    for (auto it = _stateLabels.cbegin(); it != _stateLabels.cend(); ++it) {
+        const ForwardStatus status = tab->forwardStatuses().of(it.key());
+        QLabel* state = it.value();
+        state->setText(forwardStatusText(status));
+        QPalette palette = state->palette();
+        palette.setColor(QPalette::WindowText,
+                         status.kind == ForwardStatus::Kind::Listening      ? kListeningGreen
+                         : status.kind == ForwardStatus::Kind::NotListening ? kDeleteRed
+                                                                            : kCardBorder);
+        state->setPalette(palette);
+    }
 }
 
 void TunnelWidget::_updateTips() {
@@ -351,6 +376,18 @@ void TunnelWidget::_add() {
         QString::number(_kind), localIP, localPort, remoteHost, remotePort);
     runDetached(_forwardService->addForward(rule));
     runDetached(startAndTell(tab, rule));
+}
+
+QString forwardStatusText(const ForwardStatus& status) {
+    switch (status.kind) {
+        case ForwardStatus::Kind::Listening:
+            return QStringLiteral("监听中");
+        case ForwardStatus::Kind::NotListening:
+            return QStringLiteral("未监听：") + status.reason;
+        case ForwardStatus::Kind::Stopped:
+            break;
+    }
+    return QStringLiteral("已停止");
 }
 
 void showTunnelDialog(std::shared_ptr<TermModel> tab) {

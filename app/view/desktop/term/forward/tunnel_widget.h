@@ -2,20 +2,24 @@
 // The port-forward dialog of one tab: the saved rules of the tab's host as cards with a
 // delete button, and the form that adds a rule, stores it and starts it on the tab at once.
 // A rule cannot be edited: it is deleted and added again. Ports must be integers from 1 to
-// 65535; the add toast waits for the start and tells its outcome.
+// 65535; the add toast waits for the start and tells its outcome. Each card says whether its
+// rule listens on one of the host's tabs, and why not where a start failed.
 //
 // Object names for finding the parts: tunnelLocalAddress, tunnelLocalPort,
 // tunnelTargetAddress, tunnelTargetPort, tunnelRemark, tunnelTip, tunnelLocal,
-// tunnelRemote, tunnelAdd, tunnelEmpty, tunnelCard:<uuid>, tunnelDelete:<uuid>.
+// tunnelRemote, tunnelAdd, tunnelEmpty, tunnelCard:<uuid>, tunnelState:<uuid>,
+// tunnelDelete:<uuid>.
 
 #include "core/common/observable.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
 #include <utility>
 
 class ForwardModel;
+struct ForwardStatus;
 class ForwardServiceLogic;
 class QLabel;
 class QLineEdit;
@@ -36,6 +40,8 @@ private:
     QWidget* _buildForm();
     void _buildList();
     QWidget* _card(const ForwardModel& rule, int position);
+    // The state line of each card, in place: the cards stay while their rules do.
+    void _showStatuses();
     void _updateTips();
     void _setKind(int kind);
     void _add();
@@ -51,10 +57,14 @@ private:
     QPushButton* _remoteButton = nullptr;
     QScrollArea* _listArea = nullptr;
     QVBoxLayout* _listColumn = nullptr;
+    QHash<QString, QLabel*> _stateLabels;
     std::pair<bool, bool> _selection{true, false};
     int _kind = 0;  // 0 local, 1 remote
     Observable<QString> _tip;
 };
+
+// The words for whether a rule listens, with the reason where its start failed.
+QString forwardStatusText(const ForwardStatus& status);
 
 // Opens the dialog for the tab over the main window, 500 wide.
 void showTunnelDialog(std::shared_ptr<TermModel> tab);

@@ -7,7 +7,9 @@
 #include "core/common/theme/main_theme_model.h"
 #include "core/common/util/process_util.h"
 #include "core/logic/forward/forward_service_logic.h"
+#include "core/model/records/forward_model.h"
 #include "core/model/supervisory_models/size_formatter.h"
+#include "core/term/forward/forward_status.h"
 #include "core/term/term_logic.h"
 #include "view/common/icons/app_icons.h"
 #include "view/common/indicators/breathing_icon.h"
@@ -229,6 +231,8 @@ SupervisoryControl::SupervisoryControl(std::shared_ptr<TermModel> tab, QWidget* 
             &SupervisoryControl::_showRates);
     connect(&_forwards->state().forwards, &ObservableSignal::changed, this,
             &SupervisoryControl::_showForwards);
+    connect(&this->tab->forwardStatuses(), &ObservableSignal::changed, this,
+            &SupervisoryControl::_showForwards);
     connect(&_logic->state->watchFiles, &ObservableSignal::changed, this,
             &SupervisoryControl::_showEditedFiles);
     _showCpu();
@@ -261,10 +265,20 @@ void SupervisoryControl::_showRates() {
 }
 
 void SupervisoryControl::_showForwards() {
+    // It breathes only while a rule of the host listens; the tooltip tells each rule's state.
+    bool listening = false;
+    QStringList lines{QStringLiteral("SSH隧道")};
+    for (const auto& rule : _forwards->getForwardsByHostUUID(tab->host->id)) {
+        const ForwardStatus status = tab->forwardStatuses().of(rule->uuid);
+        listening = listening || status.kind == ForwardStatus::Kind::Listening;
+        lines.append(QStringLiteral("%1:%2 → %3:%4  %5")
+                         .arg(rule->localIP, rule->localPort, rule->remoteHost, rule->remotePort,
+                              forwardStatusText(status)));
+    }
+    _forward->parentWidget()->setToolTip(lines.join(QLatin1Char('\n')));
     BreathingIconSettings settings = _forward->settings();
-    const bool saved = !_forwards->getForwardsByHostUUID(tab->host->id).isEmpty();
-    if (settings.breathing != saved) {
-        settings.breathing = saved;
+    if (settings.breathing != listening) {
+        settings.breathing = listening;
         _forward->setSettings(settings);
     }
 }
