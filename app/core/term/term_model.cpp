@@ -66,7 +66,7 @@ void TermModel::_dropSession() {
 }
 
 void TermModel::handForwardsTo(TermModel& heir) {
-    _forwards->handLocalTo(*heir._forwards);
+    _forwards->handTo(*heir._forwards);
 }
 
 ForwardStatuses& TermModel::forwardStatuses() const {

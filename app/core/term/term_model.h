@@ -85,9 +85,8 @@ public:
     // cannot. It runs until the tab closes.
     QCoro::Task<> startForward(std::shared_ptr<ForwardModel> rule);
     bool isClosed() const { return _closed; }
-    // Before this tab closes: its local port-forward listeners go on in `heir`, another
-    // connected tab of the same host, so that the host's rules listen while any of its
-    // tabs is open.
+    // Before this tab closes: its port-forward rules go on in `heir`, another connected tab
+    // of the same host, so that the host's rules listen while any of its tabs is open.
     void handForwardsTo(TermModel& heir);
     // Whether each port-forward rule of the tab's host listens, across all its tabs.
     ForwardStatuses& forwardStatuses() const;

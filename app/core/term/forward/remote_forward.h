@@ -30,6 +30,9 @@ public:
     // server has granted the port, or with ForwardError when it refuses ("Failed to forward
     // remote port") or there is no connection.
     QCoro::Task<> request();
+    // Later requests go through this client source instead: another tab of the host carries
+    // the rule on once the tab that asked for it closes.
+    void carryThrough(ClientSource client) { _client = std::move(client); }
     const QString ruleId;
 
 private:
@@ -39,7 +42,7 @@ private:
     static QCoro::Task<> _carry(QPointer<RemoteForward> self, std::shared_ptr<SshChannel> channel,
                                 QString address, quint16 port);
 
-    const ClientSource _client;
+    ClientSource _client;
     QString _remoteHost;
     quint16 _remotePort = 0;
     QString _localAddress;

@@ -7,7 +7,19 @@
 #include "core/term/forward/local_forward.h"
 #include "core/term/forward/remote_forward.h"
 
+#include <QCoroTimer>
 #include <QPointer>
+
+#include <chrono>
+
+namespace {
+
+// The server lets go of a closed connection's ports soon after it closes; these bound the
+// wait to some seconds.
+constexpr auto kRefusedPause = std::chrono::milliseconds(200);
+constexpr int kRefusedRetries = 50;
+
+}  // namespace
 
 TermForwards::TermForwards(const QString& hostId, ClientSource client)
     : statuses(ForwardStatuses::ofHost(hostId)), _client(std::move(client)) {}
@@ -73,37 +85,55 @@ QCoro::Task<> TermForwards::_startSaved(QPointer<TermForwards> self,
 
 void TermForwards::renewRemote() {
     for (RemoteForward* rule : findChildren<RemoteForward*>(Qt::FindDirectChildrenOnly)) {
-        runDetached(_renew(this, rule));
+        runDetached(_renew(this, rule, 0));
     }
 }
 
-QCoro::Task<> TermForwards::_renew(QPointer<TermForwards> self, QPointer<RemoteForward> rule) {
+QCoro::Task<> TermForwards::_renew(QPointer<TermForwards> self, QPointer<RemoteForward> rule,
+                                   int retries) {
     if (!rule) {
         co_return;
     }
     const QString ruleId = rule->ruleId;
     QString failure;
-    try {
-        co_await rule->request();
-    } catch (const ForwardError& error) {
-        failure = error.message();
-        printLine(failure);
-    }
-    if (!self || !rule) {
-        co_return;
+    for (int attempt = 0;; ++attempt) {
+        failure.clear();
+        bool refused = false;
+        try {
+            co_await rule->request();
+        } catch (const ForwardError& error) {
+            failure = error.message();
+            refused = error.kind() == ForwardError::Kind::Refused;
+        }
+        if (!self || !rule) {
+            co_return;
+        }
+        if (!refused || attempt >= retries) {
+            break;
+        }
+        co_await QCoro::sleepFor(kRefusedPause);
+        if (!self || !rule) {
+            co_return;
+        }
     }
     if (failure.isEmpty()) {
         self->statuses->listening(ruleId, self.data());
     } else {
+        printLine(failure);
         self->statuses->failed(ruleId, self.data(), failure);
     }
 }
 
-void TermForwards::handLocalTo(TermForwards& heir) {
+void TermForwards::handTo(TermForwards& heir) {
     for (LocalForward* rule : findChildren<LocalForward*>(Qt::FindDirectChildrenOnly)) {
         rule->carryThrough(heir._client);
         rule->setParent(&heir);
         heir.statuses->listening(rule->ruleId(), &heir);
+    }
+    for (RemoteForward* rule : findChildren<RemoteForward*>(Qt::FindDirectChildrenOnly)) {
+        rule->carryThrough(heir._client);
+        rule->setParent(&heir);
+        runDetached(_renew(&heir, rule, kRefusedRetries));
     }
 }
 

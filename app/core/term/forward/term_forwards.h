@@ -2,9 +2,11 @@
 // The port-forward rules a tab runs, each from its start until the tab closes: a local rule's
 // listener carries each new connection through the tab's SSH client of that moment, so it
 // survives a reconnect; a remote rule lives on the connection it was asked on, so a
-// reconnect asks the new one again. A closing tab hands its local listeners to another
-// open tab of the same host, whose own start of the rule found the port taken; closing the
-// last one ends every listener and remote forward, which frees their ports. Each start,
+// reconnect asks the new one again. A closing tab hands its rules to another open tab of the
+// same host, whose own start of each found the port taken: the listeners go on through its
+// client, and the remote rules are asked of it again, until the server has let go of the
+// closing connection's ports. Closing the last one ends every listener and remote forward,
+// which frees their ports. Each start,
 // handover and close tells the host's statuses whether the rule listens.
 
 #include "core/term/forward/forward_status.h"
@@ -37,8 +39,8 @@ public:
     void startSaved(const QList<std::shared_ptr<ForwardModel>>& rules);
     // The tab's client was replaced: the remote rules ask the new one.
     void renewRemote();
-    // The local listeners go on in `heir`, through its client.
-    void handLocalTo(TermForwards& heir);
+    // The rules go on in `heir`, through its client.
+    void handTo(TermForwards& heir);
     void closeAll();
 
     const std::shared_ptr<ForwardStatuses> statuses;
@@ -47,7 +49,10 @@ private:
     static QCoro::Task<> _startSaved(QPointer<TermForwards> self,
                                      std::shared_ptr<ForwardModel> rule);
     QCoro::Task<> _run(std::shared_ptr<ForwardModel> rule);
-    static QCoro::Task<> _renew(QPointer<TermForwards> self, QPointer<RemoteForward> rule);
+    // Asks the server again for the rule; a refusal is asked again `retries` times, a pause
+    // apart, while the port may still be held by a connection that is closing.
+    static QCoro::Task<> _renew(QPointer<TermForwards> self, QPointer<RemoteForward> rule,
+                                int retries);
 
     const ClientSource _client;
 };

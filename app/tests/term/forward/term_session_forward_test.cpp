@@ -1,7 +1,7 @@
 // Port-forward rules of a host running on its tabs, end to end against the loopback sshd with
 // TCP peers of this machine on both ends: local rules carrying many connections at once and
 // large streams unchanged, the ends of a connection, refused targets, remote rules, the
-// host's open tabs carrying its listeners, whether each rule listens, and reconnects.
+// host's open tabs carrying its local and remote rules, whether each rule listens, and reconnects.
 
 #include "console_capture.h"
 #include "event_loop.h"
@@ -232,7 +232,7 @@ TEST_F(TermForwardRules, ARemotePortTheServerCannotBindWritesFailedToForwardRemo
     }
 }
 
-TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsListenersAndBadRulesAreSkipped) {
+TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsRulesAndBadRulesAreSkipped) {
     ConsoleCapture console;
     passwordHost(QStringLiteral("none"));
     openConnected(QStringLiteral("none"));
@@ -249,8 +249,10 @@ TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsListenersAndBadRulesAreSkipped)
 
     EchoServer target;
     const uint16_t port = freePort();
+    const uint16_t serverPort = freePort();
     passwordHost(QStringLiteral("owner"));
     storeLocal(QStringLiteral("owner"), port, target.port());
+    storeRemote(QStringLiteral("owner"), serverPort, target.port());
     const auto first = openConnected(QStringLiteral("owner"));
     const auto second = openConnected(QStringLiteral("owner"));
     const auto third = openConnected(QStringLiteral("owner"));
@@ -264,6 +266,8 @@ TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsListenersAndBadRulesAreSkipped)
         logic->closeTerm(closing->id);
         expectEchoed(offLoop([port, seed] { return testing_support::echo(port, kMebibyte, seed); }),
                      kMebibyte);
+        // The remote rule is asked of the next tab once the server let go of the port.
+        EXPECT_TRUE(eventuallyEchoes(serverPort)) << "after closing a tab";
         ++seed;
     }
     logic->closeTerm(third->id);
@@ -272,6 +276,14 @@ TEST_F(TermForwardRules, TheHostsOpenTabsCarryItsListenersAndBadRulesAreSkipped)
         EXPECT_TRUE(free.listen(QHostAddress::LocalHost, port))
             << "closing the host's last tab freed it";
     }
+    // The server lets go of the remote port once the last connection has closed.
+    EXPECT_TRUE(spinUntil(
+        [serverPort] {
+            QTcpServer free;
+            return free.listen(QHostAddress::LocalHost, serverPort);
+        },
+        60000))
+        << "the remote port stayed held";
     const auto again = openConnected(QStringLiteral("owner"));
     expectEchoed(offLoop([port] { return testing_support::echo(port, kMebibyte, 20); }), kMebibyte);
 }
@@ -303,11 +315,12 @@ TEST_F(TermForwardRules, EachRuleShowsWhetherItListensUntilTheHostsLastTabCloses
          {Kind::Listening, {}}},
         {rule(QStringLiteral("shown"), ForwardModel::kLocalForward, takenPort, targetPort), inUse,
          inUse},
-        // The first connection held the server's port; the second tab's start was refused.
+        // The second tab's start was refused while the first connection held the server's
+        // port; once it closed, the second tab asked for it again.
         {rule(QStringLiteral("shown"), ForwardModel::kRemoteForward, targetPort,
               QString::number(freePort())),
          {Kind::Listening, {}},
-         {Kind::NotListening, refused}},
+         {Kind::Listening, {}}},
         {rule(QStringLiteral("shown"), ForwardModel::kRemoteForward, targetPort, takenPort),
          {Kind::NotListening, refused},
          {Kind::NotListening, refused}},
