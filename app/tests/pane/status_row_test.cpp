@@ -7,6 +7,8 @@
 #include "manual_timer_source.h"
 
 #include "core/logic/forward/forward_service_logic.h"
+#include "core/term/forward/forward_error.h"
+#include "core/term/term_model.h"
 #include "platform/ssh/ssh_client.h"
 #include "view/common/indicators/breathing_icon.h"
 #include "view/desktop/configs/widget/highlight_settings_page.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -210,27 +213,48 @@ TEST_F(StatusRow, TheButtonsCarryTheirTooltipsAndOpenThePanelsTheyName) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownTunnels() == nullptr; }, 5000));
 }
 
-TEST_F(StatusRow, TheForwardIconBreathesWhileTheHostHasASavedRule) {
+TEST_F(StatusRow, TheForwardIconBreathesOnlyWhileARuleOfTheHostListens) {
     const auto tab = refusedTab();
     showPage();
     BreathingIcon* icon = page()->statusRow()->forwardIcon();
+    QWidget* area = page()->statusRow()->findChild<QWidget*>("statusForward");
     EXPECT_FALSE(icon->settings().breathing);
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const QString takenPort = QString::number(taken.serverPort());
+    const QString freePort = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return QString::number(probe.serverPort());
+    }();
     const auto forwards = InstanceRegistry::findOrPut<ForwardServiceLogic>();
-    const auto rule = [](const QString& uuid, const QString& host) {
+    const auto rule = [](const QString& uuid, const QString& host, const QString& port) {
         return std::make_shared<ForwardModel>(uuid, "db", host, ForwardModel::kLocalForward,
-                                              "127.0.0.1", "3307", "127.0.0.1", "3306");
+                                              "127.0.0.1", port, "127.0.0.1", "3306");
     };
-    runTask(forwards->addForward(rule("other", "another-host")));
-    EXPECT_FALSE(icon->settings().breathing) << "another host's rule";
-    runTask(forwards->addForward(rule("first", tab->host->id)));
+    // Saved, but not listening: the port is taken here.
+    const auto busy = rule("busy", tab->host->id, takenPort);
+    runTask(forwards->addForward(busy));
+    EXPECT_THROW(runTask(tab->startForward(busy)), ForwardError);
+    EXPECT_FALSE(icon->settings().breathing) << "a rule that does not listen";
+    EXPECT_TRUE(area->toolTip().startsWith("SSH隧道\n127.0.0.1:" + takenPort +
+                                           " → 127.0.0.1:3306  未监听：Cannot listen on"))
+        << area->toolTip().toStdString();
+
+    const auto open = rule("open", tab->host->id, freePort);
+    runTask(forwards->addForward(open));
+    runTask(tab->startForward(open));
     EXPECT_TRUE(icon->settings().breathing);
-    runTask(forwards->addForward(rule("second", tab->host->id)));
-    runTask(forwards->deleteForward("first"));
-    EXPECT_TRUE(icon->settings().breathing);
-    runTask(forwards->deleteForward("second"));
-    EXPECT_FALSE(icon->settings().breathing);
+    EXPECT_TRUE(area->toolTip().endsWith("127.0.0.1:" + freePort + " → 127.0.0.1:3306  监听中"))
+        << area->toolTip().toStdString();
+
+    tab->close();
+    EXPECT_FALSE(icon->settings().breathing) << "the rules stopped with the tab";
     EXPECT_EQ(icon->currentColor(), icon->settings().restingColor);
-    runTask(forwards->deleteForward("other"));
+    EXPECT_TRUE(area->toolTip().endsWith(" 已停止")) << area->toolTip().toStdString();
+    for (const char* uuid : {"busy", "open"}) {
+        runTask(forwards->deleteForward(uuid));
+    }
 }
 
 TEST_F(StatusRow, TheEditedFilesMenuOpensEachFileTheWayItWasOpened) {
