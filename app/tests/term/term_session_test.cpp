@@ -12,6 +12,7 @@
 
 #include "vantle/terminal.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,9 +174,12 @@ TEST_F(TermSession, AConnectionTheServerDropsIsToldAsLost) {
     ASSERT_FALSE(session.isEmpty());
     ssh_test::runShellCommand("kill -9 " + session.toStdString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->status.get() == TermStatus::Failed; }, 30000));
-    EXPECT_TRUE(screen(*tab).contains(QStringLiteral(
-        "Connect fail: The connection to the server was lost: closed by the server")))
-        << screen(*tab).toStdString();
+    // A killed server process closes its socket; the kernel answers with a reset instead of
+    // the close when bytes of ours were still unread there: either is the server's going.
+    static const QRegularExpression lost(QStringLiteral(
+        "Connect fail: The connection to the server was lost: (closed by the server|Socket "
+        "error: Connection reset by peer)"));
+    EXPECT_TRUE(screen(*tab).contains(lost)) << screen(*tab).toStdString();
 }
 
 TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
