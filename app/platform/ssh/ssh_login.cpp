@@ -46,6 +46,18 @@ void prepareKnownHostsFile(const QString& path) {
     ::close(fd);
 }
 
+// An option libssh refuses fails the connect at once with libssh's reason, which it often
+// leaves empty (an address with blanks in it, for one); going on would fail later with a
+// reason that hides the cause ("Hostname required").
+void setOption(ssh_session session, ssh_options_e option, const void* value, const QString& what) {
+    if (ssh_options_set(session, option, value) != SSH_OK) {
+        const QString reason = lastError(session);
+        throw SshError(Kind::Socket,
+                       QStringLiteral("Invalid %1").arg(what) +
+                           (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    }
+}
+
 void applyOptions(ssh_session session, const SshConnectOptions& options) {
     const QByteArray host = options.host.toUtf8();
     const QByteArray user = options.user.toUtf8();
@@ -53,15 +65,19 @@ void applyOptions(ssh_session session, const SshConnectOptions& options) {
     const unsigned int port = unsigned(options.port);
     const int no = 0;
     const int yes = 1;
-    ssh_options_set(session, SSH_OPTIONS_HOST, host.constData());
-    ssh_options_set(session, SSH_OPTIONS_PORT, &port);
-    ssh_options_set(session, SSH_OPTIONS_USER, user.constData());
+    setOption(session, SSH_OPTIONS_HOST, host.constData(),
+              QStringLiteral("host address \"%1\"").arg(options.host));
+    setOption(session, SSH_OPTIONS_PORT, &port, QStringLiteral("port %1").arg(options.port));
+    setOption(session, SSH_OPTIONS_USER, user.constData(),
+              QStringLiteral("user name \"%1\"").arg(options.user));
     // Only our own store of host keys counts, and no configuration file of this machine.
-    ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
-    ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
-    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    setOption(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData(),
+              QStringLiteral("host key store %1").arg(options.knownHostsPath));
+    setOption(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null",
+              QStringLiteral("global host key store"));
+    setOption(session, SSH_OPTIONS_PROCESS_CONFIG, &no, QStringLiteral("configuration choice"));
     // Without it, Nagle's algorithm and delayed acknowledgements stall every small packet.
-    ssh_options_set(session, SSH_OPTIONS_NODELAY, &yes);
+    setOption(session, SSH_OPTIONS_NODELAY, &yes, QStringLiteral("TCP_NODELAY choice"));
     ssh_set_blocking(session, 0);
 }
 

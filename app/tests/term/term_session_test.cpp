@@ -182,6 +182,22 @@ TEST_F(TermSession, AConnectionTheServerDropsIsToldAsLost) {
     EXPECT_TRUE(screen(*tab).contains(lost)) << screen(*tab).toStdString();
 }
 
+// The host editor does not check the address, so one with blanks in it reaches the connect:
+// it fails there with the address named, before any connection, instead of a reason that
+// hides the cause.
+TEST_F(TermSession, AnAddressWithBlanksFailsNamingTheAddress) {
+    const auto tab =
+        open(addHost(QStringLiteral("blanks"), QStringLiteral("my server 1"), 22,
+                     QStringLiteral("user"), QStringLiteral("pw"), LoginKind::Password));
+    EXPECT_EQ(tab->status.get(), TermStatus::Failed);
+    EXPECT_TRUE(screen(*tab).startsWith(QStringLiteral("Connected...\nConnect fail: ")))
+        << screen(*tab).toStdString();
+    EXPECT_TRUE(screen(*tab).contains(QStringLiteral("\"my server 1\"")))
+        << screen(*tab).toStdString();
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("Hostname required")))
+        << screen(*tab).toStdString();
+}
+
 TEST_F(TermSession, ADeletedCertificateWritesItsLineAndConnectsToNothing) {
     const auto host = sshdHost(QStringLiteral("deleted"), std::nullopt, LoginKind::PrivateKey);
     host->certificateId = QStringLiteral("no-such-certificate");
