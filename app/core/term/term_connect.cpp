@@ -188,6 +188,12 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
     std::shared_ptr<SshClient> client;
     std::optional<SshError::Kind> failureKind;
     QString failure;
+    // A tab that never had a shell holds what is typed until this connect gives it one; a
+    // reconnect of a live session leaves the keys going to that session meanwhile.
+    const bool holding = !model->_wiring;
+    if (holding) {
+        model->_holdKeys();
+    }
     try {
         // Closed while the settings were read: no dialog for a tab that is gone.
         if (model->isClosed()) {
@@ -203,6 +209,9 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
             co_return End::Abandoned;
         }
         if (!options) {
+            if (holding) {
+                model->_dropHeldKeys();
+            }
             writeTerminal(terminal, kCertificateNotFound);
             co_return End::NoCertificate;
         }
@@ -250,6 +259,9 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
         model->_wiring =
             wireShell(model->terminal, model->id, shell, model->host->encoding, hostName, events);
         early.handOn(*shell);
+        if (!model->_heldKeys.empty()) {
+            terminal.onSend(std::exchange(model->_heldKeys, {}));
+        }
         model->sshClient = client;
         model->sshSession = shell;
         model->status.set(TermStatus::Connected);
@@ -268,6 +280,9 @@ QCoro::Task<TermConnect::End> TermConnect::run(std::shared_ptr<TermModel> model,
     }
     if (model->_connecting == client) {
         model->_connecting.reset();
+    }
+    if (holding) {
+        model->_dropHeldKeys();
     }
     if (model->isClosed()) {
         co_return End::Abandoned;

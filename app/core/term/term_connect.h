@@ -11,6 +11,9 @@
 // tab's connection only once its own client has logged in: until then the previous
 // session runs on, and a reconnect that fails leaves it running.
 //
+// Keys typed into a tab that has no shell yet are held and written to the shell, in order,
+// once it is wired; a connect that ends without a shell drops them.
+//
 // A connection that the server or the network ends after the connect marks its tab failed
 // (status 2) as a failed connect does, writes "Connect fail: " and the reason, and stops the
 // tab's probe timer, so that the tab says what happened and the reconnect is at hand.

@@ -18,6 +18,8 @@
 #include "vantle/terminal.h"
 #include "vantle/ui/terminal_controller.h"
 
+#include <QPointer>
+
 TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
                      std::shared_ptr<vantle::TerminalController> terminalController,
                      std::shared_ptr<HostModel> host, QString id)
@@ -29,6 +31,7 @@ TermModel::TermModel(std::shared_ptr<vantle::Terminal> terminal,
       _forwards(std::make_unique<TermForwards>(this->host->id, [this] { return sshClient; })),
       _probes(std::make_unique<TermProbes>(*this)) {
     connect(this, &TermModel::sessionStarted, this, &TermModel::startInfoTimer);
+    _holdKeys();
 }
 
 TermModel::~TermModel() = default;
@@ -71,6 +74,19 @@ void TermModel::handForwardsTo(TermModel& heir) {
 
 ForwardStatuses& TermModel::forwardStatuses() const {
     return *_forwards->statuses;
+}
+
+void TermModel::_holdKeys() {
+    terminal->onSend = [model = QPointer<TermModel>(this)](const std::u32string& text) {
+        if (model) {
+            model->_heldKeys += text;
+        }
+    };
+}
+
+void TermModel::_dropHeldKeys() {
+    _heldKeys.clear();
+    terminal->onSend = nullptr;
 }
 
 void TermModel::close() {

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class ForwardModel;
 class ForwardServiceLogic;
@@ -154,6 +155,13 @@ private:
     // Detaches the listeners of the current shell and closes its connection, so that two
     // shells never write into one screen and a replaced connection does not outlive its use.
     void _dropSession();
+    // Until a connect has wired the tab's first shell, what the user types is held in order
+    // (a terminal's type-ahead): a command typed while the tab connects then runs whole,
+    // never as the tail that happened to come after the shell opened.
+    void _holdKeys();
+    // A connect that ends without a shell drops the held keys and takes no more, so that
+    // nothing typed into a dead tab runs on a later reconnect.
+    void _dropHeldKeys();
 
     // The client of the connect in progress, so that closing the tab can end it.
     std::shared_ptr<SshClient> _connecting;
@@ -162,6 +170,7 @@ private:
     const std::unique_ptr<TermForwards> _forwards;
     const std::unique_ptr<TermProbes> _probes;
     bool _closed = false;
+    std::u32string _heldKeys;
     // The cd arguments of Enters not worked out yet, oldest first.
     QStringList _pendingCds;
     bool _tracking = false;

@@ -1,6 +1,7 @@
 // A tab's road from a stored host to a live shell, end to end against the loopback sshd:
 // the three login kinds, the failures the tab reports, the host-key refusal, the codec
-// and UTF-8 paths of the shell's streams, closing a tab mid-connect, and reconnecting.
+// and UTF-8 paths of the shell's streams, keys typed while connecting, closing a tab
+// mid-connect, and reconnecting.
 
 #include "ssh_test_support.h"
 #include "task_runner.h"
@@ -288,6 +289,46 @@ TEST_F(TermSession, TheShellsFirstOutputShowsWhileTheFileChannelStillOpens) {
     ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
     ASSERT_TRUE(tab->sftpClient);
     EXPECT_TRUE(waitForScreen(*tab, kPrompt)) << screen(*tab).toStdString();
+}
+
+// What is typed while the tab connects is held in order and runs whole once the shell is
+// up, the way a terminal's type-ahead does: never the tail of a command without its head.
+TEST_F(TermSession, KeysTypedWhileTheTabConnectsRunWholeOnceTheShellIsUp) {
+    QCoro::Task<std::shared_ptr<TermModel>> connecting =
+        logic->createTerm(passwordHost(QStringLiteral("early")), PaneSide::Left);
+    const std::shared_ptr<TermModel> typing = logic->state->currentTab(0);
+    ASSERT_TRUE(typing);
+    typeLine(*typing, QStringLiteral("echo early-$((40+2))"));
+    typeLine(*typing, QStringLiteral("echo then-$((6*7))"));
+    const auto tab = runTask(std::move(connecting));
+    ASSERT_EQ(tab->status.get(), TermStatus::Connected) << screen(*tab).toStdString();
+    EXPECT_TRUE(waitForScreen(*tab, QStringLiteral("\nearly-42\n"))) << screen(*tab).toStdString();
+    EXPECT_TRUE(waitForScreen(*tab, QStringLiteral("\nthen-42\n"))) << screen(*tab).toStdString();
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("not found"))) << screen(*tab).toStdString();
+}
+
+// A connect that fails drops the held keys and holds none typed into the failed tab: none
+// of them runs in the shell that a later reconnect opens.
+TEST_F(TermSession, AFailedConnectDropsTheHeldKeysSoThatNoneRunsAfterAReconnect) {
+    const auto host =
+        sshdHost(QStringLiteral("dropped"), QStringLiteral("not-it"), LoginKind::Password);
+    QCoro::Task<std::shared_ptr<TermModel>> connecting = logic->createTerm(host, PaneSide::Left);
+    const std::shared_ptr<TermModel> typing = logic->state->currentTab(0);
+    ASSERT_TRUE(typing);
+    typeLine(*typing, QStringLiteral("echo held-$((40+2))"));
+    const auto tab = runTask(std::move(connecting));
+    ASSERT_EQ(tab->status.get(), TermStatus::Failed);
+    EXPECT_EQ(screen(*tab).section(QStringLiteral("Connect fail: "), 0, 0),
+              QStringLiteral("Connected...\nConnected\n"));
+    typeLine(*tab, QStringLiteral("echo late-$((40+2))"));
+
+    host->password = qsshd("PASSWORD");
+    runTask(tab->reConnect(logic->onDataWritten()));
+    ASSERT_TRUE(tab->sshSession) << screen(*tab).toStdString();
+    ASSERT_TRUE(runShows(*tab, QStringLiteral("echo fresh-$((40+2))"), QStringLiteral("fresh-42")))
+        << screen(*tab).toStdString();
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("held-"))) << screen(*tab).toStdString();
+    EXPECT_FALSE(screen(*tab).contains(QStringLiteral("late-"))) << screen(*tab).toStdString();
 }
 
 TEST_F(TermSession, ATabClosedWhileConnectingLeavesNothingBehind) {
