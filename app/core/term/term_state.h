@@ -68,6 +68,9 @@ public:
     std::function<void()> overlayRefresh;
     Observable<double> overlayHeight{0};
     QPointer<QWidget> inputFocus;
+    // The pane whose terminal had the keyboard last (0 the left), which has it again when
+    // the terminal page, built afresh at each visit, shows.
+    int keyboardPane = 0;
 
     bool hasTabs() const { return !leftTabs.isEmpty() || !rightTabs.isEmpty(); }
 

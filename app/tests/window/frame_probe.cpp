@@ -21,13 +21,15 @@
 //
 // "toasts" answers how many toasts show; "focus" answers "focus <class> <objectName>" of the widget
 // that has the keyboard; "field <objectName>" answers "text [<text>]" of that text field;
-// "menu-item <key>" answers the screen rectangle of the side menu's item of that key.
+// "menu-item <key>" answers the screen rectangle of the side menu's item of that key;
+// "menu-entry <text>" that of the entry with that text of the context menu that shows.
 //
 // For the local file editor: "edit <path>" opens it on the file through the feedback seam.
 // For the hosts page: "group <id> <colour> <name>" and
 // "host <id> <group id> [<user>@]<address>[:<port>] <name>" store a host group or a host (as
-// the host editor would) and answer "ok" once stored; "cell <row> <column>" answers
-// "rect x y w h" for that cell of the hosts table.
+// the host editor would) and answer "ok" once stored; "password <id> <password>" stores that
+// host's password; "cell <row> <column>" answers "rect x y w h" for that cell of the hosts
+// table.
 //
 // For the port-forward dialog: "tunnel" stores a local and a remote rule of a host and opens
 // the dialog of a tab of it.
@@ -44,6 +46,10 @@
 //
 // For the AI assistant: "ask <text>" asks the text as the terminal does (the shared
 // question set, then emptied again), which opens the AI panel.
+//
+// For the toolkit's own texts: "pick-file" opens the file picker of an upload; "dialog-texts"
+// answers "texts <text>|<text>..." of the labels and buttons of the file picker that shows
+// (or "none"); "field-menu" answers the entries of a text field's context menu the same way.
 //
 // "quit" ends the event loop, so that the program leaves by its own exit and the leak check
 // runs at it.
@@ -87,12 +93,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -120,13 +131,16 @@ void answerRect(const QWidget* widget, const QRect& local) {
                .arg(local.height()));
 }
 
+// The first that shows of the widgets of that name: a page may keep hidden twins (the
+// quick-connect list of the right pane while it is not split).
 void area(QWidget* window, const QString& name) {
-    QWidget* widget = window->findChild<QWidget*>(name);
-    if (widget == nullptr || !widget->isVisible()) {
-        answer(QStringLiteral("none"));
-        return;
+    for (QWidget* widget : window->findChildren<QWidget*>(name)) {
+        if (widget->isVisible()) {
+            answerRect(widget, widget->rect());
+            return;
+        }
     }
-    answerRect(widget, widget->rect());
+    answer(QStringLiteral("none"));
 }
 
 void areaIn(QWidget* window, const QString& name, const QString& text) {
@@ -173,6 +187,15 @@ QCoro::Task<> storeHost(QStringList words) {
     co_await InstanceRegistry::findOrPut<HostServiceLogic>()->addHost(std::make_shared<HostModel>(
         words.value(1), address, port, words.value(2), user, std::nullopt, words.mid(4).join(' '),
         std::nullopt, LoginKind::Password, QStringLiteral("utf-8")));
+    answer(QStringLiteral("ok"));
+}
+
+QCoro::Task<> storePassword(QStringList words) {
+    const auto hosts = InstanceRegistry::findOrPut<HostServiceLogic>();
+    if (const std::shared_ptr<HostModel> host = hosts->getHostById(words.value(1))) {
+        host->password = words.value(2);
+        co_await hosts->updateHost(host);
+    }
     answer(QStringLiteral("ok"));
 }
 
@@ -346,6 +369,68 @@ void areaOfNamedTool(QWidget* window, const QString& name) {
     answer(QStringLiteral("none"));
 }
 
+void areaOfMenuEntry(const QString& text) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(top);
+        if (menu == nullptr || !menu->isVisible()) {
+            continue;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                answerRect(menu, menu->actionGeometry(action));
+                return;
+            }
+        }
+    }
+    answer(QStringLiteral("none"));
+}
+
+QCoro::Task<> pickFile() {
+    QCoro::Task<std::optional<QString>> picking = UiFeedback::current().askFile();
+    const std::optional<QString> picked = co_await std::move(picking);
+    printLine(QStringLiteral("picked: ") + picked.value_or(QString()));
+}
+
+void answerTexts(const QStringList& texts) {
+    answer(QStringLiteral("texts ") + texts.join(u'|'));
+}
+
+void pickerTexts() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* picker = qobject_cast<QFileDialog*>(top);
+        if (picker == nullptr || !picker->isVisible()) {
+            continue;
+        }
+        QStringList texts;
+        for (const QLabel* label : picker->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                texts.append(label->text());
+            }
+        }
+        for (const QPushButton* button : picker->findChildren<QPushButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                texts.append(button->text());
+            }
+        }
+        answerTexts(texts);
+        return;
+    }
+    answer(QStringLiteral("none"));
+}
+
+void fieldMenuTexts() {
+    QLineEdit field;
+    field.setText(QStringLiteral("text"));
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            texts.append(action->text());
+        }
+    }
+    answerTexts(texts);
+}
+
 void fieldText(QWidget* window, const QString& name) {
     auto* field = window->findChild<QLineEdit*>(name);
     answer(field ? QStringLiteral("text [%1]").arg(field->text()) : QStringLiteral("none"));
@@ -426,6 +511,15 @@ int main(int argc, char** argv) {
             answer(QStringLiteral("ok"));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("field "))) {
             fieldText(startUp.root()->homePage(), line.section(' ', 1));
+        } else if (line == QStringLiteral("pick-file")) {
+            runDetached(pickFile());
+            answer(QStringLiteral("ok"));
+        } else if (line == QStringLiteral("dialog-texts")) {
+            pickerTexts();
+        } else if (line == QStringLiteral("field-menu")) {
+            fieldMenuTexts();
+        } else if (line.startsWith(QStringLiteral("menu-entry "))) {
+            areaOfMenuEntry(line.section(' ', 1));
         } else if (startUp.root() != nullptr && line.startsWith(QStringLiteral("menu-item "))) {
             areaOfMenuItem(startUp.root()->homePage(), line.section(' ', 1));
         } else if (startUp.root() != nullptr && line == QStringLiteral("note-text")) {
@@ -475,6 +569,8 @@ int main(int argc, char** argv) {
             runDetached(storeGroup(line.split(' ')));
         } else if (line.startsWith(QStringLiteral("host "))) {
             runDetached(storeHost(line.split(' ')));
+        } else if (line.startsWith(QStringLiteral("password "))) {
+            runDetached(storePassword(line.split(' ')));
         } else if (line.startsWith(QStringLiteral("command-group "))) {
             runDetached(storeCommandGroup(line.split(' ')));
         } else if (line.startsWith(QStringLiteral("command "))) {

@@ -20,8 +20,12 @@
 
 class FrameProbeRun {
 public:
-    explicit FrameProbeRun(const testing_support::XvfbDisplay& x) : _x(x) {
+    // `extra` holds variables for the program beside the display's (its locale, say).
+    explicit FrameProbeRun(const testing_support::XvfbDisplay& x,
+                           const QProcessEnvironment& extra = QProcessEnvironment())
+        : _x(x) {
         QProcessEnvironment environment = x.environment();
+        environment.insert(extra);
         // No session bus: D-Bus would start one for the X display, and a secret service
         // with it that asks for a keyring password on the screen.
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-test-bus");

@@ -142,6 +142,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 FileListView::FileListView(QWidget* parent) : QListView(parent), _model(new FileListModel(this)) {
     setObjectName(QStringLiteral("sftpFileList"));
+    // Worked with the pointer alone: a click or a menu of it leaves the keyboard with the
+    // terminal beside it.
+    setFocusPolicy(Qt::NoFocus);
     setModel(_model);
     setItemDelegate(new FileRowDelegate(_model, this));
     setUniformItemSizes(true);

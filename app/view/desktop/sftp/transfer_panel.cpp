@@ -205,6 +205,9 @@ TransferPanel::TransferPanel(std::shared_ptr<SftpWidgetState> state, QWidget* pa
     column->addLayout(header);
 
     auto* scroll = new QScrollArea(this);
+    // A click into the queue leaves the keyboard with the terminal: the keys would otherwise
+    // move on to the file list once the queue closes.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

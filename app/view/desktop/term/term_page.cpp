@@ -14,6 +14,7 @@
 #include "view/desktop/term/term_actions.h"
 #include "view/desktop/term/term_widget.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -69,7 +70,18 @@ TermPage::TermPage(QWidget* parent)
         connect(changes, &ObservableSignal::changed, this, &TermPage::_refresh);
     }
     connect(&mainThemeModel(), &ObservableSignal::changed, this, qOverload<>(&QWidget::update));
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { _noteKeyboardPane(now); });
     _refresh();
+}
+
+void TermPage::_noteKeyboardPane(const QWidget* now) {
+    for (int pane = 0; pane < 2; ++pane) {
+        const Pane& side = _panes[pane];
+        if (side.showsTerminal && now != nullptr && side.body->isAncestorOf(now)) {
+            _state->keyboardPane = pane;
+        }
+    }
 }
 
 void TermPage::dragDivider(double dx) {
@@ -116,9 +128,11 @@ void TermPage::_showBody(int pane) {
 }
 
 void TermPage::showEvent(QShowEvent*) {
-    // The page is built afresh at each visit; the left pane's terminal has the keyboard.
-    if (_panes[0].showsTerminal) {
-        static_cast<TermActions*>(_panes[0].body)->termWidget()->takeKeyboard();
+    // The page is built afresh at each visit: the pane that had the keyboard has it again,
+    // the left one when that pane has no terminal now.
+    const int pane = _panes[_state->keyboardPane].showsTerminal ? _state->keyboardPane : 0;
+    if (_panes[pane].showsTerminal) {
+        static_cast<TermActions*>(_panes[pane].body)->termWidget()->takeKeyboard();
     }
 }
 

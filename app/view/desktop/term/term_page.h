@@ -55,6 +55,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Remembers which pane's terminal `now`, the widget with the keyboard, lies in.
+    void _noteKeyboardPane(const QWidget* now);
+
     struct Pane {
         QWidget* column = nullptr;
         QVBoxLayout* layout = nullptr;

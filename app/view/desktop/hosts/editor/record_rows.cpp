@@ -49,6 +49,9 @@ void showThrough(QScrollArea* scroll) {
 QWidget* recordList(QVBoxLayout* rows, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("recordList"));
+    // A tap on a row leaves the keyboard where it was (in the quick-command panel, the
+    // terminal beside it), also once the dialog the row opens ends.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* inner = new QWidget(scroll);

@@ -1,6 +1,7 @@
 #include "view/desktop/term/quick_connect/fast_connect_overlay.h"
 
 #include "view/common/overlays/blurred_panel.h"
+#include "view/common/overlays/modal_overlay.h"
 #include "view/common/overlays/overlay_host.h"
 #include "view/common/overlays/show_new_dialog.h"
 #include "view/desktop/term/quick_connect/fast_connection.h"
@@ -19,9 +20,25 @@ void showFastConnectWidget() {
     }
 }
 
+namespace {
+
+// The widget that has the keyboard once no quick-connect panel holds it.
+QWidget* keyboardBeneathPanels(QWidget* window) {
+    QWidget* owner = ModalOverlay::keyboardOwner(window);
+    for (QWidget* widget = owner; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* panel = qobject_cast<FastConnectOverlay*>(widget)) {
+            return panel->keyboardBeneath();
+        }
+    }
+    return owner;
+}
+
+}  // namespace
+
 FastConnectOverlay::FastConnectOverlay(QWidget* window)
     : QWidget(window),
       _window(window),
+      _returnKeyboard(keyboardBeneathPanels(window)),
       _glass(new BlurredPanel(this, newDialogTint(), kNewDialogRadius)),
       _resize(new QPropertyAnimation(this, "geometry", this)) {
     _resize->setDuration(kResizeMilliseconds);
@@ -80,6 +97,18 @@ bool FastConnectOverlay::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+void FastConnectOverlay::closeEvent(QCloseEvent* event) {
+    QWidget* focus = _window->focusWidget();
+    if (focus == this || isAncestorOf(focus)) {
+        if (_returnKeyboard && _returnKeyboard->isVisible()) {
+            _returnKeyboard->setFocus(Qt::OtherFocusReason);
+        } else {
+            focus->clearFocus();
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void FastConnectOverlay::_onFocusChanged(QWidget* now) {

@@ -6,8 +6,11 @@
 // click inside takes it back, and once the focus goes elsewhere (a click beside the panel,
 // another control taking the keyboard) the panel is removed. Choosing a host does not
 // remove it; each press of the add button opens another one, which takes the focus from
-// the one before.
+// the one before. Removed while it holds the keyboard (a click beside it, on the side menu
+// say), it gives the keyboard back to the widget that had it before it opened, so that the
+// next keys go where the user typed before instead of into the next field of the window.
 
+#include <QPointer>
 #include <QWidget>
 
 class BlurredPanel;
@@ -25,14 +28,19 @@ public:
 
     explicit FastConnectOverlay(QWidget* window);
 
+    // The widget that has the keyboard back once this panel goes.
+    QWidget* keyboardBeneath() const { return _returnKeyboard; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _place();
     void _onFocusChanged(QWidget* now);
 
     QWidget* _window;
+    QPointer<QWidget> _returnKeyboard;
     BlurredPanel* _glass;
     QPropertyAnimation* _resize;
 };
