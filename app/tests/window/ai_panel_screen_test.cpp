@@ -1,6 +1,8 @@
 // The AI panel of the real program under a private X server, asked a question as the
 // terminal asks one: the greeting's robot on blue at the panel's left, the question's
-// person on green at its right, and the answer streamed in from the local HTTP server.
+// person on green at its right, and the answer streamed in from the local HTTP server; a
+// question asked into the open panel, typed or from the terminal's menu, fills the bubble's
+// room before it wraps.
 
 #include "frame_probe_run.h"
 #include "scoped_service_address.h"
@@ -73,6 +75,80 @@ TEST(AiPanelScreen, TheGreetingAndAQuestionShowTheirAvatarsInTheirColoursOnTheir
     screen.save(QString::fromStdString((testing_support::testRoot() / "ai_panel.png").string()));
     EXPECT_EQ(mismatches(screen).join("; ").toStdString(), "");
     EXPECT_EQ(server.requests("POST", "/ai").size(), 1u);
+}
+
+// How a question reaches the panel once it is open.
+struct OpenPanelRoad {
+    const char* what;
+    bool typed;  // into the panel's field; else asked as the terminal's menu asks
+};
+
+TEST(AiPanelScreen, AQuestionAskedIntoTheOpenPanelFillsItsRoomBeforeItWraps) {
+    // With a window manager, which gives the window the keyboard.
+    XvfbDisplay x({1600, 1000, true});
+    if (!x.isRunning()) {
+        GTEST_SKIP() << x.error().toStdString();
+    }
+    testing_support::TestHttpServer server;
+    testing_support::HttpReply reply;
+    reply.chunks = {"data: du\n\n"};
+    server.on("POST", "/ai", reply);
+    ScopedServiceAddress address(server.baseUrl());
+    const QString question = "how do I find which process uses the most disk space";
+    for (const OpenPanelRoad road : {OpenPanelRoad{"typed into the field", true},
+                                     OpenPanelRoad{"asked from the terminal's menu", false}}) {
+        FrameProbeRun probe(x);
+        ASSERT_TRUE(probe.window.has_value()) << road.what;
+        const auto click = [&](const QRect& rect) {
+            return x.xdotool({"mousemove", QString::number(rect.center().x()),
+                              QString::number(rect.center().y()), "click", "1"});
+        };
+        const std::optional<QRect> item = probe.rect("menu-item ai");
+        ASSERT_TRUE(item && click(*item)) << road.what;
+        // Open to its full height, with the greeting in its bubble.
+        std::optional<QRect> field;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 &&
+               !(field && field->bottom() > probe.window->bottom() - 80 &&
+                 probe.rect("area aiBubbleAi"))) {
+            QThread::msleep(100);
+            field = probe.rect("area aiInput");
+        }
+        ASSERT_TRUE(field.has_value()) << road.what;
+        QThread::msleep(500);
+        if (road.typed) {
+            ASSERT_TRUE(click(*field));
+            // The keys go out once the field has the keyboard (and the window the X focus).
+            ASSERT_TRUE(probe.waitForAnswer("focus", "focus QLineEdit aiInput", 10000));
+            ASSERT_TRUE(x.xdotool({"type", "--delay", "20", question}));
+            ASSERT_TRUE(x.xdotool({"key", "Return"}));
+        } else {
+            ASSERT_EQ(probe.command("ask " + question), std::optional<QString>("ok"));
+        }
+        std::optional<QRect> bubble;
+        for (int attempt = 0; attempt < 50 && !bubble; ++attempt) {
+            QThread::msleep(100);
+            bubble = probe.rect("area aiBubbleUser");
+        }
+        ASSERT_TRUE(bubble.has_value()) << road.what;
+        // Settled: the same size three times in a row.
+        for (int steady = 0, attempt = 0; steady < 3 && attempt < 50; ++attempt) {
+            QThread::msleep(200);
+            const std::optional<QRect> now = probe.rect("area aiBubbleUser");
+            steady = now == bubble ? steady + 1 : 0;
+            bubble = now;
+        }
+        ASSERT_TRUE(bubble.has_value()) << road.what;
+        // The greeting is one line a little narrower than the room; the question is wider
+        // than the room, so it fills it and needs two lines.
+        const std::optional<QRect> greeting = probe.rect("area aiBubbleAi");
+        ASSERT_TRUE(greeting.has_value());
+        EXPECT_GE(bubble->width(), greeting->width() * 9 / 10)
+            << road.what << ": " << bubble->width() << "x" << bubble->height();
+        EXPECT_LE(bubble->height(), 2 * greeting->height())
+            << road.what << ": " << bubble->width() << "x" << bubble->height();
+    }
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -91,6 +93,8 @@ AiMessageItem::AiMessageItem(AiMessage message, QWidget* parent)
     column->setSpacing(0);
     _avatar->setObjectName(isQuestion() ? QStringLiteral("aiAvatarUser")
                                         : QStringLiteral("aiAvatarAi"));
+    _bubble->setObjectName(isQuestion() ? QStringLiteral("aiBubbleUser")
+                                        : QStringLiteral("aiBubbleAi"));
     _avatar->setFixedSize(2 * kAvatarRadius, 2 * kAvatarRadius);
     column->addWidget(_avatar, 0, side);
     column->addSpacing(kAvatarGap + kBubbleMargin);
@@ -139,10 +143,14 @@ void AiMessageItem::fitBubble() {
     // An empty answer is a bubble of padding alone until its first chunk.
     _text->setVisible(!_message.message.isEmpty());
     const int widest = std::max(1, _maximumBubbleWidth - 2 * kBubblePadding);
-    QTextDocument* document = _text->document();
-    document->setTextWidth(widest);
-    const int width = std::min(widest, static_cast<int>(std::ceil(document->idealWidth())));
+    // The width the text needs is measured on a copy: the view's own document, once laid out
+    // narrower than a word (before the item knew its room), may go on reporting that narrow
+    // ideal width after it is widened, and the bubble would wrap every word.
+    const std::unique_ptr<QTextDocument> measure(_text->document()->clone());
+    measure->setTextWidth(widest);
+    const int width = std::min(widest, static_cast<int>(std::ceil(measure->idealWidth())));
     _text->setLineWrapColumnOrWidth(width);
+    QTextDocument* document = _text->document();
     document->setTextWidth(width);
     _text->setFixedSize(width, static_cast<int>(std::ceil(document->size().height())));
 }
