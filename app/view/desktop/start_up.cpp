@@ -6,6 +6,7 @@
 #include "core/common/instance_registry.h"
 #include "core/http/api/notice_api.h"
 #include "core/http/http_service.h"
+#include "core/i18n/toolkit_translations.h"
 #include "core/import/host_storage.h"
 #include "core/import/old_key_value_store.h"
 #include "core/logic/config/config_service_logic.h"
@@ -48,6 +49,8 @@ void stopTheStart(const DataFolderFailure& failure) {
 }  // namespace
 
 QCoro::Task<> StartUp::run() {
+    // Before any dialog of the toolkit can show.
+    installToolkitTranslations(*QCoreApplication::instance());
     co_await VeskHelper::instance().initVesk();
     tightenProductFolders();
     registerRecordAdapters(vesk::Vesk());
