@@ -105,18 +105,16 @@ TEST(AiPanelScreen, AQuestionAskedIntoTheOpenPanelFillsItsRoomBeforeItWraps) {
         };
         const std::optional<QRect> item = probe.rect("menu-item ai");
         ASSERT_TRUE(item && click(*item)) << road.what;
-        // Open to its full height, with the greeting in its bubble.
+        // Open, with the greeting in its bubble, and still: the field the same three times
+        // in a row (the panel slides in).
         std::optional<QRect> field;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000 &&
-               !(field && field->bottom() > probe.window->bottom() - 80 &&
-                 probe.rect("area aiBubbleAi"))) {
-            QThread::msleep(100);
-            field = probe.rect("area aiInput");
+        for (int steady = 0, attempt = 0; steady < 3 && attempt < 100; ++attempt) {
+            QThread::msleep(200);
+            const std::optional<QRect> now = probe.rect("area aiInput");
+            steady = now && now == field && probe.rect("area aiBubbleAi") ? steady + 1 : 0;
+            field = now;
         }
         ASSERT_TRUE(field.has_value()) << road.what;
-        QThread::msleep(500);
         if (road.typed) {
             ASSERT_TRUE(click(*field));
             // The keys go out once the field has the keyboard (and the window the X focus).

@@ -69,6 +69,10 @@ TEST(ToolkitLanguage, ThePickerAndTheFieldMenuSpeakTheDesktopsLanguage) {
         const std::string shown = picker.join(", ").toStdString();
         EXPECT_TRUE(picker.contains(c.lookIn)) << c.locale << ": " << shown;
         EXPECT_TRUE(picker.contains(c.open)) << c.locale << ": " << shown;
+        // The picker ends before the program does, so that the upload that waits on it ends
+        // too.
+        ASSERT_TRUE(x.xdotool({"key", "Escape"}));
+        EXPECT_TRUE(probe.waitForAnswer("dialog-texts", "none", 10000)) << c.locale;
     }
 }
 
