@@ -425,7 +425,8 @@ void fieldMenuTexts() {
     QStringList texts;
     for (const QAction* action : menu->actions()) {
         if (!action->isSeparator()) {
-            texts.append(action->text());
+            // Without the shortcut that follows a tab.
+            texts.append(action->text().section(u'\t', 0, 0));
         }
     }
     answerTexts(texts);

@@ -15,17 +15,12 @@ namespace {
 
 using testing_support::XvfbDisplay;
 
-// The texts a "texts a|b|c" answer lists, each without the shortcut a menu entry shows
-// after a tab; empty for any other answer.
+// The texts a "texts a|b|c" answer lists; empty for any other answer.
 QStringList textsOf(const std::optional<QString>& answer) {
     if (!answer || !answer->startsWith("texts ")) {
         return {};
     }
-    QStringList texts = answer->mid(6).split('|');
-    for (QString& text : texts) {
-        text = text.section('\t', 0, 0);
-    }
-    return texts;
+    return answer->mid(6).split('|');
 }
 
 struct LanguageCase {
