@@ -48,7 +48,7 @@ std::string bytesOf(const fs::path& path) {
 }
 
 fs::path fixtureFolder() {
-    return testing_support::sourceDir() / "app/tests/model/fixtures";
+    return testing_support::sourceDir() / "app/tests/core/model/fixtures";
 }
 
 fs::path currentFixture() {
