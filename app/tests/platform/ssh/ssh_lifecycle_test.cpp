@@ -6,6 +6,7 @@
 #include <QCoroSignal>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,8 +78,12 @@ TEST(SshLifecycle, AConnectionTheServerDropsIsReported) {
     ASSERT_FALSE(session.isEmpty());
     runShellCommand("kill -9 " + session.toStdString());
     ASSERT_TRUE(waitUntil([&] { return dropped; }));
-    // The socket's end, not libssh's complaint that no disconnect message came.
-    EXPECT_EQ(reason.toStdString(), "The connection to the server was lost: closed by the server");
+    // The socket's end, not libssh's complaint that no disconnect message came. A killed
+    // server ends the stream, or resets it when our last packet was still unread there.
+    EXPECT_THAT(reason.toStdString(),
+                testing::AnyOf("The connection to the server was lost: closed by the server",
+                               "The connection to the server was lost: Socket error: Connection "
+                               "reset by peer"));
     EXPECT_FALSE(client->isConnected());
     SshError::Kind kind{};
     errorOf(client->exec(QStringLiteral("true")), &kind);
