@@ -202,6 +202,30 @@ TEST_F(HostEditor, AClickOutsideClosesWithoutSavingAndTheNextOpeningIsFresh) {
     EXPECT_EQ(InstanceRegistry::find<AddLogic>()->state->encoding.get(), "utf-8");
 }
 
+// Keys typed right after the editor opens, without a click, fill the name: for a new host
+// and for a stored one, whose name they follow.
+TEST_F(HostEditor, KeysTypedAsTheEditorOpensFillTheName) {
+    storeHost("h-typed", "web", "10.0.0.9", "default");
+    showHostsPage();
+    for (const bool stored : {false, true}) {
+        if (stored) {
+            openHostEditor(hosts->getHostById("h-typed"));
+        } else {
+            openForNewHost();
+        }
+        ASSERT_NE(editor(), nullptr);
+        settle();
+        QWidget* keyboard = editor()->window()->focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        QTest::keyClick(keyboard, Qt::Key_End);
+        QTest::keyClicks(keyboard, "-typed");
+        EXPECT_EQ(field("nameField")->text(), stored ? "web-typed" : "-typed");
+        QTest::mouseClick(ModalOverlay::enclosing(editor()), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(5, 5));
+        ASSERT_TRUE(eventually([&] { return editor() == nullptr; }));
+    }
+}
+
 // The terminal-settings tab shows what a save would store, a pick survives a round trip
 // through the basic tab, and a stored name outside the list is offered as one more entry.
 TEST_F(HostEditor, TheTerminalTabShowsAndPicksTheEncodingASaveStores) {

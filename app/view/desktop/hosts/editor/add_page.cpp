@@ -91,6 +91,7 @@ void AddPage::showTab() {
             break;
     }
     _contentArea->addWidget(_content);
+    setFocusProxy(_content);
 }
 
 void AddPage::markEntries() {

@@ -113,6 +113,8 @@ void BasicInfoContent::buildForm() {
     orderEdit->setInputMethodHints(Qt::ImhDigitsOnly);
     nameRow->addWidget(order, 1);
     column->addLayout(nameRow);
+    // The editor opens for typing: the keyboard lands in the first field a user fills.
+    setFocusProxy(_form->findChild<QLineEdit*>(QStringLiteral("nameField")));
 
     auto* addressRow = new QHBoxLayout;
     addressRow->addWidget(
