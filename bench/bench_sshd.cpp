@@ -34,49 +34,6 @@ cpu_set_t& serverCoreSet() {
     return set;
 }
 
-// "2", "4-5" or "1,3-4" into the set; false for anything else.
-bool parseCores(const std::string& list, cpu_set_t& set) {
-    CPU_ZERO(&set);
-    size_t at = 0;
-    while (at < list.size()) {
-        // Digits only: std::stoi alone would take a sign or white space before them.
-        const auto number = [&](int& value) {
-            size_t used = 0;
-            if (at >= list.size() || !std::isdigit(static_cast<unsigned char>(list[at]))) {
-                return false;
-            }
-            try {
-                value = std::stoi(list.substr(at), &used);
-            } catch (const std::exception&) {
-                return false;
-            }
-            at += used;
-            return true;
-        };
-        int first = 0;
-        if (!number(first)) {
-            return false;
-        }
-        int last = first;
-        if (at < list.size() && list[at] == '-') {
-            ++at;
-            if (!number(last)) {
-                return false;
-            }
-        }
-        if (last < first || last >= CPU_SETSIZE) {
-            return false;
-        }
-        for (int core = first; core <= last; ++core) {
-            CPU_SET(core, &set);
-        }
-        if (at < list.size() && list[at++] != ',') {
-            return false;
-        }
-    }
-    return CPU_COUNT(&set) > 0;
-}
-
 fs::path& folder() {
     static fs::path path;
     return path;
@@ -141,6 +98,48 @@ void spinUntil(const std::function<bool()>& done) {
 void wakeEventLoop() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
+
+bool parseCores(const std::string& list, cpu_set_t& set) {
+    CPU_ZERO(&set);
+    size_t at = 0;
+    while (at < list.size()) {
+        // Digits only: std::stoi alone would take a sign or white space before them.
+        const auto number = [&](int& value) {
+            size_t used = 0;
+            if (at >= list.size() || !std::isdigit(static_cast<unsigned char>(list[at]))) {
+                return false;
+            }
+            try {
+                value = std::stoi(list.substr(at), &used);
+            } catch (const std::exception&) {
+                return false;
+            }
+            at += used;
+            return true;
+        };
+        int first = 0;
+        if (!number(first)) {
+            return false;
+        }
+        int last = first;
+        if (at < list.size() && list[at] == '-') {
+            ++at;
+            if (!number(last)) {
+                return false;
+            }
+        }
+        if (last < first || last >= CPU_SETSIZE) {
+            return false;
+        }
+        for (int core = first; core <= last; ++core) {
+            CPU_SET(core, &set);
+        }
+        if (at < list.size() && list[at++] != ',') {
+            return false;
+        }
+    }
+    return CPU_COUNT(&set) > 0;
 }
 
 bool takeServerCores(const std::string& list) {

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sched.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,6 +49,9 @@ private:
     QTimer _tick;
 };
 
+// "2", "4-5" or "1,3-4", as `taskset -c` reads a list of cores, into `set`; false for anything
+// else.
+bool parseCores(const std::string& list, cpu_set_t& set);
 // The cores of `list` (as `taskset -c` reads it, e.g. 2 or 4-5), kept for startSshd and
 // moveToServerCores; false, with the reason on stderr, when it is not such a list. Without it
 // the server shares the cores the benchmark runs on.

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -246,7 +247,8 @@ private:
 
 }  // namespace
 
-DelayRelay::DelayRelay(uint16_t targetPort, int roundTripMs) : _roundTripMs(roundTripMs) {
+DelayRelay::DelayRelay(uint16_t targetPort, int roundTripMs, const std::optional<cpu_set_t>& cores)
+    : _roundTripMs(roundTripMs) {
     const int listener = testing_support::listenOn(0, _port);
     if (listener < 0) {
         throw std::runtime_error("the relay cannot listen on 127.0.0.1");
@@ -263,11 +265,17 @@ DelayRelay::DelayRelay(uint16_t targetPort, int roundTripMs) : _roundTripMs(roun
         if (getppid() != parent) {
             _exit(0);
         }
-        // ROOM
         fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
         Relay(listener, targetPort, std::chrono::microseconds(int64_t(roundTripMs) * 500)).run();
     }
     close(listener);
+    // No connection reaches the relay before the constructor returns: every byte it passes on,
+    // it passes on those cores.
+    if (cores && sched_setaffinity(_process, sizeof *cores, &*cores) != 0) {
+        kill(_process, SIGKILL);
+        waitpid(_process, nullptr, 0);
+        throw std::runtime_error("the relay cannot run on the cores given");
+    }
 }
 
 DelayRelay::~DelayRelay() {

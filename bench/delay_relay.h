@@ -5,15 +5,16 @@
 // arrives, and what it holds is bounded only by kHeldBytes per direction, many times the
 // window of any SSH client measured here, so what bounds a transfer through it is what the
 // client keeps in flight. It runs in a process of its own, so that its buffers never count in
-// the benchmark's resident memory. Passing a byte on costs it what a hop of the loopback costs
-// (a third of a core at 450 MB/s, nearly all of it in the kernel), which no core of the client
-// or of the server has to spare at the loopback's rates: it may run on the cores of both, where
-// the system finds room.
+// the benchmark's resident memory, and on cores of its own when it is given them: passing a
+// byte on costs it about what a hop of the loopback costs, which no core of the client or of
+// the server has to spare at the loopback's rates.
 
+#include <sched.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace bench {
 
@@ -23,9 +24,10 @@ public:
     // that side until it has passed bytes on.
     static constexpr size_t kHeldBytes = size_t(32) << 20;
 
-    // Relays every connection made to port() to 127.0.0.1:`targetPort`; throws when it cannot
-    // listen or start its process.
-    DelayRelay(uint16_t targetPort, int roundTripMs);
+    // Relays every connection made to port() to 127.0.0.1:`targetPort`, on `cores` when they
+    // are given (else on the cores of the caller); throws when it cannot listen or start its
+    // process.
+    DelayRelay(uint16_t targetPort, int roundTripMs, const std::optional<cpu_set_t>& cores);
     // Stops the process, and every connection through it with it.
     ~DelayRelay();
     DelayRelay(const DelayRelay&) = delete;

@@ -27,6 +27,7 @@ struct Options {
     std::string cipher = "aes128-gcm@openssh.com";
     int roundTripMs = 0;
     uint64_t bytes = 1024 * kMiB;
+    std::optional<cpu_set_t> relayCores;
 };
 
 Options& options() {
@@ -90,6 +91,15 @@ bool readOptions(int argc, char** argv) {
     if (!roundTrip || !size || (cores && !takeServerCores(*cores))) {
         return false;
     }
+    if (const std::optional<std::string> list = optionValue(argc, argv, "--relay-cores=")) {
+        cpu_set_t set;
+        if (!parseCores(*list, set)) {
+            std::fprintf(stderr, "not a list of cores: %s\n", list->c_str());
+            return false;
+        }
+        options().relayCores = set;
+        std::printf("the relay runs on cores %s\n", list->c_str());
+    }
     options().roundTripMs = int(*roundTrip);
     options().bytes = *size * kMiB;
     return true;
@@ -105,7 +115,7 @@ void openLinks() {
         return;
     }
     for (const int trip : {0, roundTrip}) {
-        relays().push_back(std::make_unique<DelayRelay>(server, trip));
+        relays().push_back(std::make_unique<DelayRelay>(server, trip, options().relayCores));
         trustServerOnPort(relays().back()->port());
     }
     linkList() = {

@@ -7,6 +7,8 @@
 //   --cipher=<name>        the one cipher the server allows (aes128-gcm@openssh.com), so that
 //                          every client uses it
 //   --server-cores=<list>  the server's cores, as `taskset -c` reads them (e.g. 12 or 4-5)
+//   --relay-cores=<list>   the relay's cores, read the same way: with a round trip the relay
+//                          then takes no core of the client or of the server
 //   --rtt-ms=<N>           the round trip of the link: 0 (the default) is the loopback
 //                          itself; more goes through a DelayRelay holding each byte N/2 ms
 //                          each way
