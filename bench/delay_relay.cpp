@@ -1,7 +1,5 @@
 #include "delay_relay.h"
 
-#include "bench_sshd.h"
-
 #include "testing/tcp_peers.h"
 
 #include <fcntl.h>
@@ -20,7 +18,6 @@
 #include <chrono>
 #include <deque>
 #include <list>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -41,8 +38,83 @@ void prepareSocket(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
-// One direction of a connection: the bytes read from `from` and not yet written to `to`, in
-// a ring, with the time each piece may leave. `read` and `written` count from the start.
+// The bytes one direction holds, in pipes that splice fills from one socket and empties into
+// the other: the kernel hands on the pages that arrived instead of copying every byte into
+// the relay and out again, about a fifth of what passing a byte on costs. A pipe takes 1 MiB at
+// most without a privilege that a benchmark's root may lack, so the bytes fill a chain of
+// them, the oldest first.
+class HeldBytes {
+public:
+    HeldBytes() = default;
+    ~HeldBytes() {
+        for (const Pipe& pipe : _pipes) {
+            close(pipe.out);
+            close(pipe.in);
+        }
+    }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+
+    // Moves up to `most` bytes that `from` has; what splice returns (0 at the end of `from`,
+    // -1 with EAGAIN when nothing had arrived).
+    ssize_t takeFrom(int from, size_t most) {
+        for (const bool newPipe : {false, true}) {
+            if ((_pipes.empty() || newPipe) && !_open()) {
+                return -1;
+            }
+            Pipe& pipe = _pipes.back();
+            const ssize_t n = splice(from, nullptr, pipe.in, nullptr, most, kMoves);
+            if (n > 0) {
+                pipe.held += size_t(n);
+            }
+            // Nothing moved into a pipe that holds bytes: the pipe may be what is full.
+            if (n >= 0 || errno != EAGAIN || pipe.held == 0) {
+                return n;
+            }
+        }
+        return -1;
+    }
+    // Moves up to `most` of the oldest bytes held (there are some) to `to`; what splice returns.
+    ssize_t giveTo(int to, size_t most) {
+        Pipe& pipe = _pipes.front();
+        const ssize_t n = splice(pipe.out, nullptr, to, nullptr, std::min(most, pipe.held), kMoves);
+        if (n > 0) {
+            pipe.held -= size_t(n);
+            if (pipe.held == 0 && _pipes.size() > 1) {
+                close(pipe.out);
+                close(pipe.in);
+                _pipes.pop_front();
+            }
+        }
+        return n;
+    }
+
+private:
+    static constexpr unsigned kMoves = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
+    static constexpr int kPipeBytes = 1 << 20;
+
+    struct Pipe {
+        int out = -1;
+        int in = -1;
+        size_t held = 0;
+    };
+
+    bool _open() {
+        int ends[2];
+        if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
+            return false;
+        }
+        // Where the system allows less, the pipe keeps what it has.
+        fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
+        _pipes.push_back(Pipe{ends[0], ends[1], 0});
+        return true;
+    }
+
+    std::deque<Pipe> _pipes;
+};
+
+// One direction of a connection: the bytes read from `from` and not yet written to `to`, with
+// the time each piece may leave. `read` and `written` count from the start.
 struct Direction {
     Direction(int source, int target) : from(source), to(target) {}
 
@@ -63,7 +135,7 @@ struct Direction {
 
     int from;
     int to;
-    std::unique_ptr<char[]> ring{new char[kCapacity]};
+    HeldBytes held;
     uint64_t read = 0;
     uint64_t written = 0;
     // In arrival order: when a piece may leave, and the count `read` had reached with it.
@@ -177,9 +249,7 @@ private:
         if (!(revents & (POLLIN | POLLHUP)) || !d.wantsToRead()) {
             return;
         }
-        const size_t at = d.read % kCapacity;
-        const size_t room = std::min(kCapacity - at, kCapacity - size_t(d.read - d.written));
-        const ssize_t n = recv(d.from, d.ring.get() + at, room, 0);
+        const ssize_t n = d.held.takeFrom(d.from, kCapacity - size_t(d.read - d.written));
         if (n > 0) {
             d.read += uint64_t(n);
             const Clock::time_point due = now + _oneWay;
@@ -191,7 +261,7 @@ private:
         } else if (n == 0) {
             d.ended = true;
             d.endDue = now + _oneWay;
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        } else if (errno != EAGAIN && errno != EINTR) {
             c.failed = true;
         }
     }
@@ -217,14 +287,12 @@ private:
         }
         d.blocked = false;
         while (d.written < dueEnd) {
-            const size_t at = d.written % kCapacity;
-            const size_t length = size_t(std::min<uint64_t>(kCapacity - at, dueEnd - d.written));
-            const ssize_t n = send(d.to, d.ring.get() + at, length, MSG_NOSIGNAL);
-            if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                    d.blocked = true;
-                    break;
-                }
+            const ssize_t n = d.held.giveTo(d.to, size_t(dueEnd - d.written));
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                d.blocked = true;
+                break;
+            }
+            if (n <= 0) {
                 return false;
             }
             d.written += uint64_t(n);
@@ -265,6 +333,9 @@ DelayRelay::DelayRelay(uint16_t targetPort, int roundTripMs, const std::optional
         if (getppid() != parent) {
             _exit(0);
         }
+        // A side that went away is a failed write, not the end of the relay: splice, unlike
+        // send, cannot be told to keep the signal to itself.
+        signal(SIGPIPE, SIG_IGN);
         fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
         Relay(listener, targetPort, std::chrono::microseconds(int64_t(roundTripMs) * 500)).run();
     }
