@@ -176,8 +176,10 @@ std::vector<std::string> contenders(const SshBenchmark& benchmark) {
 bool relayHolds(const SshBenchmark& benchmark) {
     const Link& direct = linkList()[0];
     const Link& relayed = linkList()[1];
-    std::printf("\nthe relay's check: %llu MiB each way, directly and through the relay at 0 ms\n",
-                static_cast<unsigned long long>(kCheckBytes / kMiB));
+    std::printf(
+        "\nthe relay's check: %llu MiB each way, directly and through the relay at 0 ms, the best "
+        "of %d rounds\n",
+        static_cast<unsigned long long>(kCheckBytes / kMiB), kCheckRounds);
     Column label{"MB/s", {}}, directRates{direct.name, {}}, relayRates{relayed.name, {}},
         shares{"share", {}};
     bool holds = true;
@@ -371,9 +373,11 @@ int runSshBenchmark(int argc, char** argv, const SshBenchmark& benchmark) {
         // The contenders take turns on every link, so that a change of the machine's load
         // falls on all of them. Uploads come first: a download may read what they wrote.
         for (const bool upload : {true, false}) {
-            for (int round = 1; round <= kRounds; ++round) {
+            for (int round = 1; round <= kCheckRounds; ++round) {
                 for (const Link& link : linkList()) {
-                    registerRound(benchmark, link, upload, round);
+                    if (round <= (link.check ? kCheckRounds : kRounds)) {
+                        registerRound(benchmark, link, upload, round);
+                    }
                 }
             }
         }

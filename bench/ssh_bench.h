@@ -37,6 +37,10 @@ inline constexpr uint64_t kMiB = uint64_t(1) << 20;
 // Long enough to time at the rates of the loopback, short enough to repeat every round.
 inline constexpr uint64_t kCheckBytes = 256 * kMiB;
 inline constexpr double kRelayShare = 0.8;
+// The loopback's rates swing by a third from one transfer to the next on a machine that others
+// share: the check's links, short as they are, take more rounds than kRounds, so that the best
+// of each lies near its link's own peak, and a share means what the relay took.
+inline constexpr int kCheckRounds = 5;
 // What OpenSSH's clients keep in flight: 64 SFTP requests of 32 KiB, and the channel window
 // of a forward.
 inline constexpr uint64_t kOpenSshWindow = 2 * kMiB;
