@@ -26,7 +26,8 @@ namespace {
 struct Options {
     std::string cipher = "aes128-gcm@openssh.com";
     int roundTripMs = 0;
-    uint64_t bytes = 1024 * kMiB;
+    // --size-mb, when given.
+    std::optional<uint64_t> bytes;
     std::optional<cpu_set_t> relayCores;
 };
 
@@ -87,7 +88,7 @@ bool readOptions(int argc, char** argv) {
     options().cipher = optionValue(argc, argv, "--cipher=").value_or(options().cipher);
     const std::optional<std::string> cores = optionValue(argc, argv, "--server-cores=");
     const std::optional<uint64_t> roundTrip = numberOption(argc, argv, "--rtt-ms=", 0, 10000, 0);
-    const std::optional<uint64_t> size = numberOption(argc, argv, "--size-mb=", 1, 65536, 1024);
+    const std::optional<uint64_t> size = numberOption(argc, argv, "--size-mb=", 1, 65536, 0);
     if (!roundTrip || !size || (cores && !takeServerCores(*cores))) {
         return false;
     }
@@ -101,7 +102,9 @@ bool readOptions(int argc, char** argv) {
         std::printf("the relay runs on cores %s\n", list->c_str());
     }
     options().roundTripMs = int(*roundTrip);
-    options().bytes = *size * kMiB;
+    if (*size > 0) {
+        options().bytes = *size * kMiB;
+    }
     return true;
 }
 
@@ -110,8 +113,10 @@ bool readOptions(int argc, char** argv) {
 void openLinks() {
     const auto server = uint16_t(std::stoi(sshd("PORT")));
     const int roundTrip = options().roundTripMs;
+    const uint64_t bytes =
+        options().bytes.value_or(roundTrip == 0 ? kLoopbackBytes : kLongLinkBytes);
     if (roundTrip == 0) {
-        linkList() = {Link{"direct", false, 0, server, options().bytes, false}};
+        linkList() = {Link{"direct", false, 0, server, bytes, false}};
         return;
     }
     for (const int trip : {0, roundTrip}) {
@@ -122,7 +127,7 @@ void openLinks() {
         Link{"direct", false, 0, server, kCheckBytes, true},
         Link{"relay 0 ms", true, 0, relays()[0]->port(), kCheckBytes, true},
         Link{"relay " + std::to_string(roundTrip) + " ms", true, roundTrip, relays()[1]->port(),
-             options().bytes, false},
+             bytes, false},
     };
 }
 

@@ -12,7 +12,8 @@
 //   --rtt-ms=<N>           the round trip of the link: 0 (the default) is the loopback
 //                          itself; more goes through a DelayRelay holding each byte N/2 ms
 //                          each way
-//   --size-mb=<N>          MiB each transfer moves each way on that link (1024)
+//   --size-mb=<N>          MiB each transfer moves each way on that link (kLoopbackBytes on
+//                          the loopback, kLongLinkBytes through the relay)
 //
 // With a round trip, each round also moves kCheckBytes directly and through the relay at 0
 // ms: every contender must keep kRelayShare of its direct rate there, and OpenSSH's rate at
@@ -34,6 +35,12 @@
 namespace bench {
 
 inline constexpr uint64_t kMiB = uint64_t(1) << 20;
+inline constexpr uint64_t kLoopbackBytes = 1024 * kMiB;
+// Where a window bounds a rate, a transfer's start costs it a number of round trips (the
+// requests in flight and TCP's window grow over about nine), that is a number of windows
+// whatever the round trip: 64 of OpenSSH's windows keep that under a tenth of its time, and
+// keep a run at 200 ms within minutes.
+inline constexpr uint64_t kLongLinkBytes = 128 * kMiB;
 // Long enough to time at the rates of the loopback, short enough to repeat every round.
 inline constexpr uint64_t kCheckBytes = 256 * kMiB;
 inline constexpr double kRelayShare = 0.8;
