@@ -1,12 +1,10 @@
 // The quick-command panel of the real program under a private X server, beside a live tab
 // of the loopback sshd: the folders' blue icons and the rows' text show in the panel.
 
-#include "frame_probe_run.h"
+#include "window_test.h"
 
-#include "testing/peer.h"
-
-#include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,46 +12,33 @@
 
 namespace {
 
-using testing_support::XvfbDisplay;
+using CommandsScreen = ManagedWindowTest;
 
-TEST(CommandsScreen, ThePanelShowsTheFoldersAndTheCommandsBesideTheTerminal) {
+TEST_F(CommandsScreen, ThePanelShowsTheFoldersAndTheCommandsBesideTheTerminal) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
-    XvfbDisplay x({1600, 1000, true});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    trustLoopbackSshd(sshd);
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));
-    ASSERT_EQ(probe.command("command-group g1 部署脚本"), std::optional<QString>("ok"));
-    ASSERT_EQ(probe.command("command c1 查看进程 ps -rf | grep {[$进程名称]}"),
+    ASSERT_TRUE(startTrusting(sshd, Theme::Light));
+    ASSERT_EQ(probe->command("command-group g1 部署脚本"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe->command("command c1 查看进程 ps -rf | grep {[$进程名称]}"),
               std::optional<QString>("ok"));
-    ASSERT_EQ(probe.command(QString("term %1 %2 %3 %4")
-                                .arg(QString::fromStdString(sshd.get("HOST")))
-                                .arg(sshd.getInt("PORT"))
-                                .arg(QString::fromStdString(sshd.get("USER")))
-                                .arg(QString::fromStdString(sshd.get("PASSWORD")))),
-              std::optional<QString>("ok"));
-    ASSERT_TRUE(probe.waitForAnswer("screen-has $ ", "yes"));
-    ASSERT_EQ(probe.command("panel 2"), std::optional<QString>("ok"));
+    ASSERT_TRUE(openTabAtPrompt(sshd));
+    ASSERT_EQ(probe->command("panel 2"), std::optional<QString>("ok"));
     QElapsedTimer opening;
     opening.start();
-    while (opening.elapsed() < 10000 && !probe.rect("area commandPage")) {
+    while (opening.elapsed() < 10000 && !probe->rect("area commandPage")) {
         QThread::msleep(100);
     }
-    const QImage screen = x.steadyScreenshot();
+    const QImage screen = x->steadyScreenshot();
     ASSERT_FALSE(screen.isNull());
 
-    const std::optional<QRect> panel = probe.rect("area commandPage");
+    const std::optional<QRect> panel = probe->rect("area commandPage");
     ASSERT_TRUE(panel.has_value());
     EXPECT_GT(panel->width(), 200);
-    const std::optional<QRect> folder = probe.rect("area commandGroupRow");
+    const std::optional<QRect> folder = probe->rect("area commandGroupRow");
     ASSERT_TRUE(folder.has_value());
     EXPECT_TRUE(panel->contains(*folder));
     EXPECT_GT(pixelsNear(screen, *folder, QColor(0x21, 0x96, 0xF3), 40), 40)
         << "the folder's blue icon";
-    const std::optional<QRect> row = probe.rect("area commandRow");
+    const std::optional<QRect> row = probe->rect("area commandRow");
     ASSERT_TRUE(row.has_value());
     EXPECT_GT(row->top(), folder->bottom()) << "the commands below the folders";
     int ink = 0;

@@ -3,6 +3,8 @@
 // names the folder and why, and the program exits once the dialog is closed, instead of
 // showing a page with no records.
 
+#include "window_test.h"
+
 #include "testing/small_tmpfs.h"
 #include "testing/xvfb_display.h"
 
@@ -17,6 +19,8 @@
 namespace {
 
 using testing_support::XvfbDisplay;
+
+using DataFolderScreen = WindowTest;
 
 const QString kStopDialog = QStringLiteral("^Korvane 无法启动$");
 
@@ -61,20 +65,16 @@ std::optional<StoppedStart> closeTheStopDialog(const XvfbDisplay& x, QProcess& p
     return StoppedStart{QString::fromUtf8(program.readAllStandardOutput()), program.exitCode()};
 }
 
-TEST(DataFolderScreen, ASecondStartOnTheSameFolderSaysKorvaneIsRunningAndExits) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
+TEST_F(DataFolderScreen, ASecondStartOnTheSameFolderSaysKorvaneIsRunningAndExits) {
     QProcess first;
-    startProgram(first, x);
+    startProgram(first, *x);
     ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(x.waitForWindow("^Korvane$", 20000)) << "the first start shows no window";
+    ASSERT_TRUE(x->waitForWindow("^Korvane$", 20000)) << "the first start shows no window";
 
     QProcess second;
-    startProgram(second, x);
+    startProgram(second, *x);
     ASSERT_TRUE(second.waitForStarted(5000));
-    const std::optional<StoppedStart> stopped = closeTheStopDialog(x, second);
+    const std::optional<StoppedStart> stopped = closeTheStopDialog(*x, second);
     ASSERT_TRUE(stopped) << "the second start showed no dialog, or did not end after it";
     EXPECT_TRUE(stopped->printed.contains(QStringLiteral("Korvane 已在运行，数据目录：") +
                                           dataFolder() + "\n"))
@@ -85,11 +85,7 @@ TEST(DataFolderScreen, ASecondStartOnTheSameFolderSaysKorvaneIsRunningAndExits) 
     stopProgram(first);
 }
 
-TEST(DataFolderScreen, AFolderThatCannotBeWrittenStopsTheStartWithTheReason) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
+TEST_F(DataFolderScreen, AFolderThatCannotBeWrittenStopsTheStartWithTheReason) {
     const testing_support::SmallTmpfs folder(dataFolder().toStdString(), 1024 * 1024);
     if (!folder.mounted()) {
         GTEST_SKIP() << folder.refusal();
@@ -101,9 +97,9 @@ TEST(DataFolderScreen, AFolderThatCannotBeWrittenStopsTheStartWithTheReason) {
     ASSERT_TRUE(folder.makeReadOnly());
 
     QProcess program;
-    startProgram(program, x);
+    startProgram(program, *x);
     ASSERT_TRUE(program.waitForStarted(5000));
-    const std::optional<StoppedStart> stopped = closeTheStopDialog(x, program);
+    const std::optional<StoppedStart> stopped = closeTheStopDialog(*x, program);
     ASSERT_TRUE(stopped) << "the start showed no dialog, or did not end after it";
     EXPECT_TRUE(stopped->printed.contains(QStringLiteral("无法打开数据目录 ") + dataFolder() +
                                           QStringLiteral("：")))

@@ -3,10 +3,10 @@
 // with exit code zero and no sanitizer report.
 
 #include "child_sanitizers.h"
+#include "window_test.h"
 
 #include "testing/image_checks.h"
 #include "testing/private_home.h"
-#include "testing/xvfb_display.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using testing_support::XvfbDisplay;
+using FirstWindow = WindowTest;
 
 // The confirmation's last button, "确定": the rightmost text in the buttons' colour, which
 // only the dialog has at full brightness while the page behind it is dimmed.
@@ -37,13 +37,9 @@ std::optional<QPoint> confirmButton(const QImage& screen, const QRect& window) {
     return rightmost ? std::optional<QPoint>(*rightmost - QPoint(10, 0)) : std::nullopt;
 }
 
-TEST(FirstWindow, OpensCentredAtItsSizeAndPaintsTheFrame) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
+TEST_F(FirstWindow, OpensCentredAtItsSizeAndPaintsTheFrame) {
     const ChildSanitizerLog sanitizers(QStringLiteral("korvane"));
-    QProcessEnvironment environment = x.environment();
+    QProcessEnvironment environment = x->environment();
     sanitizers.apply(environment);
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -51,7 +47,7 @@ TEST(FirstWindow, OpensCentredAtItsSizeAndPaintsTheFrame) {
     program.start(KORVANE_BINARY, {});
     ASSERT_TRUE(program.waitForStarted(5000));
 
-    const auto geometry = x.waitForWindow("^Korvane$", 20000);
+    const auto geometry = x->waitForWindow("^Korvane$", 20000);
     ASSERT_TRUE(geometry.has_value()) << "no Korvane window appeared";
     EXPECT_EQ(geometry->size(), QSize(1300, 800));
     EXPECT_EQ(geometry->topLeft(), QPoint(150, 100)) << "the window is centred on the screen";
@@ -59,7 +55,7 @@ TEST(FirstWindow, OpensCentredAtItsSizeAndPaintsTheFrame) {
     // Give the first frame time to paint, then look at it.
     QImage screen;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        screen = x.screenshot();
+        screen = x->screenshot();
         if (!screen.isNull() && screen.pixelColor(geometry->center()) == QColor(0x14, 0x17, 0x18)) {
             break;
         }
@@ -76,15 +72,15 @@ TEST(FirstWindow, OpensCentredAtItsSizeAndPaintsTheFrame) {
     EXPECT_EQ(screen.pixelColor(geometry->bottomRight() + QPoint(5, 5)), QColor(Qt::black));
 
     // The program leaves as a user ends it, so that its exit runs the leak check.
-    ASSERT_TRUE(x.xdotool({"mousemove", QString::number(geometry->right() - 22),
-                           QString::number(geometry->top() + 15), "click", "1"}));
+    ASSERT_TRUE(x->xdotool({"mousemove", QString::number(geometry->right() - 22),
+                            QString::number(geometry->top() + 15), "click", "1"}));
     std::optional<QPoint> confirm;
     for (int attempt = 0; attempt < 50 && !confirm; ++attempt) {
         QThread::msleep(200);
-        confirm = confirmButton(x.screenshot(), *geometry);
+        confirm = confirmButton(x->screenshot(), *geometry);
     }
     ASSERT_TRUE(confirm.has_value()) << "the close button asks before the program ends";
-    ASSERT_TRUE(x.xdotool(
+    ASSERT_TRUE(x->xdotool(
         {"mousemove", QString::number(confirm->x()), QString::number(confirm->y()), "click", "1"}));
     const bool ended = program.waitForFinished(30000);
     if (!ended) {

@@ -3,8 +3,8 @@
 // and without a window manager, the close path through the caption's close button, and the
 // port-forward dialog over the window.
 
-#include "frame_probe_run.h"
 #include "page_colours.h"
+#include "window_test.h"
 
 #include <QThread>
 
@@ -13,6 +13,9 @@
 namespace {
 
 using testing_support::XvfbDisplay;
+
+using FrameScreens = WindowTest;
+using FrameScreensUnderAWindowManager = ManagedWindowTest;
 
 const QColor kPrimary(0x2B, 0x64, 0xF6);
 
@@ -65,21 +68,16 @@ void expectFrame(const FrameProbeRun& probe, const QRect& window, const ThemeLoo
     EXPECT_EQ(frameMismatches(screen, window, look).join("; ").toStdString(), "") << look.name;
 }
 
-TEST(FrameScreens, DarkAndLightThemesShowTheCaptionTheMenuAndTheHostsPage) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    const QRect window = *probe.window;
+TEST_F(FrameScreens, DarkAndLightThemesShowTheCaptionTheMenuAndTheHostsPage) {
+    ASSERT_TRUE(start()) << "no Korvane window appeared";
+    const QRect window = *probe->window;
     EXPECT_EQ(window, QRect(150, 100, 1300, 800));
 
-    expectFrame(probe, window, kDark);
-    ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));
-    expectFrame(probe, window, kLight);
-    ASSERT_EQ(probe.command("theme 1"), std::optional<QString>("ok"));
-    expectFrame(probe, window, kDark);
+    expectFrame(*probe, window, kDark);
+    ASSERT_EQ(probe->command("theme 2"), std::optional<QString>("ok"));
+    expectFrame(*probe, window, kLight);
+    ASSERT_EQ(probe->command("theme 1"), std::optional<QString>("ok"));
+    expectFrame(*probe, window, kDark);
 }
 
 // Drags from a point of the strip over the page area by (dx, dy) with real pointer events.
@@ -97,13 +95,8 @@ void dragStrip(const XvfbDisplay& x, const QRect& window, QPoint by) {
     ASSERT_TRUE(x.xdotool({"mouseup", "1"}));
 }
 
-void expectDragMovesTheWindow(bool windowManager) {
-    XvfbDisplay x({1600, 1000, windowManager});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value());
+// Drags the strip of the started program and checks where the window went.
+void expectDragMovesTheWindow(const XvfbDisplay& x, FrameProbeRun& probe, bool windowManager) {
     const QRect before = *probe.window;
     probe.screenWhen([&](const QImage& s) { return s.pixelColor(before.center()) == kDarkPage; });
     dragStrip(x, before, QPoint(-120, 70));
@@ -128,26 +121,23 @@ void expectDragMovesTheWindow(bool windowManager) {
     }
 }
 
-TEST(FrameScreens, DraggingTheStripMovesTheWindowUnderAWindowManager) {
-    expectDragMovesTheWindow(true);
+TEST_F(FrameScreensUnderAWindowManager, DraggingTheStripMovesTheWindow) {
+    ASSERT_TRUE(start());
+    expectDragMovesTheWindow(*x, *probe, true);
 }
 
-TEST(FrameScreens, DraggingTheStripMovesTheWindowByHandWithoutAWindowManager) {
-    expectDragMovesTheWindow(false);
+TEST_F(FrameScreens, DraggingTheStripMovesTheWindowByHandWithoutAWindowManager) {
+    ASSERT_TRUE(start());
+    expectDragMovesTheWindow(*x, *probe, false);
 }
 
-TEST(FrameScreens, TheCaptionsCloseButtonAsksAndConfirmingEndsWithExitCodeZero) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value());
-    const QRect window = *probe.window;
-    probe.screenWhen([&](const QImage& s) { return s.pixelColor(window.center()) == kDarkPage; });
+TEST_F(FrameScreens, TheCaptionsCloseButtonAsksAndConfirmingEndsWithExitCodeZero) {
+    ASSERT_TRUE(start());
+    const QRect window = *probe->window;
+    probe->screenWhen([&](const QImage& s) { return s.pixelColor(window.center()) == kDarkPage; });
     const QPoint closeButton = window.topLeft() + QPoint(window.width() - 23, 15);
     const auto click = [&](QPoint at) {
-        ASSERT_TRUE(x.xdotool(
+        ASSERT_TRUE(x->xdotool(
             {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
     };
     // The barrier dims the page: #141718 at 46 %.
@@ -157,40 +147,35 @@ TEST(FrameScreens, TheCaptionsCloseButtonAsksAndConfirmingEndsWithExitCodeZero) 
     };
 
     click(closeButton);
-    EXPECT_TRUE(dimmed(probe.screenWhen(dimmed))) << "the question is shown";
-    const auto cancel = probe.locate("取消");
+    EXPECT_TRUE(dimmed(probe->screenWhen(dimmed))) << "the question is shown";
+    const auto cancel = probe->locate("取消");
     ASSERT_TRUE(cancel.has_value());
     click(*cancel);
-    const QImage after = probe.screenWhen([&](const QImage& s) { return !dimmed(s); });
+    const QImage after = probe->screenWhen([&](const QImage& s) { return !dimmed(s); });
     EXPECT_FALSE(dimmed(after));
-    EXPECT_FALSE(probe.waitForExit(300)) << "the window stays after 取消";
+    EXPECT_FALSE(probe->waitForExit(300)) << "the window stays after 取消";
 
     click(closeButton);
-    probe.screenWhen(dimmed);
-    const auto confirm = probe.locate("确定");
+    probe->screenWhen(dimmed);
+    const auto confirm = probe->locate("确定");
     ASSERT_TRUE(confirm.has_value());
     click(*confirm);
-    ASSERT_TRUE(probe.waitForExit(10000));
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0);
+    ASSERT_TRUE(probe->waitForExit(10000));
+    EXPECT_EQ(probe->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe->exitCode(), 0);
 }
 
-TEST(FrameScreens, ThePortForwardDialogShowsItsRulesOverTheWindow) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    const QRect window = *probe.window;
-    expectFrame(probe, window, kDark);
-    ASSERT_EQ(probe.command("tunnel"), std::optional<QString>("ok"));
+TEST_F(FrameScreens, ThePortForwardDialogShowsItsRulesOverTheWindow) {
+    ASSERT_TRUE(start()) << "no Korvane window appeared";
+    const QRect window = *probe->window;
+    expectFrame(*probe, window, kDark);
+    ASSERT_EQ(probe->command("tunnel"), std::optional<QString>("ok"));
 
     // 500 wide in the middle of the window; each of the two cards has a red delete button.
     const QRect dialog(window.center() - QPoint(250, 350), QSize(500, 700));
     const QColor deleteRed(0xF4, 0x43, 0x36);
     const auto drawn = [&](const QImage& s) { return pixelsNear(s, dialog, deleteRed, 40) > 90; };
-    const QImage screen = probe.screenWhen(drawn);
+    const QImage screen = probe->screenWhen(drawn);
     EXPECT_TRUE(drawn(screen)) << "the delete buttons of both cards";
     EXPECT_GT(pixelsNear(screen, dialog, kDark.ink, 80), 1000) << "the dialog's texts";
     // The hosts page's title, white before, lies under the barrier now.

@@ -4,7 +4,7 @@
 // the alternating shades; with no host, the animation plays above its text.
 
 #include "fake_ping.h"
-#include "frame_probe_run.h"
+#include "window_test.h"
 
 #include "testing/private_home.h"
 
@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using testing_support::XvfbDisplay;
 
 const QColor kPage(0x14, 0x17, 0x18);
 const QColor kGreen(0x4C, 0xAF, 0x50);
@@ -45,7 +43,7 @@ const Group kGroups[] = {
 };
 const int kPings[] = {30, 80, 150};
 
-class HostsScreen : public ::testing::Test {
+class HostsScreen : public WindowTest {
 protected:
     void SetUp() override {
         ping.emplace(QString::fromStdString((testing_support::testRoot() / "fake-ping").string()));
@@ -54,6 +52,7 @@ protected:
         }
         _path = qEnvironmentVariable("PATH");
         qputenv("PATH", (ping->folder() + ":" + _path).toUtf8());
+        WindowTest::SetUp();
     }
     void TearDown() override { qputenv("PATH", _path.toUtf8()); }
 
@@ -64,17 +63,12 @@ private:
 };
 
 TEST_F(HostsScreen, ThirtyHostsShowTheHeaderGroupDotsPingColoursAndShades) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value());
+    ASSERT_TRUE(start());
     // The pointer off the window, so that no row is hovered.
-    x.xdotool({"mousemove", "5", "5"});
+    x->xdotool({"mousemove", "5", "5"});
     for (const Group& group : kGroups) {
         ASSERT_EQ(
-            probe.command(QStringLiteral("group %1 %2 %3").arg(group.id, group.argb, group.id)),
+            probe->command(QStringLiteral("group %1 %2 %3").arg(group.id, group.argb, group.id)),
             std::optional<QString>("ok"));
     }
     for (int i = 0; i < 30; ++i) {
@@ -82,14 +76,14 @@ TEST_F(HostsScreen, ThirtyHostsShowTheHeaderGroupDotsPingColoursAndShades) {
                                  .arg(i, 2, 10, QChar('0'))
                                  .arg(kGroups[i % 4].id)
                                  .arg(kPings[i % 3]);
-        ASSERT_EQ(probe.command(line), std::optional<QString>("ok"));
+        ASSERT_EQ(probe->command(line), std::optional<QString>("ok"));
     }
     // The rows wholly on the screen.
     QList<int> rows;
-    std::optional<QRect> table = probe.rect("area hostsTableViewport");
+    std::optional<QRect> table = probe->rect("area hostsTableViewport");
     ASSERT_TRUE(table.has_value());
     for (int row = 0; row < 30; ++row) {
-        const auto cell = probe.rect(QStringLiteral("cell %1 0").arg(row));
+        const auto cell = probe->rect(QStringLiteral("cell %1 0").arg(row));
         if (cell && table->contains(*cell)) {
             rows.append(row);
         }
@@ -107,16 +101,16 @@ TEST_F(HostsScreen, ThirtyHostsShowTheHeaderGroupDotsPingColoursAndShades) {
         check(pixelsNear(screen, header, Qt::white, 60) > 200, "the header's titles");
         for (const int row : rows) {
             const QColor background = row % 2 == 1 ? kShadedRow : kPage;
-            const QRect group = *probe.rect(QStringLiteral("cell %1 5").arg(row));
+            const QRect group = *probe->rect(QStringLiteral("cell %1 5").arg(row));
             const QPoint dot(group.left() + 12 + 5, group.center().y() + 1);
             const QColor expectedDot = over(kGroups[row % 4].color, background);
             check(channelDistance(screen.pixelColor(dot), expectedDot) <= 4,
                   QString("row %1 group dot").arg(row));
-            const QRect pingCell = *probe.rect(QStringLiteral("cell %1 4").arg(row));
+            const QRect pingCell = *probe->rect(QStringLiteral("cell %1 4").arg(row));
             const QColor pingColor = QList<QColor>{kGreen, kOrange, kRed}[row % 3];
             check(pixelsNear(screen, pingCell, pingColor, 40) > 15,
                   QString("row %1 ping text").arg(row));
-            const QRect remark = *probe.rect(QStringLiteral("cell %1 2").arg(row));
+            const QRect remark = *probe->rect(QStringLiteral("cell %1 2").arg(row));
             const QRect empty(remark.center().x(), remark.top() + 4, remark.width() / 2 - 4,
                               remark.height() - 8);
             check(pixelsNear(screen, empty, background, 1) == empty.width() * empty.height(),
@@ -125,23 +119,18 @@ TEST_F(HostsScreen, ThirtyHostsShowTheHeaderGroupDotsPingColoursAndShades) {
         return missing;
     };
     const QImage screen =
-        probe.screenWhen([&](const QImage& s) { return mismatches(s).isEmpty(); });
+        probe->screenWhen([&](const QImage& s) { return mismatches(s).isEmpty(); });
     screen.save(QString::fromStdString((testing_support::testRoot() / "hosts.png").string()));
     EXPECT_EQ(mismatches(screen).join("; ").toStdString(), "");
 }
 
 TEST_F(HostsScreen, WithNoHostTheAnimationPlaysAboveItsText) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value());
+    ASSERT_TRUE(start());
     std::optional<QRect> animation;
     std::optional<QRect> text;
     for (int attempt = 0; attempt < 50 && !(animation && text); ++attempt) {
-        animation = probe.rect("area notHostAnimation");
-        text = probe.rect("area noHostText");
+        animation = probe->rect("area notHostAnimation");
+        text = probe->rect("area noHostText");
         QThread::msleep(100);
     }
     ASSERT_TRUE(animation && text);
@@ -152,10 +141,10 @@ TEST_F(HostsScreen, WithNoHostTheAnimationPlaysAboveItsText) {
         return area - pixelsNear(s, *animation, kPage, 2) > area / 5 &&
                pixelsNear(s, *text, Qt::white, 80) > 20;
     };
-    const QImage first = probe.screenWhen(drawn);
+    const QImage first = probe->screenWhen(drawn);
     EXPECT_TRUE(drawn(first)) << "the animation and the text show";
     // It plays: a later frame differs.
-    const QImage later = probe.screenWhen(
+    const QImage later = probe->screenWhen(
         [&](const QImage& s) { return drawn(s) && s.copy(*animation) != first.copy(*animation); });
     EXPECT_NE(later.copy(*animation), first.copy(*animation));
 }

@@ -6,7 +6,7 @@
 // did not pick.
 
 #include "cell_match.h"
-#include "frame_probe_run.h"
+#include "window_test.h"
 
 #include "testing/peer.h"
 
@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -27,34 +26,8 @@ using testing_support::XvfbDisplay;
 
 const std::optional<QString> kOk("ok");
 
-class KeyboardWindow : public ::testing::Test {
+class KeyboardWindow : public ManagedWindowTest {
 protected:
-    void SetUp() override {
-        x = std::make_unique<XvfbDisplay>(XvfbDisplay::Options{1600, 1000, true});
-        if (!x->isRunning()) {
-            GTEST_SKIP() << x->error().toStdString();
-        }
-    }
-
-    // Starts the program; false when its window does not appear.
-    bool start() {
-        probe = std::make_unique<FrameProbeRun>(*x);
-        return probe->window.has_value();
-    }
-
-    // Starts the program with a tab of the loopback sshd open in the left pane, on the
-    // terminal page, and waits for its prompt.
-    bool startWithTab(const testing_support::PeerEnv& sshd) {
-        trustLoopbackSshd(sshd);
-        return start() &&
-               probe->command(QString("term %1 %2 %3 %4")
-                                  .arg(QString::fromStdString(sshd.get("HOST")))
-                                  .arg(sshd.getInt("PORT"))
-                                  .arg(QString::fromStdString(sshd.get("USER")))
-                                  .arg(QString::fromStdString(sshd.get("PASSWORD")))) == kOk &&
-               probe->waitForAnswer("screen-has $ ", "yes");
-    }
-
     // Types a line on the keyboard, Return included.
     bool typeLine(const QString& text) const {
         return x->xdotool({"type", "--delay", "30", text}) && x->xdotool({"key", "Return"});
@@ -117,9 +90,6 @@ protected:
         }
         return probe->command("focus").value_or("").toStdString();
     }
-
-    std::unique_ptr<XvfbDisplay> x;
-    std::unique_ptr<FrameProbeRun> probe;
 };
 
 TEST_F(KeyboardWindow, KeysReachTheShellOfANewTabAndOfAFreshSplitTabWithoutAClick) {

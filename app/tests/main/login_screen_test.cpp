@@ -2,38 +2,33 @@
 // through the side menu's user card: the 400-pixel column centred in the page area on the
 // dark page, the filled fields standing off it and the login button in the primary colour.
 
-#include "frame_probe_run.h"
 #include "page_colours.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::XvfbDisplay;
+using LoginScreen = WindowTest;
 
 const QColor kLoginPrimary(0x2B, 0x64, 0xF6);
 
-TEST(LoginScreen, TheColumnStandsCentredInThePageArea) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value());
-    const QRect window = *probe.window;
-    probe.screenWhen([&](const QImage& s) { return s.pixelColor(window.center()) == kDarkPage; });
-    const auto card = probe.rect("area userCard");
+TEST_F(LoginScreen, TheColumnStandsCentredInThePageArea) {
+    ASSERT_TRUE(start());
+    const QRect window = *probe->window;
+    probe->screenWhen([&](const QImage& s) { return s.pixelColor(window.center()) == kDarkPage; });
+    const auto card = probe->rect("area userCard");
     ASSERT_TRUE(card.has_value());
-    ASSERT_TRUE(x.xdotool({"mousemove", QString::number(card->center().x()),
-                           QString::number(card->center().y()), "click", "1"}));
+    ASSERT_TRUE(x->xdotool({"mousemove", QString::number(card->center().x()),
+                            QString::number(card->center().y()), "click", "1"}));
 
     std::optional<QRect> column;
     for (int tries = 0; tries < 50 && !column; ++tries) {
-        column = probe.rect("area accountColumn");
+        column = probe->rect("area accountColumn");
     }
     ASSERT_TRUE(column.has_value());
-    const auto button = probe.rect("area loginButton");
-    const auto account = probe.rect("area accountField");
+    const auto button = probe->rect("area loginButton");
+    const auto account = probe->rect("area accountField");
     ASSERT_TRUE(button && account);
     EXPECT_EQ(column->width(), 400);
     // The page area is the window right of the 250-pixel menu.
@@ -42,7 +37,7 @@ TEST(LoginScreen, TheColumnStandsCentredInThePageArea) {
     EXPECT_EQ(button->width(), 400);
     EXPECT_EQ(button->height(), 50);
 
-    const QImage screen = probe.screenWhen([&](const QImage& s) {
+    const QImage screen = probe->screenWhen([&](const QImage& s) {
         return pixelsNear(s, *button, kLoginPrimary, 8) > button->width() * button->height() / 2;
     });
     EXPECT_GT(pixelsNear(screen, *button, kLoginPrimary, 8),

@@ -1,7 +1,7 @@
 // The notes page of the started program under a private X server: the grid of cards and the
 // Markdown preview with its emoji drawn in colour.
 
-#include "frame_probe_run.h"
+#include "window_test.h"
 
 #include "testing/private_home.h"
 
@@ -9,17 +9,7 @@
 
 namespace {
 
-using testing_support::pixelsNear;
-using testing_support::XvfbDisplay;
-
-std::optional<QRect> areaOf(FrameProbeRun& probe, const QString& name) {
-    const auto answer = probe.command("area " + name);
-    if (!answer || !answer->startsWith("rect ")) {
-        return std::nullopt;
-    }
-    const QStringList parts = answer->split(' ');
-    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
-}
+using NotesScreens = WindowTest;
 
 // Pixels of strong colour: an emoji's, not grey text on the page.
 int colouredPixels(const QImage& screen, const QRect& area) {
@@ -37,25 +27,20 @@ void keep(const QImage& screen, const char* name) {
     screen.save(QString::fromStdString((testing_support::testRoot() / name).string()));
 }
 
-TEST(NotesScreens, TheGridShowsItsCardsAndThePreviewItsEmojiInColour) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    ASSERT_EQ(probe.command("notes 服务器清单|web 与 db;部署步骤|先备份再升级;Ideas|more later"),
+TEST_F(NotesScreens, TheGridShowsItsCardsAndThePreviewItsEmojiInColour) {
+    ASSERT_TRUE(start()) << "no Korvane window appeared";
+    ASSERT_EQ(probe->command("notes 服务器清单|web 与 db;部署步骤|先备份再升级;Ideas|more later"),
               std::optional<QString>("ok"));
     std::optional<QRect> grid;
     for (int i = 0; i < 50 && !grid; ++i) {
-        grid = areaOf(probe, "notesGrid");
+        grid = probe->rect("area notesGrid");
     }
     ASSERT_TRUE(grid.has_value());
     // Four cells to a row: the add card and three notes in the page's colour a shade darker
     // (0x141718 at 0.97 of its lightness), white text on them.
     const QColor card(0x13, 0x16, 0x17);
     const QRect firstRow(grid->topLeft(), QSize(grid->width(), grid->width() / 8));
-    const QImage gridShot = probe.screenWhen([&](const QImage& s) {
+    const QImage gridShot = probe->screenWhen([&](const QImage& s) {
         return pixelsNear(s, firstRow, card, 1) > firstRow.width() * firstRow.height() / 2 &&
                pixelsNear(s, firstRow, Qt::white, 60) > 400;
     });
@@ -63,16 +48,16 @@ TEST(NotesScreens, TheGridShowsItsCardsAndThePreviewItsEmojiInColour) {
     EXPECT_GT(pixelsNear(gridShot, firstRow, card, 1), firstRow.width() * firstRow.height() / 2);
     EXPECT_GT(pixelsNear(gridShot, firstRow, Qt::white, 60), 400) << "titles and times";
 
-    ASSERT_EQ(probe.command("note-markdown # 今日 :smile:\\n\\n- [x] 备份\\n- [ ] 升级"),
+    ASSERT_EQ(probe->command("note-markdown # 今日 :smile:\\n\\n- [x] 备份\\n- [ ] 升级"),
               std::optional<QString>("ok"));
     std::optional<QRect> preview;
     for (int i = 0; i < 50 && !preview; ++i) {
-        preview = areaOf(probe, "markdownPreview");
+        preview = probe->rect("area markdownPreview");
     }
     ASSERT_TRUE(preview.has_value());
     // An emoji that DejaVu, first in the fallback order, draws in black and white.
     const QImage previewShot =
-        probe.screenWhen([&](const QImage& s) { return colouredPixels(s, *preview) > 200; });
+        probe->screenWhen([&](const QImage& s) { return colouredPixels(s, *preview) > 200; });
     keep(previewShot, "notes-preview.png");
     EXPECT_GT(colouredPixels(previewShot, *preview), 200) << "the emoji in colour";
     EXPECT_GT(pixelsNear(previewShot, *preview, Qt::white, 60), 200) << "the text";

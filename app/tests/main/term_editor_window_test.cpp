@@ -1,7 +1,7 @@
 // The local file editor opened in the started program under a private X server: a shell
 // script in its dialog, checked by pixels in the Atom One Light colours.
 
-#include "frame_probe_run.h"
+#include "window_test.h"
 
 #include "testing/private_home.h"
 
@@ -11,8 +11,7 @@
 
 namespace {
 
-using testing_support::pixelsNear;
-using testing_support::XvfbDisplay;
+using TermEditorWindow = WindowTest;
 
 const QColor kPaper(0xFA, 0xFA, 0xFA);
 const QColor kKeyword(0xA6, 0x26, 0xA4);
@@ -40,11 +39,7 @@ QStringList editorMismatches(const QImage& screen, const QRect& editor) {
     return missing;
 }
 
-TEST(TermEditorWindow, AShellScriptShowsHighlightedBesideItsLineNumbers) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
+TEST_F(TermEditorWindow, AShellScriptShowsHighlightedBesideItsLineNumbers) {
     const QString script =
         QString::fromStdString((testing_support::testRoot() / "deploy.sh").string());
     QFile file(script);
@@ -55,13 +50,12 @@ TEST(TermEditorWindow, AShellScriptShowsHighlightedBesideItsLineNumbers) {
         "scp release.tar.gz \"$host:/srv/\"\ndone\nwhile true; do\n  sleep 60\ndone\n");
     file.close();
 
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    const QRect window = *probe.window;
-    ASSERT_EQ(probe.command("edit " + script), std::optional<QString>("ok"));
+    ASSERT_TRUE(start()) << "no Korvane window appeared";
+    const QRect window = *probe->window;
+    ASSERT_EQ(probe->command("edit " + script), std::optional<QString>("ok"));
     std::optional<QRect> editor;
-    probe.screenWhen([&](const QImage&) {
-        editor = probe.rect("area termEditorCode");
+    probe->screenWhen([&](const QImage&) {
+        editor = probe->rect("area termEditorCode");
         return editor.has_value();
     });
     ASSERT_TRUE(editor.has_value());
@@ -69,7 +63,7 @@ TEST(TermEditorWindow, AShellScriptShowsHighlightedBesideItsLineNumbers) {
     EXPECT_LE(std::abs(editor->width() - (window.width() * 4 / 5 - 32)), 2) << editor->width();
 
     const QImage screen =
-        probe.screenWhen([&](const QImage& s) { return editorMismatches(s, *editor).isEmpty(); });
+        probe->screenWhen([&](const QImage& s) { return editorMismatches(s, *editor).isEmpty(); });
     EXPECT_EQ(editorMismatches(screen, *editor).join("; ").toStdString(), "");
 }
 

@@ -5,13 +5,10 @@
 // the eye is clicked.
 
 #include "cell_match.h"
-#include "frame_probe_run.h"
 #include "screen_check.h"
 
-#include "testing/peer.h"
+#include "window_test.h"
 
-#include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -19,8 +16,6 @@
 #include <optional>
 
 namespace {
-
-using testing_support::XvfbDisplay;
 
 bool isDark(const QColor& c) {
     return c.lightness() < 150;
@@ -48,43 +43,30 @@ QList<int> inkRuns(const QImage& screen, const QRect& area) {
     return runs;
 }
 
-TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsItsTextOnTheEye) {
-    KORVANE_REQUIRE_PEER(sshd, "sshd");
-    XvfbDisplay x({1600, 1000, true});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    trustLoopbackSshd(sshd);
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    // The light theme, whose page is white: the divider is that white at 90 %.
-    ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));
+using TermPageScreens = ManagedWindowTest;
 
-    ASSERT_EQ(probe.command(QString("term %1 %2 %3 %4")
-                                .arg(QString::fromStdString(sshd.get("HOST")))
-                                .arg(sshd.getInt("PORT"))
-                                .arg(QString::fromStdString(sshd.get("USER")))
-                                .arg(QString::fromStdString(sshd.get("PASSWORD")))),
-              std::optional<QString>("ok"));
-    ASSERT_TRUE(probe.waitForAnswer("screen-has $ ", "yes"));
-    ASSERT_EQ(probe.command("split"), std::optional<QString>("ok"));
-    ASSERT_TRUE(probe.waitForAnswer("screen-has-right $ ", "yes"));
+TEST_F(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsItsTextOnTheEye) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    // The light theme, whose page is white: the divider is that white at 90 %.
+    ASSERT_TRUE(startWithTab(sshd, Theme::Light));
+    ASSERT_EQ(probe->command("split"), std::optional<QString>("ok"));
+    ASSERT_TRUE(probe->waitForAnswer("screen-has-right $ ", "yes"));
     // The right pane settles its width (the side panel opens beside it) before anything is
     // typed there: a shell redrawing its line while the window changes size garbles it, on
     // any terminal.
     QString columns;
     for (int steady = 0, attempt = 0; steady < 3 && attempt < 50; ++attempt) {
         QThread::msleep(200);
-        const QString now = probe.command("cells 1").value_or(QString()).section(' ', 5, 6);
+        const QString now = probe->command("cells 1").value_or(QString()).section(' ', 5, 6);
         steady = now == columns ? steady + 1 : 0;
         columns = now;
     }
-    ASSERT_EQ(probe.command("type echo LEFT_$((6*7)) [left pane]"), std::optional<QString>("ok"));
-    ASSERT_EQ(probe.command("type-right printf '%s\\n' right-side-{1..3}"),
+    ASSERT_EQ(probe->command("type echo LEFT_$((6*7)) [left pane]"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe->command("type-right printf '%s\\n' right-side-{1..3}"),
               std::optional<QString>("ok"));
     // Words that only the commands' output holds, not their echo.
-    ASSERT_TRUE(probe.waitForAnswer("screen-has LEFT_42", "yes"));
-    ASSERT_TRUE(probe.waitForAnswer("screen-has-right right-side-3", "yes"));
+    ASSERT_TRUE(probe->waitForAnswer("screen-has LEFT_42", "yes"));
+    ASSERT_TRUE(probe->waitForAnswer("screen-has-right right-side-3", "yes"));
     // Two screenshots in a row agree once the side panel and the menu column stand still;
     // the buffers are read before and after, so that the screenshot shows what they hold
     // (a prompt still arriving is read again).
@@ -92,18 +74,18 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     std::optional<QString> left;
     std::optional<QString> right;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::optional<QString> leftBefore = probe.command("cells 0");
-        const std::optional<QString> rightBefore = probe.command("cells 1");
-        screen = x.steadyScreenshot();
-        left = probe.command("cells 0");
-        right = probe.command("cells 1");
+        const std::optional<QString> leftBefore = probe->command("cells 0");
+        const std::optional<QString> rightBefore = probe->command("cells 1");
+        screen = x->steadyScreenshot();
+        left = probe->command("cells 0");
+        right = probe->command("cells 1");
         if (left == leftBefore && right == rightBefore) {
             break;
         }
     }
     ASSERT_FALSE(screen.isNull());
 
-    const std::optional<QRect> divider = probe.rect("area paneDivider");
+    const std::optional<QRect> divider = probe->rect("area paneDivider");
     ASSERT_TRUE(divider.has_value());
     EXPECT_EQ(divider->width(), 10);
     EXPECT_GT(pixelsNear(screen, *divider, QColor(230, 230, 230), 3),
@@ -112,7 +94,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
 
     // Each strip holds one chip, its pane's current tab, in a tint of the primary blue.
     for (const char* strip : {"termTab:0", "termTab:1"}) {
-        const std::optional<QRect> area = probe.rect(QString("area ") + strip);
+        const std::optional<QRect> area = probe->rect(QString("area ") + strip);
         ASSERT_TRUE(area.has_value()) << strip;
         int tinted = 0;
         for (int y = area->top(); y <= area->bottom(); ++y) {
@@ -128,7 +110,7 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     for (const char* item : {"statusEditedFiles", "statusForward", "statusHighlight",
                              "statusQuickCommand", "statusShortcuts", "statusReconnect",
                              "statusCpuMemory", "statusDiskArea", "sendAllBox"}) {
-        const std::optional<QRect> area = probe.rect(QString("area ") + item);
+        const std::optional<QRect> area = probe->rect(QString("area ") + item);
         ASSERT_TRUE(area.has_value()) << item;
         int ink = 0;
         for (int y = area->top(); y <= area->bottom(); ++y) {
@@ -145,37 +127,37 @@ TEST(TermPageScreens, BothPanesStripsAndStatusRowShowAndThePasswordDialogShowsIt
     EXPECT_GT(expectCellsMatch(*right, screen, "right"), 20);
 
     // The password dialog: what is typed shows as dots until the eye is clicked.
-    ASSERT_EQ(probe.command("ask-password"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe->command("ask-password"), std::optional<QString>("ok"));
     std::optional<QRect> edit;
     QElapsedTimer clock;
     clock.start();
-    while (!(edit = probe.rect("area passwordFieldEdit")) && clock.elapsed() < 10000) {
+    while (!(edit = probe->rect("area passwordFieldEdit")) && clock.elapsed() < 10000) {
         QThread::msleep(100);
     }
     ASSERT_TRUE(edit.has_value());
-    ASSERT_TRUE(x.xdotool({"type", "--delay", "50", "M i M"}));
-    const std::optional<QRect> eye = probe.rect("area-tool passwordFieldEdit");
+    ASSERT_TRUE(x->xdotool({"type", "--delay", "50", "M i M"}));
+    const std::optional<QRect> eye = probe->rect("area-tool passwordFieldEdit");
     ASSERT_TRUE(eye.has_value());
     // The text, left of the eye, without the field's edges.
     const QRect text(edit->left() + 4, edit->top() + 4, eye->left() - edit->left() - 8,
                      edit->height() - 8);
     const QList<int> masked = inkRuns(
-        probe.screenWhen([&](const QImage& s) { return inkRuns(s, text).size() == 5; }), text);
+        probe->screenWhen([&](const QImage& s) { return inkRuns(s, text).size() == 5; }), text);
     ASSERT_EQ(masked.size(), 5) << "a dot per character, blanks included";
     EXPECT_LE(*std::max_element(masked.begin(), masked.end()) -
                   *std::min_element(masked.begin(), masked.end()),
               1);
     const QPoint click = eye->center();
-    ASSERT_TRUE(x.xdotool(
+    ASSERT_TRUE(x->xdotool(
         {"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
     const QList<int> plain = inkRuns(
-        probe.screenWhen([&](const QImage& s) { return inkRuns(s, text).size() == 3; }), text);
+        probe->screenWhen([&](const QImage& s) { return inkRuns(s, text).size() == 3; }), text);
     ASSERT_EQ(plain.size(), 3) << "M, i and M";
     EXPECT_LT(plain[1] * 2, plain[0]);
     // The two Ms alike, give or take a column of their anti-aliased edges.
     EXPECT_LE(std::abs(plain[0] - plain[2]), 1);
-    ASSERT_TRUE(x.xdotool({"key", "Return"}));
-    EXPECT_TRUE(probe.waitForAnswer("area passwordFieldEdit", "none", 10000));
+    ASSERT_TRUE(x->xdotool({"key", "Return"}));
+    EXPECT_TRUE(probe->waitForAnswer("area passwordFieldEdit", "none", 10000));
 }
 
 }  // namespace

@@ -2,21 +2,17 @@
 // sshd: the sixteen ANSI colours as the shell prints them, and the shortcut help opened
 // with real keys, checked by the pixels of screenshots.
 
-#include "frame_probe_run.h"
 #include "page_colours.h"
+#include "window_test.h"
 
-#include "testing/peer.h"
-
-#include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
-
-using testing_support::XvfbDisplay;
 
 struct Swatch {
     int code;
@@ -64,31 +60,12 @@ int pixelsWhere(const QImage& screen, const QRect& area, Predicate holds) {
     return count;
 }
 
-TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsModifiers) {
-    KORVANE_REQUIRE_PEER(sshd, "sshd");
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    // The product folder remembers the server's host key.
-    trustLoopbackSshd(sshd);
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
+using TermPaneScreens = WindowTest;
 
-    ASSERT_EQ(probe.command(QString("term %1 %2 %3 %4")
-                                .arg(QString::fromStdString(sshd.get("HOST")))
-                                .arg(sshd.getInt("PORT"))
-                                .arg(QString::fromStdString(sshd.get("USER")))
-                                .arg(QString::fromStdString(sshd.get("PASSWORD")))),
-              std::optional<QString>("ok"));
-    QElapsedTimer clock;
-    clock.start();
-    while (probe.command("screen-has $ ") != std::optional<QString>("yes") &&
-           clock.elapsed() < 30000) {
-        QThread::msleep(200);
-    }
-    ASSERT_EQ(probe.command("screen-has $ "), std::optional<QString>("yes"));
-    const std::optional<QRect> pane = probe.rect("area termBody:0");
+TEST_F(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsModifiers) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    ASSERT_TRUE(startWithTab(sshd));
+    const std::optional<QRect> pane = probe->rect("area termBody:0");
     ASSERT_TRUE(pane.has_value());
 
     // Eight full blocks (U+2588, written in octal so that the command line stays ASCII)
@@ -98,8 +75,8 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
         printf += QString("\\033[%1m").arg(swatch.code) + QString("\\342\\226\\210").repeated(8);
     }
     printf += "\\033[0m\\n'";
-    ASSERT_EQ(probe.command("type " + printf), std::optional<QString>("ok"));
-    QImage screen = probe.screenWhen(
+    ASSERT_EQ(probe->command("type " + printf), std::optional<QString>("ok"));
+    QImage screen = probe->screenWhen(
         [&](const QImage& s) { return missingSwatches(s, *pane).isEmpty(); }, 20000);
     EXPECT_EQ(missingSwatches(screen, *pane).join(' ').toStdString(), "");
     EXPECT_GT(pixelsNear(screen, *pane, kDarkPage, 0), pane->width() * pane->height() / 2)
@@ -107,13 +84,14 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
 
     // A click gives the terminal the keyboard; its help key opens the help.
     const QPoint inside = pane->center();
-    ASSERT_TRUE(x.xdotool(
+    ASSERT_TRUE(x->xdotool(
         {"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
-    ASSERT_TRUE(x.xdotool({"key", "ctrl+F1"}));
+    ASSERT_TRUE(x->xdotool({"key", "ctrl+F1"}));
     const auto buttonArea = [&](const char* name) {
-        return probe.rect(QString("area-in shortcutRow:%1 Ctrl").arg(name));
+        return probe->rect(QString("area-in shortcutRow:%1 Ctrl").arg(name));
     };
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     while (!buttonArea("open_help") && clock.elapsed() < 10000) {
         QThread::msleep(100);
     }
@@ -133,7 +111,7 @@ TEST(TermPaneScreens, TheShellsColoursShowInThePaneAndTheHelpShowsTheBindingsMod
         }
     }
     ASSERT_GE(shown.size(), 6) << "the help shows its first rows";
-    screen = probe.screenWhen(
+    screen = probe->screenWhen(
         [&](const QImage& s) { return pixelsWhere(s, shown.first().second, isBlue) == 12; });
     for (const auto& [row, sample] : shown) {
         if (row.control) {

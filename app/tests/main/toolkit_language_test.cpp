@@ -2,7 +2,7 @@
 // language: with a Chinese desktop the upload's file picker and a text field's context menu
 // are in Chinese (Qt's own catalogue), with an English one they stay in English.
 
-#include "frame_probe_run.h"
+#include "window_test.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::XvfbDisplay;
+using ToolkitLanguage = ManagedWindowTest;
 
 // The texts a "texts a|b|c" answer lists; empty for any other answer.
 QStringList textsOf(const std::optional<QString>& answer) {
@@ -37,37 +37,32 @@ const LanguageCase kLanguageCases[] = {
     {"en_US.UTF-8", "Look in:", "&Open", "&Copy"},
 };
 
-TEST(ToolkitLanguage, ThePickerAndTheFieldMenuSpeakTheDesktopsLanguage) {
-    XvfbDisplay x({1600, 1000, true});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
+TEST_F(ToolkitLanguage, ThePickerAndTheFieldMenuSpeakTheDesktopsLanguage) {
     for (const LanguageCase& c : kLanguageCases) {
         QProcessEnvironment locale;
         locale.insert("LANG", c.locale);
         locale.insert("LC_ALL", c.locale);
         locale.insert("LANGUAGE", "");
-        FrameProbeRun probe(x, locale);
-        ASSERT_TRUE(probe.window.has_value()) << c.locale;
+        ASSERT_TRUE(start(locale)) << c.locale;
 
-        const QStringList menu = textsOf(probe.command("field-menu"));
+        const QStringList menu = textsOf(probe->command("field-menu"));
         EXPECT_TRUE(menu.contains(c.copy)) << c.locale << ": " << menu.join(", ").toStdString();
 
-        ASSERT_EQ(probe.command("pick-file"), std::optional<QString>("ok"));
+        ASSERT_EQ(probe->command("pick-file"), std::optional<QString>("ok"));
         QStringList picker;
         QElapsedTimer clock;
         clock.start();
         while (picker.isEmpty() && clock.elapsed() < 10000) {
             QThread::msleep(100);
-            picker = textsOf(probe.command("dialog-texts"));
+            picker = textsOf(probe->command("dialog-texts"));
         }
         const std::string shown = picker.join(", ").toStdString();
         EXPECT_TRUE(picker.contains(c.lookIn)) << c.locale << ": " << shown;
         EXPECT_TRUE(picker.contains(c.open)) << c.locale << ": " << shown;
         // The picker ends before the program does, so that the upload that waits on it ends
         // too.
-        ASSERT_TRUE(x.xdotool({"key", "Escape"}));
-        EXPECT_TRUE(probe.waitForAnswer("dialog-texts", "none", 10000)) << c.locale;
+        ASSERT_TRUE(x->xdotool({"key", "Escape"}));
+        EXPECT_TRUE(probe->waitForAnswer("dialog-texts", "none", 10000)) << c.locale;
     }
 }
 

@@ -2,15 +2,14 @@
 // window dimmed around a dark card of 300 by 450 in its middle, with the white heading, the
 // release notes and the three buttons.
 
-#include "frame_probe_run.h"
 #include "page_colours.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::pixelsNear;
-using testing_support::XvfbDisplay;
+using UpdateCardScreen = WindowTest;
 
 // The light page (white) under black at 60 %.
 const QColor kDimmedLightPage(102, 102, 102);
@@ -43,19 +42,14 @@ QStringList cardMismatches(const QImage& screen, const QRect& window) {
     return missing;
 }
 
-TEST(UpdateCardScreen, ADarkCardLiesInTheMiddleOfTheDimmedWindowInTheLightTheme) {
-    XvfbDisplay x({1600, 1000, false});
-    if (!x.isRunning()) {
-        GTEST_SKIP() << x.error().toStdString();
-    }
-    FrameProbeRun probe(x);
-    ASSERT_TRUE(probe.window.has_value()) << "no Korvane window appeared";
-    const QRect window = *probe.window;
-    ASSERT_EQ(probe.command("theme 2"), std::optional<QString>("ok"));
-    ASSERT_EQ(probe.command("update 12 修复了一些问题\\n提升了连接速度"),
+TEST_F(UpdateCardScreen, ADarkCardLiesInTheMiddleOfTheDimmedWindowInTheLightTheme) {
+    ASSERT_TRUE(start()) << "no Korvane window appeared";
+    const QRect window = *probe->window;
+    ASSERT_EQ(probe->command("theme 2"), std::optional<QString>("ok"));
+    ASSERT_EQ(probe->command("update 12 修复了一些问题\\n提升了连接速度"),
               std::optional<QString>("ok"));
     const QImage screen =
-        probe.screenWhen([&](const QImage& s) { return cardMismatches(s, window).isEmpty(); });
+        probe->screenWhen([&](const QImage& s) { return cardMismatches(s, window).isEmpty(); });
     EXPECT_EQ(cardMismatches(screen, window).join("; ").toStdString(), "");
     if (const QByteArray folder = qgetenv("KORVANE_SCREENSHOTS"); !folder.isEmpty()) {
         screen.copy(window).save(QString::fromLocal8Bit(folder) + "/update_card.png");
