@@ -172,6 +172,108 @@ KeyboardInteractiveRequest requestOf(ssh_session session) {
     return request;
 }
 
+WorkerClock::time_point connectDeadline(const SshConnectOptions& options) {
+    return WorkerClock::now() + std::chrono::seconds(options.connectTimeoutSeconds);
+}
+
+void throwUnlessConnected(ssh_session session, const SshConnectOptions& options, bool inTime,
+                          int rc) {
+    if (!inTime) {
+        throw SshError(Kind::Socket,
+                       QStringLiteral("Connecting to %1 timed out").arg(endpointOf(options)));
+    }
+    if (rc != SSH_OK) {
+        throw SshError(Kind::Socket, QStringLiteral("Cannot connect to %1: %2")
+                                         .arg(endpointOf(options), lastError(session)));
+    }
+}
+
+// The keys of a key login, read before anything of the login is sent: a key that cannot be
+// read fails the connect with its own reason.
+std::vector<KeyHandle> privateKeysOf(const SshLogin& login) {
+    std::vector<KeyHandle> keys;
+    if (login.method == SshLogin::Method::PrivateKey) {
+        for (const SshPrivateKeyText& text : login.keys) {
+            keys.push_back(parsePrivateKey(text));
+        }
+    }
+    return keys;
+}
+
+bool isNewHostKey(const HostKeyFacts& facts) {
+    return facts.state == SSH_KNOWN_HOSTS_UNKNOWN || facts.state == SSH_KNOWN_HOSTS_NOT_FOUND;
+}
+
+// Puts the new host key to the user; the answer lands in the slot, refused when none comes.
+std::shared_ptr<std::optional<bool>> askToTrust(SshWorker& worker, const HostKeyFacts& facts) {
+    auto trusted = std::make_shared<std::optional<bool>>();
+    askOnUiThread<bool>(
+        worker.mailbox(), trusted,
+        [question = facts.question]() { return UiFeedback::current().askTrustHostKey(question); },
+        false);
+    return trusted;
+}
+
+void rememberTrustedHostKey(ssh_session session, const SshConnectOptions& options,
+                            const HostKeyFacts& facts, bool trusted) {
+    if (!trusted) {
+        throw hostKeyRefusal(facts, options);
+    }
+    prepareKnownHostsFile(options.knownHostsPath);
+    if (ssh_session_update_known_hosts(session) != SSH_OK) {
+        throw SshError(Kind::HostKey,
+                       QStringLiteral("Cannot remember the host key: ") + lastError(session));
+    }
+}
+
+// Puts one round's prompts to the answerer; the answers land in the slot, none when it fails.
+std::shared_ptr<std::optional<QStringList>> askForAnswers(
+    SshWorker& worker, const std::shared_ptr<KeyboardInteractiveAnswerer>& answerer,
+    const KeyboardInteractiveRequest& request) {
+    auto answers = std::make_shared<std::optional<QStringList>>();
+    askOnUiThread<QStringList>(
+        worker.mailbox(), answers, [answerer, request]() { return answerer->answer(request); },
+        QStringList());
+    return answers;
+}
+
+void giveKbdintAnswers(ssh_session session, const KeyboardInteractiveRequest& request,
+                       const QStringList& answers) {
+    for (int i = 0; i < request.prompts.size(); ++i) {
+        const QByteArray text = answers.value(i).toUtf8();
+        ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
+    }
+}
+
+// A try the server turned down without ending the login leaves room for the next method.
+bool anotherMethodMayFollow(int rc) {
+    return rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR;
+}
+
+void throwUnlessKeyTaken(int rc, int methods, ssh_session session,
+                         const SshConnectOptions& options) {
+    if (rc == SSH_AUTH_SUCCESS) {
+        return;
+    }
+    if (!(methods & SSH_AUTH_METHOD_PUBLICKEY)) {
+        throw unsupported(QStringLiteral("publickey"), methods, options);
+    }
+    throw refused(QStringLiteral("the key was not accepted"), session, options);
+}
+
+void throwUnlessAnswered(int rc, int methods, bool byPassword, ssh_session session,
+                         const SshConnectOptions& options) {
+    if (rc == SSH_AUTH_SUCCESS) {
+        return;
+    }
+    if (!(methods & (SSH_AUTH_METHOD_INTERACTIVE | SSH_AUTH_METHOD_PASSWORD))) {
+        throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
+    }
+    throw refused(byPassword ? QStringLiteral("the password was rejected")
+                             : QStringLiteral("the answers were rejected"),
+                  session, options);
+}
+
 }  // namespace
 
 WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
@@ -179,48 +281,25 @@ WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
                    ReplySender<std::monostate> reply) {
     ssh_session session = worker.session();
     try {
+        // The TCP connection and the key exchange.
         applyOptions(session, options);
         int rc = SSH_AGAIN;
-        const auto deadline =
-            WorkerClock::now() + std::chrono::seconds(options.connectTimeoutSeconds);
-        const bool inTime =
-            co_await worker.retry([&] { return ssh_connect(session); }, rc, SSH_AGAIN, deadline);
-        if (!inTime) {
-            throw SshError(Kind::Socket,
-                           QStringLiteral("Connecting to %1 timed out").arg(endpointOf(options)));
-        }
-        if (rc != SSH_OK) {
-            throw SshError(Kind::Socket, QStringLiteral("Cannot connect to %1: %2")
-                                             .arg(endpointOf(options), lastError(session)));
-        }
+        const bool inTime = co_await worker.retry([&] { return ssh_connect(session); }, rc,
+                                                  SSH_AGAIN, connectDeadline(options));
+        throwUnlessConnected(session, options, inTime, rc);
+        const std::vector<KeyHandle> keys = privateKeysOf(options.login);
 
-        std::vector<KeyHandle> keys;
-        if (options.login.method == SshLogin::Method::PrivateKey) {
-            for (const SshPrivateKeyText& text : options.login.keys) {
-                keys.push_back(parsePrivateKey(text));
-            }
-        }
-
+        // The server's host key, checked before anything of the login is sent.
         const HostKeyFacts facts = examineHostKey(session, options);
-        if (facts.state == SSH_KNOWN_HOSTS_UNKNOWN || facts.state == SSH_KNOWN_HOSTS_NOT_FOUND) {
-            auto trusted = std::make_shared<std::optional<bool>>();
-            const HostKeyQuestion question = facts.question;
-            askOnUiThread<bool>(
-                worker.mailbox(), trusted,
-                [question]() { return UiFeedback::current().askTrustHostKey(question); }, false);
+        if (isNewHostKey(facts)) {
+            const auto trusted = askToTrust(worker, facts);
             co_await worker.until([&] { return trusted->has_value(); });
-            if (!**trusted) {
-                throw hostKeyRefusal(facts, options);
-            }
-            prepareKnownHostsFile(options.knownHostsPath);
-            if (ssh_session_update_known_hosts(session) != SSH_OK) {
-                throw SshError(Kind::HostKey, QStringLiteral("Cannot remember the host key: ") +
-                                                  lastError(session));
-            }
+            rememberTrustedHostKey(session, options, facts, **trusted);
         } else if (facts.state != SSH_KNOWN_HOSTS_OK) {
             throw hostKeyRefusal(facts, options);
         }
 
+        // The "none" method, which a server turns down with the methods it accepts.
         co_await worker.retry([&] { return ssh_userauth_none(session, nullptr); }, rc,
                               SSH_AUTH_AGAIN);
         if (rc == SSH_AUTH_ERROR) {
@@ -228,12 +307,13 @@ WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
         }
         const int methods = rc == SSH_AUTH_SUCCESS ? 0 : ssh_userauth_list(session, nullptr);
         const QByteArray password = options.login.password.toUtf8();
-        auto tryPassword = [&] {
+        const auto tryPassword = [&] {
             return ssh_userauth_password(session, nullptr, password.constData());
         };
+        const SshLogin::Method method = options.login.method;
         // A server that lets the user in without credentials needs no login method.
         const bool loginNeeded = rc != SSH_AUTH_SUCCESS;
-        if (loginNeeded && options.login.method == SshLogin::Method::Password) {
+        if (loginNeeded && method == SshLogin::Method::Password) {
             if (!(methods & SSH_AUTH_METHOD_PASSWORD)) {
                 throw unsupported(QStringLiteral("password"), methods, options);
             }
@@ -241,63 +321,42 @@ WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
             if (rc != SSH_AUTH_SUCCESS) {
                 throw refused(QStringLiteral("the password was rejected"), session, options);
             }
-        } else if (loginNeeded && options.login.method == SshLogin::Method::PrivateKey) {
-            if (methods & SSH_AUTH_METHOD_PUBLICKEY) {
-                for (const KeyHandle& key : keys) {
-                    co_await worker.retry(
-                        [&] { return ssh_userauth_publickey(session, nullptr, key.get()); }, rc,
-                        SSH_AUTH_AGAIN);
-                    if (rc == SSH_AUTH_SUCCESS || rc == SSH_AUTH_ERROR) {
-                        break;
-                    }
-                }
+        } else if (loginNeeded && method == SshLogin::Method::PrivateKey) {
+            // Each key in turn until one is taken, then the password when one is given.
+            for (size_t i = 0; (methods & SSH_AUTH_METHOD_PUBLICKEY) && i < keys.size() &&
+                               anotherMethodMayFollow(rc);
+                 ++i) {
+                co_await worker.retry(
+                    [&] { return ssh_userauth_publickey(session, nullptr, keys[i].get()); }, rc,
+                    SSH_AUTH_AGAIN);
             }
-            if (rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR && !password.isEmpty() &&
+            if (anotherMethodMayFollow(rc) && !password.isEmpty() &&
                 (methods & SSH_AUTH_METHOD_PASSWORD)) {
                 co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
             }
-            if (rc != SSH_AUTH_SUCCESS) {
-                if (!(methods & SSH_AUTH_METHOD_PUBLICKEY)) {
-                    throw unsupported(QStringLiteral("publickey"), methods, options);
-                }
-                throw refused(QStringLiteral("the key was not accepted"), session, options);
-            }
+            throwUnlessKeyTaken(rc, methods, session, options);
         } else if (loginNeeded) {
-            QString rejected = QStringLiteral("the answers were rejected");
-            if (methods & SSH_AUTH_METHOD_INTERACTIVE) {
-                // Rounds go on until the server stops asking; PAM's last one has no prompts.
-                while (true) {
-                    co_await worker.retry(
-                        [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
-                        SSH_AUTH_AGAIN);
-                    if (rc != SSH_AUTH_INFO) {
-                        break;
-                    }
-                    const KeyboardInteractiveRequest request = requestOf(session);
-                    auto answers = std::make_shared<std::optional<QStringList>>();
-                    askOnUiThread<QStringList>(
-                        worker.mailbox(), answers,
-                        [answerer, request]() { return answerer->answer(request); }, QStringList());
-                    co_await worker.until([&] { return answers->has_value(); });
-                    for (int i = 0; i < request.prompts.size(); ++i) {
-                        const QByteArray text = (**answers).value(i).toUtf8();
-                        ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
-                    }
+            // Rounds go on until the server stops asking; PAM's last one has no prompts.
+            while (methods & SSH_AUTH_METHOD_INTERACTIVE) {
+                co_await worker.retry(
+                    [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
+                    SSH_AUTH_AGAIN);
+                if (rc != SSH_AUTH_INFO) {
+                    break;
                 }
+                const KeyboardInteractiveRequest request = requestOf(session);
+                const auto answers = askForAnswers(worker, answerer, request);
+                co_await worker.until([&] { return answers->has_value(); });
+                giveKbdintAnswers(session, request, **answers);
             }
             // A server that takes passwords only as a password login (keyboard-interactive
             // off, or its answers refused) gets the host's password that way.
-            if (rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR &&
-                (methods & SSH_AUTH_METHOD_PASSWORD)) {
+            const bool byPassword =
+                anotherMethodMayFollow(rc) && (methods & SSH_AUTH_METHOD_PASSWORD);
+            if (byPassword) {
                 co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
-                rejected = QStringLiteral("the password was rejected");
             }
-            if (rc != SSH_AUTH_SUCCESS) {
-                if (!(methods & (SSH_AUTH_METHOD_INTERACTIVE | SSH_AUTH_METHOD_PASSWORD))) {
-                    throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
-                }
-                throw refused(rejected, session, options);
-            }
+            throwUnlessAnswered(rc, methods, byPassword, session, options);
         }
         worker.markLoggedIn();
         reply.resolve({});
