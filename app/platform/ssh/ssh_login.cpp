@@ -172,12 +172,26 @@ KeyboardInteractiveRequest requestOf(ssh_session session) {
     return request;
 }
 
-WorkerClock::time_point connectDeadline(const SshConnectOptions& options) {
-    return WorkerClock::now() + std::chrono::seconds(options.connectTimeoutSeconds);
+// One try of the password method, for worker.retry.
+auto passwordTry(ssh_session session, const QByteArray& password) {
+    return [session, &password] {
+        return ssh_userauth_password(session, nullptr, password.constData());
+    };
 }
 
-void throwUnlessConnected(ssh_session session, const SshConnectOptions& options, bool inTime,
-                          int rc) {
+// A try the server turned down without ending the login leaves room for the next method.
+bool anotherMethodMayFollow(int rc) {
+    return rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR;
+}
+
+// The TCP connection and the key exchange, within the connect's time.
+WorkerJob connectStep(SshWorker& worker, const SshConnectOptions& options) {
+    ssh_session session = worker.session();
+    applyOptions(session, options);
+    int rc = SSH_AGAIN;
+    const auto deadline = WorkerClock::now() + std::chrono::seconds(options.connectTimeoutSeconds);
+    const bool inTime =
+        co_await worker.retry([&] { return ssh_connect(session); }, rc, SSH_AGAIN, deadline);
     if (!inTime) {
         throw SshError(Kind::Socket,
                        QStringLiteral("Connecting to %1 timed out").arg(endpointOf(options)));
@@ -200,23 +214,24 @@ std::vector<KeyHandle> privateKeysOf(const SshLogin& login) {
     return keys;
 }
 
-bool isNewHostKey(const HostKeyFacts& facts) {
-    return facts.state == SSH_KNOWN_HOSTS_UNKNOWN || facts.state == SSH_KNOWN_HOSTS_NOT_FOUND;
-}
-
-// Puts the new host key to the user; the answer lands in the slot, refused when none comes.
-std::shared_ptr<std::optional<bool>> askToTrust(SshWorker& worker, const HostKeyFacts& facts) {
+// The server's host key against the remembered ones: a new one is put to the user and
+// remembered once trusted, any other that does not match is refused.
+WorkerJob hostKeyStep(SshWorker& worker, const SshConnectOptions& options) {
+    ssh_session session = worker.session();
+    const HostKeyFacts facts = examineHostKey(session, options);
+    if (facts.state == SSH_KNOWN_HOSTS_OK) {
+        co_return;
+    }
+    if (facts.state != SSH_KNOWN_HOSTS_UNKNOWN && facts.state != SSH_KNOWN_HOSTS_NOT_FOUND) {
+        throw hostKeyRefusal(facts, options);
+    }
     auto trusted = std::make_shared<std::optional<bool>>();
     askOnUiThread<bool>(
         worker.mailbox(), trusted,
         [question = facts.question]() { return UiFeedback::current().askTrustHostKey(question); },
         false);
-    return trusted;
-}
-
-void rememberTrustedHostKey(ssh_session session, const SshConnectOptions& options,
-                            const HostKeyFacts& facts, bool trusted) {
-    if (!trusted) {
+    co_await worker.until([&] { return trusted->has_value(); });
+    if (!**trusted) {
         throw hostKeyRefusal(facts, options);
     }
     prepareKnownHostsFile(options.knownHostsPath);
@@ -226,52 +241,94 @@ void rememberTrustedHostKey(ssh_session session, const SshConnectOptions& option
     }
 }
 
-// Puts one round's prompts to the answerer; the answers land in the slot, none when it fails.
-std::shared_ptr<std::optional<QStringList>> askForAnswers(
-    SshWorker& worker, const std::shared_ptr<KeyboardInteractiveAnswerer>& answerer,
-    const KeyboardInteractiveRequest& request) {
-    auto answers = std::make_shared<std::optional<QStringList>>();
-    askOnUiThread<QStringList>(
-        worker.mailbox(), answers, [answerer, request]() { return answerer->answer(request); },
-        QStringList());
-    return answers;
-}
-
-void giveKbdintAnswers(ssh_session session, const KeyboardInteractiveRequest& request,
-                       const QStringList& answers) {
-    for (int i = 0; i < request.prompts.size(); ++i) {
-        const QByteArray text = answers.value(i).toUtf8();
-        ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
+// The password method only.
+WorkerJob passwordLogin(SshWorker& worker, const SshConnectOptions& options, int methods) {
+    if (!(methods & SSH_AUTH_METHOD_PASSWORD)) {
+        throw unsupported(QStringLiteral("password"), methods, options);
+    }
+    ssh_session session = worker.session();
+    const QByteArray password = options.login.password.toUtf8();
+    int rc = SSH_AUTH_DENIED;
+    co_await worker.retry(passwordTry(session, password), rc, SSH_AUTH_AGAIN);
+    if (rc != SSH_AUTH_SUCCESS) {
+        throw refused(QStringLiteral("the password was rejected"), session, options);
     }
 }
 
-// A try the server turned down without ending the login leaves room for the next method.
-bool anotherMethodMayFollow(int rc) {
-    return rc != SSH_AUTH_SUCCESS && rc != SSH_AUTH_ERROR;
+// Each key in turn until one is taken, then the password when one is given.
+WorkerJob keyLogin(SshWorker& worker, const SshConnectOptions& options, int methods,
+                   const std::vector<KeyHandle>& keys) {
+    ssh_session session = worker.session();
+    int rc = SSH_AUTH_DENIED;
+    for (size_t i = 0;
+         (methods & SSH_AUTH_METHOD_PUBLICKEY) && i < keys.size() && anotherMethodMayFollow(rc);
+         ++i) {
+        co_await worker.retry(
+            [&] { return ssh_userauth_publickey(session, nullptr, keys[i].get()); }, rc,
+            SSH_AUTH_AGAIN);
+    }
+    const QByteArray password = options.login.password.toUtf8();
+    if (anotherMethodMayFollow(rc) && !password.isEmpty() && (methods & SSH_AUTH_METHOD_PASSWORD)) {
+        co_await worker.retry(passwordTry(session, password), rc, SSH_AUTH_AGAIN);
+    }
+    if (rc != SSH_AUTH_SUCCESS) {
+        if (!(methods & SSH_AUTH_METHOD_PUBLICKEY)) {
+            throw unsupported(QStringLiteral("publickey"), methods, options);
+        }
+        throw refused(QStringLiteral("the key was not accepted"), session, options);
+    }
 }
 
-void throwUnlessKeyTaken(int rc, int methods, ssh_session session,
-                         const SshConnectOptions& options) {
-    if (rc == SSH_AUTH_SUCCESS) {
-        return;
+// Rounds of prompts put to the answerer until the server stops asking (PAM's last round has
+// none); a server that takes passwords only as a password login (keyboard-interactive off,
+// or its answers refused) gets the host's password that way.
+WorkerJob interactiveLogin(SshWorker& worker, const SshConnectOptions& options, int methods,
+                           std::shared_ptr<KeyboardInteractiveAnswerer> answerer) {
+    ssh_session session = worker.session();
+    int rc = SSH_AUTH_DENIED;
+    while (methods & SSH_AUTH_METHOD_INTERACTIVE) {
+        co_await worker.retry([&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
+                              SSH_AUTH_AGAIN);
+        if (rc != SSH_AUTH_INFO) {
+            break;
+        }
+        const KeyboardInteractiveRequest request = requestOf(session);
+        auto answers = std::make_shared<std::optional<QStringList>>();
+        askOnUiThread<QStringList>(
+            worker.mailbox(), answers, [answerer, request]() { return answerer->answer(request); },
+            QStringList());
+        co_await worker.until([&] { return answers->has_value(); });
+        for (int i = 0; i < request.prompts.size(); ++i) {
+            const QByteArray text = (**answers).value(i).toUtf8();
+            ssh_userauth_kbdint_setanswer(session, unsigned(i), text.constData());
+        }
     }
-    if (!(methods & SSH_AUTH_METHOD_PUBLICKEY)) {
-        throw unsupported(QStringLiteral("publickey"), methods, options);
+    const QByteArray password = options.login.password.toUtf8();
+    const bool byPassword = anotherMethodMayFollow(rc) && (methods & SSH_AUTH_METHOD_PASSWORD);
+    if (byPassword) {
+        co_await worker.retry(passwordTry(session, password), rc, SSH_AUTH_AGAIN);
     }
-    throw refused(QStringLiteral("the key was not accepted"), session, options);
+    if (rc != SSH_AUTH_SUCCESS) {
+        if (!(methods & (SSH_AUTH_METHOD_INTERACTIVE | SSH_AUTH_METHOD_PASSWORD))) {
+            throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
+        }
+        throw refused(byPassword ? QStringLiteral("the password was rejected")
+                                 : QStringLiteral("the answers were rejected"),
+                      session, options);
+    }
 }
 
-void throwUnlessAnswered(int rc, int methods, bool byPassword, ssh_session session,
-                         const SshConnectOptions& options) {
-    if (rc == SSH_AUTH_SUCCESS) {
-        return;
+// The login method of the host, started on the methods the server accepts.
+WorkerJob methodLogin(SshWorker& worker, const SshConnectOptions& options, int methods,
+                      const std::vector<KeyHandle>& keys,
+                      std::shared_ptr<KeyboardInteractiveAnswerer> answerer) {
+    if (options.login.method == SshLogin::Method::Password) {
+        return passwordLogin(worker, options, methods);
     }
-    if (!(methods & (SSH_AUTH_METHOD_INTERACTIVE | SSH_AUTH_METHOD_PASSWORD))) {
-        throw unsupported(QStringLiteral("keyboard-interactive"), methods, options);
+    if (options.login.method == SshLogin::Method::PrivateKey) {
+        return keyLogin(worker, options, methods, keys);
     }
-    throw refused(byPassword ? QStringLiteral("the password was rejected")
-                             : QStringLiteral("the answers were rejected"),
-                  session, options);
+    return interactiveLogin(worker, options, methods, std::move(answerer));
 }
 
 }  // namespace
@@ -281,82 +338,25 @@ WorkerJob loginJob(SshWorker& worker, SshConnectOptions options,
                    ReplySender<std::monostate> reply) {
     ssh_session session = worker.session();
     try {
-        // The TCP connection and the key exchange.
-        applyOptions(session, options);
-        int rc = SSH_AGAIN;
-        const bool inTime = co_await worker.retry([&] { return ssh_connect(session); }, rc,
-                                                  SSH_AGAIN, connectDeadline(options));
-        throwUnlessConnected(session, options, inTime, rc);
+        WorkerJob connecting = connectStep(worker, options);
+        co_await connecting;
         const std::vector<KeyHandle> keys = privateKeysOf(options.login);
+        // Checked before anything of the login is sent.
+        WorkerJob checkingHostKey = hostKeyStep(worker, options);
+        co_await checkingHostKey;
 
-        // The server's host key, checked before anything of the login is sent.
-        const HostKeyFacts facts = examineHostKey(session, options);
-        if (isNewHostKey(facts)) {
-            const auto trusted = askToTrust(worker, facts);
-            co_await worker.until([&] { return trusted->has_value(); });
-            rememberTrustedHostKey(session, options, facts, **trusted);
-        } else if (facts.state != SSH_KNOWN_HOSTS_OK) {
-            throw hostKeyRefusal(facts, options);
-        }
-
-        // The "none" method, which a server turns down with the methods it accepts.
+        // The "none" method, which a server turns down with the methods it accepts; one that
+        // lets the user in without credentials needs no login method.
+        int rc = SSH_AUTH_AGAIN;
         co_await worker.retry([&] { return ssh_userauth_none(session, nullptr); }, rc,
                               SSH_AUTH_AGAIN);
         if (rc == SSH_AUTH_ERROR) {
             throw SshError(Kind::Socket, lastError(session));
         }
-        const int methods = rc == SSH_AUTH_SUCCESS ? 0 : ssh_userauth_list(session, nullptr);
-        const QByteArray password = options.login.password.toUtf8();
-        const auto tryPassword = [&] {
-            return ssh_userauth_password(session, nullptr, password.constData());
-        };
-        const SshLogin::Method method = options.login.method;
-        // A server that lets the user in without credentials needs no login method.
-        const bool loginNeeded = rc != SSH_AUTH_SUCCESS;
-        if (loginNeeded && method == SshLogin::Method::Password) {
-            if (!(methods & SSH_AUTH_METHOD_PASSWORD)) {
-                throw unsupported(QStringLiteral("password"), methods, options);
-            }
-            co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
-            if (rc != SSH_AUTH_SUCCESS) {
-                throw refused(QStringLiteral("the password was rejected"), session, options);
-            }
-        } else if (loginNeeded && method == SshLogin::Method::PrivateKey) {
-            // Each key in turn until one is taken, then the password when one is given.
-            for (size_t i = 0; (methods & SSH_AUTH_METHOD_PUBLICKEY) && i < keys.size() &&
-                               anotherMethodMayFollow(rc);
-                 ++i) {
-                co_await worker.retry(
-                    [&] { return ssh_userauth_publickey(session, nullptr, keys[i].get()); }, rc,
-                    SSH_AUTH_AGAIN);
-            }
-            if (anotherMethodMayFollow(rc) && !password.isEmpty() &&
-                (methods & SSH_AUTH_METHOD_PASSWORD)) {
-                co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
-            }
-            throwUnlessKeyTaken(rc, methods, session, options);
-        } else if (loginNeeded) {
-            // Rounds go on until the server stops asking; PAM's last one has no prompts.
-            while (methods & SSH_AUTH_METHOD_INTERACTIVE) {
-                co_await worker.retry(
-                    [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); }, rc,
-                    SSH_AUTH_AGAIN);
-                if (rc != SSH_AUTH_INFO) {
-                    break;
-                }
-                const KeyboardInteractiveRequest request = requestOf(session);
-                const auto answers = askForAnswers(worker, answerer, request);
-                co_await worker.until([&] { return answers->has_value(); });
-                giveKbdintAnswers(session, request, **answers);
-            }
-            // A server that takes passwords only as a password login (keyboard-interactive
-            // off, or its answers refused) gets the host's password that way.
-            const bool byPassword =
-                anotherMethodMayFollow(rc) && (methods & SSH_AUTH_METHOD_PASSWORD);
-            if (byPassword) {
-                co_await worker.retry(tryPassword, rc, SSH_AUTH_AGAIN);
-            }
-            throwUnlessAnswered(rc, methods, byPassword, session, options);
+        if (rc != SSH_AUTH_SUCCESS) {
+            WorkerJob loggingIn =
+                methodLogin(worker, options, ssh_userauth_list(session, nullptr), keys, answerer);
+            co_await loggingIn;
         }
         worker.markLoggedIn();
         reply.resolve({});

@@ -1,5 +1,5 @@
-// The ends of a connection: closed by us while the connect still waits for the user, or
-// dropped by the server.
+// The ends of a connection: closed by us while the connect still waits for the user (at the
+// host key, or a round into the keyboard-interactive login), or dropped by the server.
 
 #include "ssh_test_support.h"
 
@@ -10,24 +10,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
 using namespace ssh_test;
 
-// Asks nothing back: every host-key question stays open, as a dialog the user ignores,
-// until dismiss() closes them all as the user's window would.
+// Asks nothing back: every host-key question and every prompt stays open, as a dialog the
+// user ignores, until dismiss() closes them all as the user's window would.
 class SilentFeedback : public ScriptedUiFeedback {
 public:
     SilentFeedback() { _dismissal.setSingleShot(true); }
 
-    int hostKeyQuestions = 0;
+    int questions = 0;
     int dismissed = 0;
     QCoro::Task<bool> askTrustHostKey(HostKeyQuestion) override {
-        ++hostKeyQuestions;
+        ++questions;
         co_await qCoro(&_dismissal, &QTimer::timeout);
         ++dismissed;
         co_return false;
+    }
+    QCoro::Task<std::optional<QString>> askSecret(LoginPrompt) override {
+        ++questions;
+        co_await qCoro(&_dismissal, &QTimer::timeout);
+        ++dismissed;
+        co_return std::nullopt;
     }
     void dismiss() { _dismissal.start(0); }
 
@@ -35,32 +42,57 @@ private:
     QTimer _dismissal;
 };
 
+// Where the connect waits for the user when it is closed.
+struct OpenQuestion {
+    const char* where;
+    std::function<SshConnectOptions(const testing_support::PeerEnv&)> options;
+};
+
+const OpenQuestion kOpenQuestions[] = {
+    {"the unknown host key",
+     [](const testing_support::PeerEnv& sshd) {
+         SshConnectOptions options = passwordOptions(sshd);
+         options.knownHostsPath = QString::fromStdString(
+             (std::filesystem::current_path() / "empty_known_hosts").string());
+         return options;
+     }},
+    // The host key trusted, the login has begun and asks for the password it lacks.
+    {"the keyboard-interactive password prompt",
+     [](const testing_support::PeerEnv& sshd) {
+         SshConnectOptions options = passwordOptions(sshd);
+         options.login.method = SshLogin::Method::KeyboardInteractive;
+         options.login.password.clear();
+         return options;
+     }},
+};
+
 TEST(SshLifecycle, CloseDuringTheConnectEndsItAndLeavesNothingBehind) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     auto feedback = std::make_shared<SilentFeedback>();
     UiFeedback::install(feedback);
-    SshConnectOptions options = passwordOptions(sshd);
-    options.knownHostsPath =
-        QString::fromStdString((std::filesystem::current_path() / "empty_known_hosts").string());
-    const int threads = workerThreadCount();
-    const int sockets = socketCount();
-    {
-        SshClient client(options);
-        QCoro::Task<SshLoginOutcome> connecting = client.connectToHost();
-        ASSERT_TRUE(waitUntil([&] { return feedback->hostKeyQuestions == 1; }));
-        EXPECT_GT(workerThreadCount(), threads);
-        EXPECT_GT(socketCount(), sockets);
-        client.close();
-        SshError::Kind kind{};
-        errorOf(std::move(connecting), &kind);
-        EXPECT_EQ(kind, SshError::Kind::Closed);
+    for (const OpenQuestion& question : kOpenQuestions) {
+        const int asked = feedback->questions;
+        const int threads = workerThreadCount();
+        const int sockets = socketCount();
+        {
+            SshClient client(question.options(sshd));
+            QCoro::Task<SshLoginOutcome> connecting = client.connectToHost();
+            ASSERT_TRUE(waitUntil([&] { return feedback->questions == asked + 1; }))
+                << question.where;
+            EXPECT_GT(workerThreadCount(), threads) << question.where;
+            EXPECT_GT(socketCount(), sockets) << question.where;
+            client.close();
+            SshError::Kind kind{};
+            errorOf(std::move(connecting), &kind);
+            EXPECT_EQ(kind, SshError::Kind::Closed) << question.where;
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            return workerThreadCount() == threads && socketCount() == sockets;
+        })) << question.where
+            << ": " << workerThreadCount() << " threads, " << socketCount() << " sockets";
+        feedback->dismiss();
+        EXPECT_TRUE(waitUntil([&] { return feedback->dismissed == asked + 1; })) << question.where;
     }
-    EXPECT_TRUE(waitUntil([&] {
-        return workerThreadCount() == threads && socketCount() == sockets;
-    })) << workerThreadCount()
-        << " threads, " << socketCount() << " sockets";
-    feedback->dismiss();
-    EXPECT_TRUE(waitUntil([&] { return feedback->dismissed == 1; }));
     UiFeedback::install(nullptr);
 }
 
