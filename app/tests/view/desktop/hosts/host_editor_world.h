@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -54,11 +55,16 @@ public:
         commit.setCommitString(text);
         QApplication::sendEvent(edit, &commit);
     }
-    // A rebuilt form's widgets show on the next turn of the event loop.
+    // A form rebuilt on a later turn of the event loop replaces its widgets, and shows the new
+    // ones on the turn after: the button is looked up again on each turn, never kept across one.
     template <class Button = QPushButton>
     void click(const char* name, QWidget* within = nullptr) {
-        Button* button = field<Button>(name, within);
-        ASSERT_TRUE(eventually([&] { return button->isVisible(); })) << name;
+        Button* button = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            button = (within ? within : static_cast<QWidget*>(editor()))
+                         ->template findChild<Button*>(QString::fromLatin1(name));
+            return button != nullptr && button->isVisible();
+        })) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // Chooses the entry of a drop-down by its text, with the keys of its open list.
@@ -68,11 +74,12 @@ public:
         ASSERT_GE(index, 0) << text.toStdString();
         box->setFocus();
         box->showPopup();
-        QAbstractItemView* list = box->view();
+        QPointer<QAbstractItemView> list = box->view();
         ASSERT_TRUE(eventually([&] { return list->isVisible(); }));
         list->setCurrentIndex(list->model()->index(index, 0));
         QTest::keyClick(list, Qt::Key_Return);
-        ASSERT_TRUE(eventually([&] { return !list->isVisible(); }));
+        // The choice may rebuild the form, and the list goes with its drop-down.
+        ASSERT_TRUE(eventually([&] { return list == nullptr || !list->isVisible(); }));
     }
     // Saves with "保存" or "保存并连接" and waits for the editor to close.
     void saveAndWait(const char* button = "saveButton") {
