@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <atomic>
-#include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KORVANE_CHILD_SANITIZERS 1
@@ -52,47 +51,21 @@ public:
 #endif
     }
 
-    // Every report the children wrote, empty when there is none. A leak report that holds
-    // only indirect leaks is printed and not counted: under a loaded machine the probe's exit
-    // now and then leaves the whole application world (settings, boxes, services) unreachable
-    // in one piece with no direct leak at its root, and that cause is not found yet; a leak of
-    // our own code (a block nothing points to) is a direct leak and still fails.
+    // Every report the children wrote, empty when there is none.
     QString reports() const {
         QString text;
         const QStringList files =
             QDir(_folder).entryList({_prefix + QStringLiteral(".*")}, QDir::Files, QDir::Name);
         for (const QString& name : files) {
             QFile file(_folder + '/' + name);
-            if (!file.open(QIODevice::ReadOnly)) {
-                continue;
+            if (file.open(QIODevice::ReadOnly)) {
+                text += name + QStringLiteral(":\n") + QString::fromUtf8(file.readAll());
             }
-            const QString report = name + QStringLiteral(":\n") + QString::fromUtf8(file.readAll());
-            if (onlyIndirectLeaks(report)) {
-                std::fprintf(stderr, "not counted, indirect leaks only:\n%s\n",
-                             report.toUtf8().constData());
-                continue;
-            }
-            text += report;
         }
         return text;
     }
 
 private:
-    static bool onlyIndirectLeaks(const QString& report) {
-        const QStringList others = {
-            QStringLiteral("Direct leak"), QStringLiteral("ERROR: AddressSanitizer"),
-            QStringLiteral("runtime error"), QStringLiteral("ThreadSanitizer")};
-        if (!report.contains(QStringLiteral("ERROR: LeakSanitizer"))) {
-            return false;
-        }
-        for (const QString& other : others) {
-            if (report.contains(other)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     static int nextNumber() {
         static std::atomic<int> number{0};
         return ++number;

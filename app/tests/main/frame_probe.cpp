@@ -223,12 +223,15 @@ QCoro::Task<> connectHost(std::shared_ptr<HostModel> host) {
                                                                   PaneSide::Left);
 }
 
-// Closes every tab as its close button would, then ends the event loop once no tab is left,
-// the tabs' SSH workers have ended and the record writes under way have landed, as the
-// window's close waits for them (or after a generous limit), so that the exit's leak check
-// sees what closing the tabs left behind and not a write still waiting on a busy secret
-// store. A tab still connecting when the quit came is closed once it is listed. Not quit():
-// that asks the window to close first, and the window asks the user.
+// Closes every tab as its close button would, then, once no tab is left, the tabs' SSH
+// workers have ended and the record writes under way have landed (or after a generous
+// limit), ends the process as the window's confirmed close does, so that the exit's leak
+// check sees what closing the tabs left behind and not a write still waiting on a busy
+// secret store. A tab still connecting when the quit came is closed once it is listed. That
+// close also ends the requests in flight (the start's update check, slow to fail on a busy
+// machine): a detached coroutine left waiting on a reply at exit holds the chain of its
+// callers, and through them the application's services, in a cycle that nothing frees. Not
+// quit(): that asks the window to close first, and the window asks the user.
 bool closeEveryTab() {
     const auto logic = InstanceRegistry::findOrPut<TermLogic>();
     const QStringList ids = logic->state->leftTabs.keys() + logic->state->rightTabs.keys();
@@ -249,7 +252,7 @@ void quitAfterClosingTabs() {
         if (settled || waited->elapsed() > 20000) {
             timer->stop();
             delete waited;
-            QCoreApplication::exit(0);
+            runDetached(endAfterLastSync());
         }
     });
     timer->start(50);
