@@ -8,7 +8,6 @@
 //   the bytes the program's live heap blocks hold, counted by the sanitizer's allocation
 //   hooks on every thread: a program that holds a whole file holds it in such blocks.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -39,25 +38,42 @@ inline uint64_t residentStatusField(const std::string& name) {
 }
 
 #if defined(KORVANE_HEAP_HOOKS)
-// The hooks run inside the allocator, on any thread: atomics only, no allocation.
+// The hooks run inside the allocator, on any thread: no allocation, and no ThreadSanitizer
+// either. A thread's last frees (glibc releasing the stacks and TLS of threads that ended)
+// come after ThreadSanitizer has ended that thread's state, and an instrumented atomic there
+// crashes the runtime as the program exits. So the counts are plain integers moved with the
+// compiler's atomic built-ins in functions the sanitizer leaves alone; a meter reads them the
+// same way.
+#define KORVANE_UNINSTRUMENTED_HOOK __attribute__((no_sanitize("thread")))
 struct HeapCount {
-    std::atomic<int64_t> live{0};
-    std::atomic<int64_t> peak{0};
+    int64_t live = 0;
+    int64_t peak = 0;
 
     static void allocated(const volatile void*, size_t size);
     // Called before the block is released, while the allocator still knows its size.
     static void freed(const volatile void* pointer);
+    KORVANE_UNINSTRUMENTED_HOOK int64_t liveNow() {
+        return __atomic_load_n(&live, __ATOMIC_SEQ_CST);
+    }
+    KORVANE_UNINSTRUMENTED_HOOK int64_t peakNow() {
+        return __atomic_load_n(&peak, __ATOMIC_SEQ_CST);
+    }
+    KORVANE_UNINSTRUMENTED_HOOK void restartPeak(int64_t from) {
+        __atomic_store_n(&peak, from, __ATOMIC_SEQ_CST);
+    }
 };
 inline constinit HeapCount heapCount;
 
-inline void HeapCount::allocated(const volatile void*, size_t size) {
-    const int64_t now = heapCount.live.fetch_add(int64_t(size)) + int64_t(size);
-    int64_t seen = heapCount.peak.load();
-    while (now > seen && !heapCount.peak.compare_exchange_weak(seen, now)) {
+KORVANE_UNINSTRUMENTED_HOOK inline void HeapCount::allocated(const volatile void*, size_t size) {
+    const int64_t now = __atomic_add_fetch(&heapCount.live, int64_t(size), __ATOMIC_SEQ_CST);
+    int64_t seen = __atomic_load_n(&heapCount.peak, __ATOMIC_SEQ_CST);
+    while (now > seen && !__atomic_compare_exchange_n(&heapCount.peak, &seen, now, true,
+                                                      __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
     }
 }
-inline void HeapCount::freed(const volatile void* pointer) {
-    heapCount.live.fetch_sub(int64_t(__sanitizer_get_allocated_size(pointer)));
+KORVANE_UNINSTRUMENTED_HOOK inline void HeapCount::freed(const volatile void* pointer) {
+    __atomic_sub_fetch(&heapCount.live, int64_t(__sanitizer_get_allocated_size(pointer)),
+                       __ATOMIC_SEQ_CST);
 }
 
 // Installed as the program starts, so that the blocks a meter sees freed were counted too.
@@ -69,8 +85,8 @@ class HeldMemoryMeter {
 public:
     HeldMemoryMeter() {
 #if defined(KORVANE_HEAP_HOOKS)
-        _start = heapCount.live.load();
-        heapCount.peak.store(_start);
+        _start = heapCount.liveNow();
+        heapCount.restartPeak(_start);
 #else
         std::ofstream("/proc/self/clear_refs") << "5";
         _start = int64_t(residentStatusField("VmRSS"));
@@ -80,7 +96,7 @@ public:
     // The peak since the start, over what was held at the start.
     int64_t peakGrowth() const {
 #if defined(KORVANE_HEAP_HOOKS)
-        return heapCount.peak.load() - _start;
+        return heapCount.peakNow() - _start;
 #else
         return int64_t(residentStatusField("VmHWM")) - _start;
 #endif
