@@ -2,6 +2,7 @@
 
 #include "common/async_task.h"
 #include "common/console.h"
+#include "common/pool_task.h"
 #include "common/timer_source.h"
 #include "common/ui_feedback.h"
 #include "core/common/instance_registry.h"
@@ -10,11 +11,9 @@
 #include "core/http/api/user_api.h"
 #include "core/logic/active_status/active_status_service_logic.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-#include <QtConcurrent>
 
 #include <cmath>
 #include <stdexcept>
@@ -178,15 +177,16 @@ QCoro::Task<bool> ConfigsLogic::_verified(QString url, QString filePath) {
     if (refusal.isEmpty()) {
         // The test reads the whole installer, which is no work for the UI thread.
         const InstallerVerifier verifier = _verifier;
-        QFuture<QString> test = QtConcurrent::run([verifier, filePath, signature] {
-            try {
-                verifier.verify(filePath, signature);
-                return QString();
-            } catch (const InstallerVerificationError& error) {
-                return QString::fromUtf8(error.what());
-            }
-        });
-        refusal = co_await test;
+        QCoro::Task<QString> test =
+            runInPool(*QThreadPool::globalInstance(), [verifier, filePath, signature] {
+                try {
+                    verifier.verify(filePath, signature);
+                    return QString();
+                } catch (const InstallerVerificationError& error) {
+                    return QString::fromUtf8(error.what());
+                }
+            });
+        refusal = co_await std::move(test);
     }
     if (!refusal.isEmpty()) {
         printLine(QStringLiteral("安装包未通过校验，已删除: ") + refusal);

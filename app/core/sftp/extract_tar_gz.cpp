@@ -1,13 +1,12 @@
 #include "core/sftp/extract_tar_gz.h"
 
 #include "common/console.h"
+#include "common/pool_task.h"
 #include "core/common/util/file_util.h"
 #include "platform/archive/tar_gz_reader.h"
 
-#include <QCoroFuture>
 #include <QFile>
 #include <QStringList>
-#include <QtConcurrent>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,15 +129,16 @@ void extractTarGzNow(const QString& file, const QString& outputFolder, const QSt
 }
 
 QCoro::Task<> extractTarGz(QString file, QString outputFolder, QString topFolder) {
-    QFuture<QString> unpacking = QtConcurrent::run([file, outputFolder, topFolder] {
-        try {
-            extractTarGzNow(file, outputFolder, topFolder);
-            return QString();
-        } catch (const std::exception& error) {
-            return QString::fromUtf8(error.what());
-        }
-    });
-    const QString failure = co_await unpacking;
+    QCoro::Task<QString> unpacking =
+        runInPool(*QThreadPool::globalInstance(), [file, outputFolder, topFolder] {
+            try {
+                extractTarGzNow(file, outputFolder, topFolder);
+                return QString();
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+        });
+    const QString failure = co_await std::move(unpacking);
     if (!failure.isEmpty()) {
         throw std::runtime_error(failure.toStdString());
     }

@@ -1,14 +1,13 @@
 #include "core/common/util/file_util.h"
 
 #include "common/console.h"
+#include "common/pool_task.h"
 #include "common/visible_text.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QtConcurrent>
 
 #include <filesystem>
 #include <stdexcept>
@@ -72,9 +71,9 @@ QString withRunsReplaced(const QString& name, bool (*forbidden)(QChar)) {
 }  // namespace
 
 QCoro::Task<> copyFile(QString source, QString target) {
-    QFuture<CopyResult> copying =
-        QtConcurrent::run([source, target] { return copyBlocking(source, target); });
-    const CopyResult result = co_await copying;
+    QCoro::Task<CopyResult> copying = runInPool(
+        *QThreadPool::globalInstance(), [source, target] { return copyBlocking(source, target); });
+    const CopyResult result = co_await std::move(copying);
     switch (result.outcome) {
         case CopyOutcome::Copied:
             printLine(QStringLiteral("文件已成功复制到: ") + target);

@@ -1,6 +1,7 @@
 #include "view/common/editors/term_editor.h"
 
 #include "common/async_task.h"
+#include "common/pool_task.h"
 #include "common/ui_feedback.h"
 #include "core/common/theme/custom_app_theme.h"
 #include "view/common/editors/code_editor.h"
@@ -8,7 +9,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,7 +18,6 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <array>
 #include <utility>
@@ -159,9 +158,9 @@ QCoro::Task<> TermEditor::loadStr() {
     QPointer<TermEditor> self(this);
     // The future is named: g++ 12 destroys a lambda's captures twice when the lambda is a
     // temporary of the awaited expression.
-    QFuture<Loaded> reading =
-        QtConcurrent::run(&fileThread(), [file = path] { return readBlocking(file); });
-    const Loaded loaded = co_await reading;
+    QCoro::Task<Loaded> reading =
+        runInPool(fileThread(), [file = path] { return readBlocking(file); });
+    const Loaded loaded = co_await std::move(reading);
     if (!self) {
         co_return;
     }
@@ -194,10 +193,10 @@ QCoro::Task<> TermEditor::save() {
                                            kDefaultSnackBarMilliseconds, SnackBarPlace::Bottom);
         co_return;
     }
-    QFuture<std::optional<QString>> writing = QtConcurrent::run(
-        &fileThread(),
+    QCoro::Task<std::optional<QString>> writing = runInPool(
+        fileThread(),
         [file = path, bytes = documentText().toUtf8()] { return writeBlocking(file, bytes); });
-    const std::optional<QString> error = co_await writing;
+    const std::optional<QString> error = co_await std::move(writing);
     if (error) {
         UiFeedback::current().showSnackBar(QStringLiteral("修改失败"), *error,
                                            kDefaultSnackBarMilliseconds, SnackBarPlace::Bottom);
