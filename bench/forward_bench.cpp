@@ -207,8 +207,20 @@ void OpenSsh(benchmark::State& state, const Link& link, bool upload) {
         entry.addRun(link.bytes, seconds);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * link.bytes));
+    // ssh -N now and then sits in poll with the SIGTERM taken and nothing to wake it: after a
+    // grace it is killed, so a run does not wait minutes past its timed transfers.
     kill(ssh, SIGTERM);
-    waitpid(ssh, nullptr, 0);
+    bool ended = false;
+    for (int waited = 0; waited < 200 && !ended; ++waited) {
+        ended = waitpid(ssh, nullptr, WNOHANG) == ssh;
+        if (!ended) {
+            usleep(10000);
+        }
+    }
+    if (!ended) {
+        kill(ssh, SIGKILL);
+        waitpid(ssh, nullptr, 0);
+    }
 }
 
 void printNotes(const Link& link) {
