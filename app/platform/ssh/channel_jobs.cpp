@@ -42,9 +42,9 @@ WorkerJob openShellJob(SshWorker& worker, ChannelTarget target, SshPtyRequest pt
         reply.reject(channelError(session, QStringLiteral("The server refused a shell")));
         co_return;
     }
-    worker.addService(target.id,
-                      std::make_shared<WorkerChannel>(target.id, std::move(channel), target.ui,
-                                                      target.counters, worker.mailbox()));
+    worker.addService(target.id, std::make_shared<WorkerChannel>(
+                                     target.id, std::move(channel), target.ui, target.counters,
+                                     worker.mailbox(), worker.windowBudget()));
     reply.resolve({});
 }
 
@@ -64,9 +64,9 @@ WorkerJob openDirectTcpipJob(SshWorker& worker, ChannelTarget target, QByteArray
                                                .arg(port)));
         co_return;
     }
-    worker.addService(target.id,
-                      std::make_shared<WorkerChannel>(target.id, std::move(channel), target.ui,
-                                                      target.counters, worker.mailbox()));
+    worker.addService(target.id, std::make_shared<WorkerChannel>(
+                                     target.id, std::move(channel), target.ui, target.counters,
+                                     worker.mailbox(), worker.windowBudget()));
     reply.resolve({});
 }
 

@@ -40,7 +40,8 @@ SocketLink::~SocketLink() {
     close();
 }
 
-bool SocketLink::takeOutput(ssh_channel channel, const ssh_counter_struct& socket) {
+bool SocketLink::takeOutput(ssh_channel channel, ChannelWindow& window,
+                            const ssh_counter_struct& socket) {
     bool did = false;
     while (!ended() && _toSocket.size() - _sentUpTo < kHeldLimit) {
         // What the socket took goes once it is at least what it left, so each byte moves
@@ -50,7 +51,7 @@ bool SocketLink::takeOutput(ssh_channel channel, const ssh_counter_struct& socke
             _toSocket.remove(0, std::exchange(_sentUpTo, 0));
         }
         const uint64_t readBefore = socket.in_bytes;
-        const int n = readOnto(channel, _toSocket, kLinkReadSize);
+        const int n = window.readOnto(channel, _toSocket, kLinkReadSize);
         if (n > 0) {
             did = true;
             if (_toSocket.size() - _sentUpTo >= kSendBatch) {

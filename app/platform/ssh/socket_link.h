@@ -5,6 +5,8 @@
 // Each direction holds at most a megabyte: past it the other side is not read, and the
 // kernel's buffer or the SSH window holds the sender back.
 
+#include "platform/ssh/channel_window.h"
+
 #include <QByteArray>
 
 #include <libssh/libssh.h>
@@ -23,9 +25,10 @@ public:
     SocketLink(const SocketLink&) = delete;
     SocketLink& operator=(const SocketLink&) = delete;
 
-    // Reads the channel's output while little waits for the socket; true when anything came.
-    // `socket` counts the bytes libssh reads from the connection.
-    bool takeOutput(ssh_channel channel, const ssh_counter_struct& socket);
+    // Reads the channel's output while little waits for the socket, through the channel's
+    // `window`; true when anything came. `socket` counts the bytes libssh reads from the
+    // connection.
+    bool takeOutput(ssh_channel channel, ChannelWindow& window, const ssh_counter_struct& socket);
     // Sends what waits for the socket, as far as the kernel takes it.
     bool send();
     // Reads the socket into `writes` while little waits for the channel.

@@ -42,6 +42,8 @@ public:
     const QString& uploadLeftoversPath() const { return _uploadLeftoversPath; }
     void setUploadLeftoversPath(QString path) { _uploadLeftoversPath = std::move(path); }
     const std::shared_ptr<WorkerMailbox>& mailbox() const { return _mailbox; }
+    // What the channels of this connection grant the server together.
+    const std::shared_ptr<WindowBudget>& windowBudget() const { return _windowBudget; }
 
     // `co_await until(ready)`: parks the calling job until ready() holds; with a deadline it
     // resumes once the deadline has passed too, with false.
@@ -115,6 +117,7 @@ private:
     ssh_counter_struct _socket{};
     SessionHandle _session;
     EventHandle _event;
+    std::shared_ptr<WindowBudget> _windowBudget = std::make_shared<WindowBudget>();
     QString _uploadLeftoversPath;
     bool _loggedIn = false;
     bool _finishing = false;

@@ -23,9 +23,11 @@ void ChannelDeleter::operator()(ssh_channel channel) const {
 
 WorkerChannel::WorkerChannel(int id, ChannelHandle channel, QPointer<SshChannel> ui,
                              std::shared_ptr<SshChannel::Counters> counters,
-                             std::shared_ptr<WorkerMailbox> mailbox)
+                             std::shared_ptr<WorkerMailbox> mailbox,
+                             std::shared_ptr<WindowBudget> budget)
     : _id(id),
       _channel(std::move(channel)),
+      _window(std::move(budget)),
       _ui(std::move(ui)),
       _counters(std::move(counters)),
       _mailbox(std::move(mailbox)) {}
@@ -122,7 +124,7 @@ bool WorkerChannel::carryLink() {
     ssh_channel channel = _channel.get();
     bool did = false;
     if (!_closeRequested) {
-        did |= _link->takeOutput(channel, *_socket);
+        did |= _link->takeOutput(channel, _window, *_socket);
         did |= _link->send();
         did |= _link->receive(_writes);
     }
@@ -169,21 +171,31 @@ void WorkerChannel::reportClosed() {
 bool WorkerChannel::readStream(bool isError, bool ignoreLimit) {
     bool did = false;
     while (ignoreLimit || (_counters->undelivered < kUndeliveredLimit && !_counters->paused)) {
-        const int held = ssh_channel_poll(_channel.get(), isError ? 1 : 0);
-        if (held <= 0) {
+        QByteArray chunk;
+        if (readChunk(isError, chunk) <= 0) {
             break;
         }
-        QByteArray chunk(std::min(held, kChannelReadSize), Qt::Uninitialized);
-        const int n = ssh_channel_read_nonblocking(_channel.get(), chunk.data(),
-                                                   uint32_t(chunk.size()), isError ? 1 : 0);
-        if (n <= 0) {
-            break;
-        }
-        chunk.truncate(n);
         post(chunk, isError);
         did = true;
     }
     return did;
+}
+
+// The output stream goes through the window, which grants what it spends; the error stream
+// spends the same window, and libssh tops it up to its own size when that runs low.
+int WorkerChannel::readChunk(bool isError, QByteArray& chunk) {
+    if (!isError) {
+        return _window.readOnto(_channel.get(), chunk, kChannelReadSize);
+    }
+    const int held = ssh_channel_poll(_channel.get(), 1);
+    if (held <= 0) {
+        return held;
+    }
+    chunk.resize(std::min(held, kChannelReadSize));
+    const int n =
+        ssh_channel_read_nonblocking(_channel.get(), chunk.data(), uint32_t(chunk.size()), 1);
+    chunk.truncate(std::max(n, 0));
+    return n;
 }
 
 void WorkerChannel::post(const QByteArray& chunk, bool isError) {

@@ -4,6 +4,7 @@
 // channel that carries a socket of this machine (a forwarded connection) pumps between the
 // two itself, and tells the UI thread only that it has closed.
 
+#include "platform/ssh/channel_window.h"
 #include "platform/ssh/socket_link.h"
 #include "platform/ssh/ssh_channel.h"
 #include "platform/ssh/ui_thread.h"
@@ -30,7 +31,7 @@ public:
     // `ui` may be empty for a channel the server opened: it reads nothing until attached.
     WorkerChannel(int id, ChannelHandle channel, QPointer<SshChannel> ui,
                   std::shared_ptr<SshChannel::Counters> counters,
-                  std::shared_ptr<WorkerMailbox> mailbox);
+                  std::shared_ptr<WorkerMailbox> mailbox, std::shared_ptr<WindowBudget> budget);
 
     int id() const { return _id; }
     void attach(QPointer<SshChannel> ui, std::shared_ptr<SshChannel::Counters> counters);
@@ -54,11 +55,14 @@ public:
 private:
     bool carryLink();
     bool readStream(bool isError, bool ignoreLimit);
+    // Reads what one stream holds, up to a chunk, into `chunk`; libssh's result.
+    int readChunk(bool isError, QByteArray& chunk);
     bool flushWrites();
     void post(const QByteArray& chunk, bool isError);
 
     int _id;
     ChannelHandle _channel;
+    ChannelWindow _window;
     QPointer<SshChannel> _ui;
     std::shared_ptr<SshChannel::Counters> _counters;
     std::shared_ptr<WorkerMailbox> _mailbox;

@@ -34,8 +34,9 @@ bool WorkerRemoteForwards::service() {
         }
         // Read only once the UI has its side of the channel.
         const int id = _worker.mailbox()->nextId();
-        _worker.addService(id, std::make_shared<WorkerChannel>(id, std::move(channel), nullptr,
-                                                               nullptr, _worker.mailbox()));
+        _worker.addService(
+            id, std::make_shared<WorkerChannel>(id, std::move(channel), nullptr, nullptr,
+                                                _worker.mailbox(), _worker.windowBudget()));
         postToUiThread([ui = it->second, id, mailbox = _worker.mailbox()] {
             if (ui && ui->isActive()) {
                 ui->deliverChannel(id);

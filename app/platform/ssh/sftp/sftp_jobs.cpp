@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -16,15 +17,31 @@ namespace {
 
 using Kind = SshError::Kind;
 
-// Requests of a transfer kept in flight, each of this many bytes. A download keeps more
-// reads in flight than the channel window holds, so that the server always has the next
-// answer ready when the window opens.
-constexpr int kTransferDepth = 16;
+// Requests of a transfer kept in flight, each of this many bytes, at the least. On a long
+// link a transfer keeps what the windows let a round trip carry. A download keeps reads in
+// flight for half of our window, which grows to four times what a round trip brings, and at
+// the least for more than libssh's base window holds, so that the server always has the next
+// answer ready when the window opens. An upload keeps writes for all of the server's window
+// and a batch more, ready to go as it opens.
+constexpr std::size_t kTransferDepth = 16;
 constexpr std::size_t kDownloadDepth = 32;
 // A download asks again once this many of its reads are answered, so that the requests of a
 // batch travel together.
 constexpr std::size_t kDownloadBatch = 8;
 constexpr std::uint32_t kChunkSize = 64 * 1024;
+
+std::size_t chunksOf(qint64 bytes) {
+    return std::size_t((bytes + kChunkSize - 1) / kChunkSize);
+}
+
+std::size_t downloadDepth(const WorkerSftp& sftp) {
+    return std::max(kDownloadDepth, chunksOf(sftp.window() / 2));
+}
+
+std::size_t uploadDepth(const WorkerSftp& sftp) {
+    return std::min(chunksOf(sftp.serverWindow()) + kTransferDepth,
+                    chunksOf(ChannelWindow::kChannelLimit));
+}
 
 // A condition for `until`: the response is in, or the session has ended.
 struct Answered {
@@ -133,7 +150,7 @@ WorkerJob openSftpJob(SshWorker& worker, int id, QPointer<SftpClient> ui,
                                                  QString::fromUtf8(ssh_get_error(session))));
         co_return;
     }
-    auto sftp = std::make_shared<WorkerSftp>(std::move(channel), ui);
+    auto sftp = std::make_shared<WorkerSftp>(std::move(channel), ui, worker.windowBudget());
     worker.addService(id, sftp);
     const auto versioned = [sftp] { return sftp->version().has_value() || !sftp->isOpen(); };
     co_await worker.until(versioned);
@@ -327,8 +344,9 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         qint64 received = 0;
         bool endReached = false;
         while (true) {
-            if (inFlight.size() + kDownloadBatch <= kDownloadDepth) {
-                while (!endReached && !control->aborted && inFlight.size() < kDownloadDepth) {
+            const std::size_t depth = downloadDepth(*sftp);
+            if (inFlight.size() + kDownloadBatch <= depth) {
+                while (!endReached && !control->aborted && inFlight.size() < depth) {
                     inFlight.push_back(requestRead(next, kChunkSize));
                     next += kChunkSize;
                 }
@@ -457,7 +475,7 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
         };
         while (true) {
             while (!endOfFile && !control->paused && !control->aborted &&
-                   inFlight.size() < kTransferDepth) {
+                   inFlight.size() < uploadDepth(*sftp)) {
                 const QByteArray chunk = local.read(kChunkSize);
                 if (chunk.isEmpty()) {
                     // A read that fails must not pass for the end: the rename would put

@@ -17,8 +17,9 @@ constexpr qsizetype kMergedRequests = 16 * 1024;
 
 }  // namespace
 
-WorkerSftp::WorkerSftp(ChannelHandle channel, QPointer<SftpClient> ui)
-    : _channel(std::move(channel)), _ui(std::move(ui)) {
+WorkerSftp::WorkerSftp(ChannelHandle channel, QPointer<SftpClient> ui,
+                       std::shared_ptr<WindowBudget> budget)
+    : _channel(std::move(channel)), _window(std::move(budget)), _ui(std::move(ui)) {
     _outgoing.push_back(SftpWriter(sftp::Init).u32(sftp::kProtocolVersion).finish());
 }
 
@@ -57,8 +58,9 @@ bool WorkerSftp::service() {
         return tellClosed();
     }
     ssh_channel channel = _channel.get();
+    _serverWindow = std::max<qint64>(_serverWindow, ssh_channel_window_size(channel));
     bool did = writeQueued(channel, _outgoing) > 0;
-    while (readOnto(channel, _incoming, kSftpReadSize) > 0) {
+    while (_window.readOnto(channel, _incoming, kSftpReadSize) > 0) {
         did = true;
     }
     // The server's diagnostics on the extended stream are of no use to the client.

@@ -34,7 +34,8 @@ struct TransferControl {
 
 class WorkerSftp : public WorkerService {
 public:
-    WorkerSftp(ChannelHandle channel, QPointer<SftpClient> ui);
+    WorkerSftp(ChannelHandle channel, QPointer<SftpClient> ui,
+               std::shared_ptr<WindowBudget> budget);
 
     // Sends a request of `type`; `arguments` writes what follows the id.
     PendingResponse request(sftp::PacketType type,
@@ -44,6 +45,11 @@ public:
     std::optional<std::uint32_t> version() const { return _version; }
     // Whether the server's version answer named the extension.
     bool offers(const QByteArray& extension) const { return _extensions.contains(extension); }
+
+    // How much a transfer may keep in flight: a download's reads are answered within our
+    // window, an upload's writes go as the server's window allows.
+    qint64 window() const { return _window.size(); }
+    qint64 serverWindow() const { return _serverWindow; }
 
     void addTransfer(int id, std::shared_ptr<TransferControl> control);
     std::shared_ptr<TransferControl> transfer(int id) const;
@@ -60,12 +66,15 @@ private:
     bool tellClosed();
 
     ChannelHandle _channel;
+    ChannelWindow _window;
     QPointer<SftpClient> _ui;
     // What came from the server and is not yet a whole packet.
     QByteArray _incoming;
     std::deque<QByteArray> _outgoing;
     std::map<std::uint32_t, PendingResponse> _pending;
     std::map<int, std::weak_ptr<TransferControl>> _transfers;
+    // The most the server's window has held: what it grants when all we sent is taken.
+    qint64 _serverWindow = 0;
     std::uint32_t _lastId = 0;
     std::optional<std::uint32_t> _version;
     std::set<QByteArray> _extensions;
