@@ -409,21 +409,22 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
             throw SshError(Kind::LocalFile, what + QStringLiteral(": ") + local.errorString());
         }
         const qint64 size = local.size();
-        // A remote name that is a link stays one: the file it leads to is replaced.
+        // A remote name that is a link stays one: the file it leads to is replaced. Both
+        // questions go together, as the stat of a link describes the file it leads to.
         const Answered linked{
             sftp->request(sftp::Lstat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
+        const Answered described{
+            sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
         co_await worker.until(linked);
+        co_await worker.until(described);
         const SftpResponse link = take(linked.pending);
+        const SftpResponse old = take(described.pending);
         if (link.type == sftp::Attrs && SftpReader(link.payload).attributes().isSymbolicLink()) {
             const Answered resolved{
                 sftp->request(sftp::Realpath, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
             co_await worker.until(resolved);
             remotePath = resolvedPath(take(resolved.pending), whatTo);
         }
-        const Answered described{
-            sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
-        co_await worker.until(described);
-        const SftpResponse old = take(described.pending);
         const std::optional<quint32> oldPermissions =
             old.type == sftp::Attrs ? SftpReader(old.payload).attributes().permissions
                                     : std::nullopt;
@@ -449,16 +450,16 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
         if (!partPath.isEmpty()) {
             part.hold({partPath, {}});
         }
+        // Set after the open, as the server's umask applies to the mode of a create; the
+        // writes follow at once, and its answer is read before the close.
+        std::optional<Answered> kept;
         if (oldPermissions && !partPath.isEmpty()) {
-            // Set after the open, as the server's umask applies to the mode of a create.
-            const Answered kept{
+            kept = Answered{
                 sftp->request(sftp::Fsetstat,
                               [&](SftpWriter& w) {
                                   w.string(handle).permissionAttributes(*oldPermissions & 07777);
                               }),
                 sftp};
-            co_await worker.until(kept);
-            requireOk(take(kept.pending), whatTo);
         }
         started.resolve(size);
 
@@ -516,6 +517,10 @@ WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteAr
         }
         if (control->aborted) {
             throw SshError(Kind::Sftp, QStringLiteral("The upload was cancelled"));
+        }
+        if (kept) {
+            co_await worker.until(*kept);
+            requireOk(take(kept->pending), whatTo);
         }
         // The server has written every byte once the close is answered.
         const Answered closed{closeRemote(*sftp, std::exchange(handle, {})), sftp};
