@@ -5,9 +5,9 @@
 // window grows past the 2 MiB a server's own window holds; once it stops, nothing more is
 // granted, so what the server sends then stays within the bound of one channel.
 
+#include "relay_link.h"
 #include "ssh_test_support.h"
 
-#include "delay_relay.h"
 #include "testing/tcp_peers.h"
 
 #include <QElapsedTimer>
@@ -23,7 +23,7 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -157,21 +157,6 @@ private:
     std::thread _thread;
 };
 
-// The fixture's host key, trusted on the relay's port too.
-void trustRelay(const SshConnectOptions& options, uint16_t relayPort) {
-    const std::string own = "[127.0.0.1]:" + std::to_string(options.port) + " ";
-    std::ifstream in(options.knownHostsPath.toStdString());
-    std::string added;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(own)) {
-            added +=
-                "[127.0.0.1]:" + std::to_string(relayPort) + " " + line.substr(own.size()) + "\n";
-        }
-    }
-    in.close();
-    std::ofstream(options.knownHostsPath.toStdString(), std::ios::app) << added;
-}
-
 struct StoppedReader {
     const char* name;
     // The channel's output goes to a socket of this machine whose reader stops, or to the
@@ -187,13 +172,10 @@ class SshWindow : public ::testing::TestWithParam<StoppedReader> {};
 
 TEST_P(SshWindow, GrowsWhileTheReaderKeepsUpAndStopsWithIt) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
-    SshConnectOptions options = passwordOptions(sshd);
     // The relay's process starts before this one has the connection's threads.
-    bench::DelayRelay relay(uint16_t(options.port), kRoundTripMs, std::nullopt);
-    trustRelay(options, relay.port());
-    options.port = relay.port();
+    bench::DelayRelay relay(uint16_t(sshd.getInt("PORT")), kRoundTripMs, std::nullopt);
     EndlessSource source;
-    auto client = connected(options);
+    auto client = connected(throughRelay(passwordOptions(sshd), relay));
     auto channel = await(client->openDirectTcpip(
         QStringLiteral("127.0.0.1"), source.port(),
         GetParam().forwarded ? ChannelOutput::Held : ChannelOutput::Delivered));
@@ -240,5 +222,37 @@ INSTANTIATE_TEST_SUITE_P(Readers, SshWindow,
                          ::testing::Values(StoppedReader{"Paused", false},
                                            StoppedReader{"ForwardNotRead", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On the long link a download keeps many more reads in flight than on loopback, and an upload
+// as many writes as the server's window holds: both files arrive whole and in order, a short
+// last read included.
+TEST(SftpOnALongLink, UploadAndDownloadAreByteIdentical) {
+    KORVANE_REQUIRE_PEER(sshd, "sshd");
+    bench::DelayRelay relay(uint16_t(sshd.getInt("PORT")), kRoundTripMs, std::nullopt);
+    const std::string dir = sshd.get("HOME_DIR") + "/long-link-" + std::to_string(getpid());
+    runShellCommand("rm -rf '" + dir + "' && install -d -o '" + sshd.get("USER") + "' '" + dir +
+                    "'");
+    std::string content(48 * kMiB + 12345, '\0');
+    std::mt19937 generator{7};
+    for (char& c : content) {
+        c = char(generator());
+    }
+    const std::string local = (std::filesystem::current_path() / "long-link-original").string();
+    writeFile(local, content);
+    auto client = connected(throughRelay(passwordOptions(sshd), relay));
+    auto sftp = await(client->openSftp());
+
+    auto upload =
+        await(sftp->upload(QString::fromStdString(local), QString::fromStdString(dir + "/copy")));
+    await(upload->waitForFinished());
+    EXPECT_TRUE(readFile(dir + "/copy") == content);
+
+    const std::string back = (std::filesystem::current_path() / "long-link-back").string();
+    auto download =
+        await(sftp->download(QString::fromStdString(dir + "/copy"), QString::fromStdString(back)));
+    await(download->waitForFinished());
+    EXPECT_TRUE(readFile(back) == content);
+    runShellCommand("rm -rf '" + dir + "'");
+}
 
 }  // namespace
