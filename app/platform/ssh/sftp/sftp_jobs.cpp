@@ -389,208 +389,262 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
     }
 }
 
+namespace {
+
+// An upload as its steps see it: the file here, where it goes, and what stands on the server
+// on its way there.
+struct Upload {
+    Upload(SshWorker& worker, QByteArray target, const QString& localPath)
+        : remotePath(std::move(target)),
+          what(QStringLiteral("Cannot upload ") + localPath),
+          whatTo(what + QStringLiteral(" to ") + quoted(remotePath)),
+          local(localPath),
+          part(worker.uploadLeftoversPath(), serverOf(worker.session())),
+          aside(worker.uploadLeftoversPath(), serverOf(worker.session())) {}
+
+    QByteArray remotePath;
+    const QString what;
+    const QString whatTo;
+    QFile local;
+    std::optional<quint32> oldPermissions;
+    QByteArray handle;
+    // The hidden file the data goes into, and the older copy's hidden name while the new one
+    // moves in; each recorded while it stands, so that a later session can tidy it up.
+    QByteArray partPath;
+    QByteArray asidePath;
+    UploadFileOnServer part;
+    UploadFileOnServer aside;
+    // The part's mode, asked for while the writes go.
+    std::optional<Answered> modeKept;
+};
+
+// A remote name that is a link stays one: the file it leads to is replaced. Both questions
+// go together, as the stat of a link describes the file it leads to.
+WorkerJob findUploadTarget(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
+    const Answered linked{
+        sftp->request(sftp::Lstat, [&](SftpWriter& w) { w.string(upload.remotePath); }), sftp};
+    const Answered described{
+        sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(upload.remotePath); }), sftp};
+    co_await worker.until(linked);
+    co_await worker.until(described);
+    const SftpResponse link = take(linked.pending);
+    const SftpResponse old = take(described.pending);
+    if (link.type == sftp::Attrs && SftpReader(link.payload).attributes().isSymbolicLink()) {
+        const Answered resolved{
+            sftp->request(sftp::Realpath, [&](SftpWriter& w) { w.string(upload.remotePath); }),
+            sftp};
+        co_await worker.until(resolved);
+        upload.remotePath = resolvedPath(take(resolved.pending), upload.whatTo);
+    }
+    if (old.type == sftp::Attrs) {
+        upload.oldPermissions = SftpReader(old.payload).attributes().permissions;
+    }
+}
+
+// The part beside the target, created new; the older copy's mode is set after the open, as
+// the server's umask applies to the mode of a create.
+WorkerJob openUploadPart(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
+    upload.partPath = hiddenBeside(upload.remotePath, ".part");
+    const Answered opened{openRemote(*sftp, upload.partPath,
+                                     sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive),
+                          sftp};
+    co_await worker.until(opened);
+    SftpResponse opening = take(opened.pending);
+    if (upload.oldPermissions && statusOf(opening) == sftp::PermissionDenied) {
+        // A folder that refuses new names while its file may be written (a file of the
+        // user's in a folder of root's): the upload writes into the file itself, as it
+        // must, and a failure then leaves it cut short.
+        upload.partPath.clear();
+        const Answered inPlace{openRemote(*sftp, upload.remotePath,
+                                          sftp::OpenWrite | sftp::OpenCreate | sftp::OpenTruncate),
+                               sftp};
+        co_await worker.until(inPlace);
+        opening = take(inPlace.pending);
+    }
+    upload.handle = handleOf(opening, upload.whatTo);
+    if (upload.partPath.isEmpty()) {
+        co_return;
+    }
+    upload.part.hold({upload.partPath, {}});
+    if (upload.oldPermissions) {
+        upload.modeKept = Answered{
+            sftp->request(
+                sftp::Fsetstat,
+                [&](SftpWriter& w) {
+                    w.string(upload.handle).permissionAttributes(*upload.oldPermissions & 07777);
+                }),
+            sftp};
+    }
+}
+
+// Writes run ahead of their answers as far as the depth; a pause stops reading the local
+// file, and what is in flight is still answered.
+WorkerJob writeUploadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload,
+                          std::shared_ptr<TransferControl> control,
+                          const TransferReporter& reporter) {
+    struct Write {
+        qint64 length;
+        Answered answered;
+    };
+    std::deque<Write> inFlight;
+    qint64 sent = 0;
+    qint64 acknowledged = 0;
+    bool endOfFile = false;
+    const auto resumedOrAborted = [control, sftp] {
+        return !control->paused || control->aborted || !sftp->isOpen();
+    };
+    while (true) {
+        while (!endOfFile && !control->paused && !control->aborted &&
+               inFlight.size() < uploadDepth(*sftp)) {
+            const QByteArray chunk = upload.local.read(kChunkSize);
+            if (chunk.isEmpty()) {
+                // A read that fails must not pass for the end: the rename would put the cut
+                // copy over the whole old file.
+                if (upload.local.error() != QFileDevice::NoError) {
+                    throw SshError(Kind::LocalFile,
+                                   upload.what + QStringLiteral(": ") + upload.local.errorString());
+                }
+                endOfFile = true;
+                break;
+            }
+            inFlight.push_back(Write{
+                chunk.size(),
+                Answered{sftp->request(sftp::Write,
+                                       [&](SftpWriter& w) {
+                                           w.string(upload.handle).u64(quint64(sent)).string(chunk);
+                                       }),
+                         sftp}});
+            sent += chunk.size();
+        }
+        if (inFlight.empty()) {
+            if (endOfFile || control->aborted) {
+                break;
+            }
+            co_await worker.until(resumedOrAborted);
+            if (!sftp->isOpen()) {
+                throw SshError::sftpClosed();
+            }
+            continue;
+        }
+        const Answered front = inFlight.front().answered;
+        co_await worker.until(front);
+        const Write write = std::move(inFlight.front());
+        inFlight.pop_front();
+        requireOk(take(write.answered.pending), upload.whatTo);
+        acknowledged += write.length;
+        reporter.progress(acknowledged);
+    }
+    if (control->aborted) {
+        throw SshError(Kind::Sftp, QStringLiteral("The upload was cancelled"));
+    }
+}
+
+// The server has written every byte once the close is answered; then the part takes the
+// target's name.
+WorkerJob putUploadInPlace(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
+    if (upload.modeKept) {
+        co_await worker.until(*upload.modeKept);
+        requireOk(take(upload.modeKept->pending), upload.whatTo);
+    }
+    const Answered closed{closeRemote(*sftp, std::exchange(upload.handle, {})), sftp};
+    co_await worker.until(closed);
+    requireOk(take(closed.pending), upload.whatTo);
+    if (upload.partPath.isEmpty()) {
+        co_return;
+    }
+    if (sftp->offers(sftp::kPosixRename)) {
+        const Answered renamed{
+            sftp->request(
+                sftp::Extended,
+                [&](SftpWriter& w) {
+                    w.string(sftp::kPosixRename).string(upload.partPath).string(upload.remotePath);
+                }),
+            sftp};
+        co_await worker.until(renamed);
+        requireOk(take(renamed.pending), upload.whatTo);
+    } else {
+        // The version 3 rename refuses an existing target. The older copy waits under a
+        // hidden name until the new one is in place, so that at every step one whole copy
+        // stands under the name or is recorded to go back there.
+        upload.asidePath = hiddenBeside(upload.remotePath, ".old");
+        upload.aside.hold({upload.asidePath, upload.remotePath});
+        const Answered movedAside{renameRemote(*sftp, upload.remotePath, upload.asidePath), sftp};
+        co_await worker.until(movedAside);
+        const SftpResponse moving = take(movedAside.pending);
+        if (statusOf(moving) != sftp::Ok) {
+            upload.asidePath.clear();
+            upload.aside.release();
+            if (statusOf(moving) != sftp::NoSuchFile) {
+                throw failure(upload.whatTo, moving);
+            }
+        }
+        const Answered renamed{renameRemote(*sftp, upload.partPath, upload.remotePath), sftp};
+        co_await worker.until(renamed);
+        requireOk(take(renamed.pending), upload.whatTo);
+    }
+    upload.partPath.clear();
+    upload.part.release();
+    if (!upload.asidePath.isEmpty()) {
+        const Answered removed{removeRemote(*sftp, upload.asidePath), sftp};
+        co_await worker.until(removed);
+        if (removed.pending->has_value()) {
+            upload.aside.release();
+        }
+    }
+}
+
+// A failed or cancelled upload moves the older copy back if it was moved aside, and takes
+// its part file away.
+WorkerJob undoUpload(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
+    if (!upload.handle.isEmpty() && sftp->isOpen()) {
+        closeRemote(*sftp, std::exchange(upload.handle, {}));
+    }
+    if (!upload.asidePath.isEmpty() && sftp->isOpen()) {
+        const Answered movedBack{renameRemote(*sftp, upload.asidePath, upload.remotePath), sftp};
+        co_await worker.until(movedBack);
+        if (movedBack.pending->has_value() && statusOf(**movedBack.pending) == sftp::Ok) {
+            upload.aside.release();
+        }
+    }
+    if (!upload.partPath.isEmpty() && sftp->isOpen()) {
+        const Answered removed{removeRemote(*sftp, upload.partPath), sftp};
+        co_await worker.until(removed);
+        if (removed.pending->has_value()) {
+            upload.part.release();
+        }
+    }
+}
+
+}  // namespace
+
 WorkerJob uploadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray remotePath,
                     QString localPath, std::shared_ptr<TransferControl> control,
                     TransferReporter reporter, ReplySender<qint64> started) {
-    QByteArray handle;
-    QByteArray partPath;
-    QByteArray asidePath;
-    UploadFileOnServer part(worker.uploadLeftoversPath(), serverOf(worker.session()));
-    UploadFileOnServer aside(worker.uploadLeftoversPath(), serverOf(worker.session()));
+    Upload upload(worker, std::move(remotePath), localPath);
     std::optional<SshError> failed;
     try {
-        const QString what = QStringLiteral("Cannot upload ") + localPath;
-        const QString whatTo = what + QStringLiteral(" to ") + quoted(remotePath);
-        QFile local(localPath);
         if (QFileInfo(localPath).isDir()) {
-            throw SshError(Kind::Sftp, what + QStringLiteral(": it is a folder"));
+            throw SshError(Kind::Sftp, upload.what + QStringLiteral(": it is a folder"));
         }
-        if (!local.open(QIODevice::ReadOnly)) {
-            throw SshError(Kind::LocalFile, what + QStringLiteral(": ") + local.errorString());
+        if (!upload.local.open(QIODevice::ReadOnly)) {
+            throw SshError(Kind::LocalFile,
+                           upload.what + QStringLiteral(": ") + upload.local.errorString());
         }
-        const qint64 size = local.size();
-        // A remote name that is a link stays one: the file it leads to is replaced. Both
-        // questions go together, as the stat of a link describes the file it leads to.
-        const Answered linked{
-            sftp->request(sftp::Lstat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
-        const Answered described{
-            sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
-        co_await worker.until(linked);
-        co_await worker.until(described);
-        const SftpResponse link = take(linked.pending);
-        const SftpResponse old = take(described.pending);
-        if (link.type == sftp::Attrs && SftpReader(link.payload).attributes().isSymbolicLink()) {
-            const Answered resolved{
-                sftp->request(sftp::Realpath, [&](SftpWriter& w) { w.string(remotePath); }), sftp};
-            co_await worker.until(resolved);
-            remotePath = resolvedPath(take(resolved.pending), whatTo);
-        }
-        const std::optional<quint32> oldPermissions =
-            old.type == sftp::Attrs ? SftpReader(old.payload).attributes().permissions
-                                    : std::nullopt;
-        partPath = hiddenBeside(remotePath, ".part");
-        const Answered opened{
-            openRemote(*sftp, partPath, sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive),
-            sftp};
-        co_await worker.until(opened);
-        SftpResponse opening = take(opened.pending);
-        if (oldPermissions && statusOf(opening) == sftp::PermissionDenied) {
-            // A folder that refuses new names while its file may be written (a file of the
-            // user's in a folder of root's): the upload writes into the file itself, as it
-            // must, and a failure then leaves it cut short.
-            partPath.clear();
-            const Answered inPlace{
-                openRemote(*sftp, remotePath,
-                           sftp::OpenWrite | sftp::OpenCreate | sftp::OpenTruncate),
-                sftp};
-            co_await worker.until(inPlace);
-            opening = take(inPlace.pending);
-        }
-        handle = handleOf(opening, whatTo);
-        if (!partPath.isEmpty()) {
-            part.hold({partPath, {}});
-        }
-        // Set after the open, as the server's umask applies to the mode of a create; the
-        // writes follow at once, and its answer is read before the close.
-        std::optional<Answered> kept;
-        if (oldPermissions && !partPath.isEmpty()) {
-            kept = Answered{
-                sftp->request(sftp::Fsetstat,
-                              [&](SftpWriter& w) {
-                                  w.string(handle).permissionAttributes(*oldPermissions & 07777);
-                              }),
-                sftp};
-        }
-        started.resolve(size);
-
-        struct Write {
-            qint64 length;
-            Answered answered;
-        };
-        std::deque<Write> inFlight;
-        qint64 sent = 0;
-        qint64 acknowledged = 0;
-        bool endOfFile = false;
-        const auto resumedOrAborted = [control, sftp] {
-            return !control->paused || control->aborted || !sftp->isOpen();
-        };
-        while (true) {
-            while (!endOfFile && !control->paused && !control->aborted &&
-                   inFlight.size() < uploadDepth(*sftp)) {
-                const QByteArray chunk = local.read(kChunkSize);
-                if (chunk.isEmpty()) {
-                    // A read that fails must not pass for the end: the rename would put
-                    // the cut copy over the whole old file.
-                    if (local.error() != QFileDevice::NoError) {
-                        throw SshError(Kind::LocalFile,
-                                       what + QStringLiteral(": ") + local.errorString());
-                    }
-                    endOfFile = true;
-                    break;
-                }
-                inFlight.push_back(Write{
-                    chunk.size(),
-                    Answered{sftp->request(sftp::Write,
-                                           [&](SftpWriter& w) {
-                                               w.string(handle).u64(quint64(sent)).string(chunk);
-                                           }),
-                             sftp}});
-                sent += chunk.size();
-            }
-            if (inFlight.empty()) {
-                if (endOfFile || control->aborted) {
-                    break;
-                }
-                co_await worker.until(resumedOrAborted);
-                if (!sftp->isOpen()) {
-                    throw SshError::sftpClosed();
-                }
-                continue;
-            }
-            const Answered front = inFlight.front().answered;
-            co_await worker.until(front);
-            const Write write = std::move(inFlight.front());
-            inFlight.pop_front();
-            requireOk(take(write.answered.pending), whatTo);
-            acknowledged += write.length;
-            reporter.progress(acknowledged);
-        }
-        if (control->aborted) {
-            throw SshError(Kind::Sftp, QStringLiteral("The upload was cancelled"));
-        }
-        if (kept) {
-            co_await worker.until(*kept);
-            requireOk(take(kept->pending), whatTo);
-        }
-        // The server has written every byte once the close is answered.
-        const Answered closed{closeRemote(*sftp, std::exchange(handle, {})), sftp};
-        co_await worker.until(closed);
-        requireOk(take(closed.pending), whatTo);
-        if (partPath.isEmpty()) {
-            reporter.end(std::nullopt);
-            co_return;
-        }
-        if (sftp->offers(sftp::kPosixRename)) {
-            const Answered renamed{
-                sftp->request(sftp::Extended,
-                              [&](SftpWriter& w) {
-                                  w.string(sftp::kPosixRename).string(partPath).string(remotePath);
-                              }),
-                sftp};
-            co_await worker.until(renamed);
-            requireOk(take(renamed.pending), whatTo);
-        } else {
-            // The version 3 rename refuses an existing target. The older copy waits under a
-            // hidden name until the new one is in place, so that at every step one whole
-            // copy stands under the name or is recorded to go back there.
-            asidePath = hiddenBeside(remotePath, ".old");
-            aside.hold({asidePath, remotePath});
-            const Answered movedAside{renameRemote(*sftp, remotePath, asidePath), sftp};
-            co_await worker.until(movedAside);
-            const SftpResponse moving = take(movedAside.pending);
-            if (statusOf(moving) != sftp::Ok) {
-                asidePath.clear();
-                aside.release();
-                if (statusOf(moving) != sftp::NoSuchFile) {
-                    throw failure(whatTo, moving);
-                }
-            }
-            const Answered renamed{renameRemote(*sftp, partPath, remotePath), sftp};
-            co_await worker.until(renamed);
-            requireOk(take(renamed.pending), whatTo);
-        }
-        partPath.clear();
-        part.release();
-        if (!asidePath.isEmpty()) {
-            const Answered removed{removeRemote(*sftp, asidePath), sftp};
-            co_await worker.until(removed);
-            if (removed.pending->has_value()) {
-                aside.release();
-            }
-        }
+        WorkerJob finding = findUploadTarget(worker, sftp, upload);
+        co_await finding;
+        WorkerJob opening = openUploadPart(worker, sftp, upload);
+        co_await opening;
+        started.resolve(upload.local.size());
+        WorkerJob writing = writeUploadData(worker, sftp, upload, control, reporter);
+        co_await writing;
+        WorkerJob putting = putUploadInPlace(worker, sftp, upload);
+        co_await putting;
         reporter.end(std::nullopt);
         co_return;
     } catch (const SshError& error) {
         failed = error;
     }
-    // A failed or cancelled upload moves the older copy back if it was moved aside, and
-    // takes its part file away.
-    if (!handle.isEmpty() && sftp->isOpen()) {
-        closeRemote(*sftp, std::exchange(handle, {}));
-    }
-    if (!asidePath.isEmpty() && sftp->isOpen()) {
-        const Answered movedBack{renameRemote(*sftp, asidePath, remotePath), sftp};
-        co_await worker.until(movedBack);
-        if (movedBack.pending->has_value() && statusOf(**movedBack.pending) == sftp::Ok) {
-            aside.release();
-        }
-    }
-    if (!partPath.isEmpty() && sftp->isOpen()) {
-        const Answered removed{removeRemote(*sftp, partPath), sftp};
-        co_await worker.until(removed);
-        if (removed.pending->has_value()) {
-            part.release();
-        }
-    }
-    endFailed(*sftp, handle, started, reporter, *failed);
+    WorkerJob undoing = undoUpload(worker, sftp, upload);
+    co_await undoing;
+    endFailed(*sftp, upload.handle, started, reporter, *failed);
 }
