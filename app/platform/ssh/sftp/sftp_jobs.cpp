@@ -301,83 +301,109 @@ WorkerJob listJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArra
     }
 }
 
+namespace {
+
+// A download as its steps see it: the remote file, its handle once open, and its size.
+struct Download {
+    QByteArray remotePath;
+    QString what;
+    QByteArray handle;
+    quint64 size = 0;
+};
+
+// The file opened and its size asked for; a server that gives none cannot be downloaded.
+WorkerJob openDownload(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Download& download) {
+    const Answered opened{openRemote(*sftp, download.remotePath, sftp::OpenRead), sftp};
+    co_await worker.until(opened);
+    download.handle = handleOf(take(opened.pending), download.what);
+    const Answered described{
+        sftp->request(sftp::Fstat, [&](SftpWriter& w) { w.string(download.handle); }), sftp};
+    co_await worker.until(described);
+    const SftpResponse attributes = take(described.pending);
+    if (attributes.type != sftp::Attrs) {
+        throw failure(download.what, attributes);
+    }
+    const std::optional<quint64> size = SftpReader(attributes.payload).attributes().size;
+    if (!size) {
+        throw SshError(Kind::Sftp,
+                       download.what + QStringLiteral(": the server sent no file size"));
+    }
+    download.size = *size;
+}
+
+// Reads run ahead up to the depth; they are taken in order, so the local file is written
+// front to back. A short read asks again for the rest of its range.
+WorkerJob readDownloadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp,
+                           const Download& download, LocalPartFile& local,
+                           std::shared_ptr<TransferControl> control,
+                           const TransferReporter& reporter) {
+    struct Read {
+        quint64 offset;
+        std::uint32_t length;
+        Answered answered;
+    };
+    auto requestRead = [&](quint64 offset, std::uint32_t length) {
+        return Read{offset, length,
+                    Answered{sftp->request(sftp::Read,
+                                           [&](SftpWriter& w) {
+                                               w.string(download.handle).u64(offset).u32(length);
+                                           }),
+                             sftp}};
+    };
+    std::deque<Read> inFlight;
+    quint64 next = 0;
+    qint64 received = 0;
+    bool endReached = false;
+    while (true) {
+        const std::size_t depth = downloadDepth(*sftp);
+        if (inFlight.size() + kDownloadBatch <= depth) {
+            while (!endReached && !control->aborted && inFlight.size() < depth) {
+                inFlight.push_back(requestRead(next, kChunkSize));
+                next += kChunkSize;
+            }
+        }
+        if (inFlight.empty() || control->aborted) {
+            break;
+        }
+        const Answered front = inFlight.front().answered;
+        co_await worker.until(front);
+        Read read = std::move(inFlight.front());
+        inFlight.pop_front();
+        const SftpResponse response = take(read.answered.pending);
+        if (response.type != sftp::Data) {
+            if (statusOf(response) != sftp::EndOfFile) {
+                throw failure(download.what, response);
+            }
+            endReached = true;
+            inFlight.clear();
+            continue;
+        }
+        SftpReader reader(response.payload);
+        const QByteArrayView data = reader.stringView();
+        local.write(data);
+        received += data.size();
+        reporter.progress(received);
+        if (data.size() < qsizetype(read.length) && !data.isEmpty()) {
+            inFlight.push_front(requestRead(read.offset + quint64(data.size()),
+                                            read.length - std::uint32_t(data.size())));
+        }
+    }
+}
+
+}  // namespace
+
 WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByteArray remotePath,
                       QString localPath, std::shared_ptr<TransferControl> control,
                       TransferReporter reporter, ReplySender<qint64> started) {
-    QByteArray handle;
+    Download download{remotePath, QStringLiteral("Cannot download ") + quoted(remotePath), {}, 0};
     try {
-        const QString what = QStringLiteral("Cannot download ") + quoted(remotePath);
-        const Answered opened{openRemote(*sftp, remotePath, sftp::OpenRead), sftp};
-        co_await worker.until(opened);
-        handle = handleOf(take(opened.pending), what);
-        const Answered described{
-            sftp->request(sftp::Fstat, [&](SftpWriter& w) { w.string(handle); }), sftp};
-        co_await worker.until(described);
-        const SftpResponse attributes = take(described.pending);
-        if (attributes.type != sftp::Attrs) {
-            throw failure(what, attributes);
-        }
-        const std::optional<quint64> size = SftpReader(attributes.payload).attributes().size;
-        if (!size) {
-            throw SshError(Kind::Sftp, what + QStringLiteral(": the server sent no file size"));
-        }
-        LocalPartFile local(localPath, what);
-        started.resolve(qint64(*size));
-
-        struct Read {
-            quint64 offset;
-            std::uint32_t length;
-            Answered answered;
-        };
-        auto requestRead = [&](quint64 offset, std::uint32_t length) {
-            return Read{offset, length,
-                        Answered{sftp->request(sftp::Read,
-                                               [&](SftpWriter& w) {
-                                                   w.string(handle).u64(offset).u32(length);
-                                               }),
-                                 sftp}};
-        };
-        // Reads run ahead up to the depth; they are taken in order, so the local file is
-        // written front to back. A short read asks again for the rest of its range.
-        std::deque<Read> inFlight;
-        quint64 next = 0;
-        qint64 received = 0;
-        bool endReached = false;
-        while (true) {
-            const std::size_t depth = downloadDepth(*sftp);
-            if (inFlight.size() + kDownloadBatch <= depth) {
-                while (!endReached && !control->aborted && inFlight.size() < depth) {
-                    inFlight.push_back(requestRead(next, kChunkSize));
-                    next += kChunkSize;
-                }
-            }
-            if (inFlight.empty() || control->aborted) {
-                break;
-            }
-            const Answered front = inFlight.front().answered;
-            co_await worker.until(front);
-            Read read = std::move(inFlight.front());
-            inFlight.pop_front();
-            const SftpResponse response = take(read.answered.pending);
-            if (response.type != sftp::Data) {
-                if (statusOf(response) != sftp::EndOfFile) {
-                    throw failure(what, response);
-                }
-                endReached = true;
-                inFlight.clear();
-                continue;
-            }
-            SftpReader reader(response.payload);
-            const QByteArrayView data = reader.stringView();
-            local.write(data);
-            received += data.size();
-            reporter.progress(received);
-            if (data.size() < qsizetype(read.length) && !data.isEmpty()) {
-                inFlight.push_front(requestRead(read.offset + quint64(data.size()),
-                                                read.length - std::uint32_t(data.size())));
-            }
-        }
-        closeRemote(*sftp, std::exchange(handle, {}));
+        WorkerJob opening = openDownload(worker, sftp, download);
+        co_await opening;
+        LocalPartFile local(localPath, download.what);
+        started.resolve(qint64(download.size));
+        WorkerJob reading = readDownloadData(worker, sftp, download, local, control, reporter);
+        co_await reading;
+        closeRemote(*sftp, std::exchange(download.handle, {}));
         if (control->aborted) {
             reporter.end(SshError(Kind::Sftp, QStringLiteral("The download was cancelled")));
             co_return;
@@ -385,7 +411,7 @@ WorkerJob downloadJob(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, QByte
         local.commit();
         reporter.end(std::nullopt);
     } catch (const SshError& error) {
-        endFailed(*sftp, handle, started, reporter, error);
+        endFailed(*sftp, download.handle, started, reporter, error);
     }
 }
 
