@@ -18,7 +18,7 @@ if(KORVANE_BENCH AND NOT KORVANE_LIBS_ONLY)
 endif()
 
 if(NOT KORVANE_LIBS_ONLY)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg SvgWidgets Charts Test
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg SvgWidgets Charts Test
                  PrintSupport DBus)
     qt_standard_project_setup()
     # Widgets are built in code; "ui_" in a header name is no uic form.
