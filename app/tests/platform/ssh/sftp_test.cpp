@@ -212,7 +212,14 @@ TEST_F(Sftp, UploadPausesResumesAndAborts) {
     KORVANE_REQUIRE_PEER(sshd, "sshd");
     const std::string dir = remoteFolder(sshd, "sftp-pause");
     const std::string local = (fs::current_path() / "large").string();
-    const std::string content = randomBytes(24 * 1024 * 1024);
+    // Big enough that neither upload can end before the pause or the cancel sent right after
+    // its start reaches the worker, however late a loaded machine lets this thread run: a
+    // random block whose length is no multiple of a write, repeated.
+    const std::string block = randomBytes(1024 * 1024 + 7);
+    std::string content;
+    for (int i = 0; i < 192; ++i) {
+        content += block;
+    }
     writeFile(local, content);
     auto c = openSftp(sshd);
 
