@@ -440,22 +440,55 @@ struct Upload {
     QByteArray asidePath;
     UploadFileOnServer part;
     UploadFileOnServer aside;
+    // The part's open, sent with the questions about the target; its close, sent behind the
+    // last write.
+    std::optional<Answered> partOpened;
+    std::optional<Answered> closed;
     // The part's mode, asked for while the writes go.
     std::optional<Answered> modeKept;
 };
 
+PendingResponse openUploadPartBeside(WorkerSftp& sftp, Upload& upload) {
+    upload.partPath = hiddenBeside(upload.remotePath, ".part");
+    return openRemote(sftp, upload.partPath,
+                      sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive);
+}
+
+// A part opened beside a name that turned out to be a link is taken away again, recorded
+// while it stands.
+WorkerJob dropUploadPart(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
+    const Answered opened = *std::exchange(upload.partOpened, std::nullopt);
+    co_await worker.until(opened);
+    const SftpResponse opening = take(opened.pending);
+    const QByteArray partPath = std::exchange(upload.partPath, {});
+    if (opening.type != sftp::Handle) {
+        co_return;
+    }
+    upload.part.hold({partPath, {}});
+    closeRemote(*sftp, SftpReader(opening.payload).string());
+    const Answered removed{removeRemote(*sftp, partPath), sftp};
+    co_await worker.until(removed);
+    if (removed.pending->has_value()) {
+        upload.part.release();
+    }
+}
+
 // A remote name that is a link stays one: the file it leads to is replaced. Both questions
-// go together, as the stat of a link describes the file it leads to.
+// go together, as the stat of a link describes the file it leads to, and the part is opened
+// beside the name with them: on a long link every round trip before the first write counts.
 WorkerJob findUploadTarget(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
     const Answered linked{
         sftp->request(sftp::Lstat, [&](SftpWriter& w) { w.string(upload.remotePath); }), sftp};
     const Answered described{
         sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(upload.remotePath); }), sftp};
+    upload.partOpened = Answered{openUploadPartBeside(*sftp, upload), sftp};
     co_await worker.until(linked);
     co_await worker.until(described);
     const SftpResponse link = take(linked.pending);
     const SftpResponse old = take(described.pending);
     if (link.type == sftp::Attrs && SftpReader(link.payload).attributes().isSymbolicLink()) {
+        WorkerJob dropping = dropUploadPart(worker, sftp, upload);
+        co_await dropping;
         const Answered resolved{
             sftp->request(sftp::Realpath, [&](SftpWriter& w) { w.string(upload.remotePath); }),
             sftp};
@@ -470,10 +503,10 @@ WorkerJob findUploadTarget(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, 
 // The part beside the target, created new; the older copy's mode is set after the open, as
 // the server's umask applies to the mode of a create.
 WorkerJob openUploadPart(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
-    upload.partPath = hiddenBeside(upload.remotePath, ".part");
-    const Answered opened{openRemote(*sftp, upload.partPath,
-                                     sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive),
-                          sftp};
+    if (!upload.partOpened) {
+        upload.partOpened = Answered{openUploadPartBeside(*sftp, upload), sftp};
+    }
+    const Answered opened = *std::exchange(upload.partOpened, std::nullopt);
     co_await worker.until(opened);
     SftpResponse opening = take(opened.pending);
     if (upload.oldPermissions && statusOf(opening) == sftp::PermissionDenied) {
@@ -531,6 +564,10 @@ WorkerJob writeUploadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, U
                                    upload.what + QStringLiteral(": ") + upload.local.errorString());
                 }
                 endOfFile = true;
+                // The server takes a handle's requests in order: the close goes behind the
+                // last write and is answered right after it, a round trip sooner.
+                upload.closed =
+                    Answered{closeRemote(*sftp, std::exchange(upload.handle, {})), sftp};
                 break;
             }
             inFlight.push_back(Write{
@@ -572,7 +609,7 @@ WorkerJob putUploadInPlace(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, 
         co_await worker.until(*upload.modeKept);
         requireOk(take(upload.modeKept->pending), upload.whatTo);
     }
-    const Answered closed{closeRemote(*sftp, std::exchange(upload.handle, {})), sftp};
+    const Answered closed = *upload.closed;
     co_await worker.until(closed);
     requireOk(take(closed.pending), upload.whatTo);
     if (upload.partPath.isEmpty()) {
