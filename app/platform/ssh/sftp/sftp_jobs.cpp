@@ -2,6 +2,7 @@
 
 #include "platform/ssh/sftp/local_part_file.h"
 #include "platform/ssh/sftp/remote_part_leftovers.h"
+#include "platform/ssh/sftp/write_pace.h"
 #include "platform/ssh/ssh_error.h"
 
 #include <QFile>
@@ -21,8 +22,9 @@ using Kind = SshError::Kind;
 // link a transfer keeps what the windows let a round trip carry. A download keeps reads in
 // flight for half of our window, which grows to four times what a round trip brings, and at
 // the least for more than libssh's base window holds, so that the server always has the next
-// answer ready when the window opens. An upload keeps writes for all of the server's window
-// and a batch more, ready to go as it opens.
+// answer ready when the window opens. An upload keeps writes for twice what a round trip
+// carries, as its pace measures it, never fewer than this many, and at most for all of the
+// server's window and a batch more, ready to go as it opens.
 constexpr std::size_t kTransferDepth = 16;
 constexpr std::size_t kDownloadDepth = 32;
 // A download asks again once this many of its reads are answered, so that the requests of a
@@ -446,6 +448,8 @@ struct Upload {
     std::optional<Answered> closed;
     // The part's mode, asked for while the writes go.
     std::optional<Answered> modeKept;
+    // How long the first question about the target took: the link's round trip.
+    WorkerClock::duration roundTrip{};
 };
 
 PendingResponse openUploadPartBeside(WorkerSftp& sftp, Upload& upload) {
@@ -482,7 +486,9 @@ WorkerJob findUploadTarget(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, 
     const Answered described{
         sftp->request(sftp::Stat, [&](SftpWriter& w) { w.string(upload.remotePath); }), sftp};
     upload.partOpened = Answered{openUploadPartBeside(*sftp, upload), sftp};
+    const WorkerClock::time_point asked = WorkerClock::now();
     co_await worker.until(linked);
+    upload.roundTrip = WorkerClock::now() - asked;
     co_await worker.until(described);
     const SftpResponse link = take(linked.pending);
     const SftpResponse old = take(described.pending);
@@ -536,16 +542,19 @@ WorkerJob openUploadPart(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Up
     }
 }
 
-// Writes run ahead of their answers as far as the depth; a pause stops reading the local
-// file, and what is in flight is still answered.
+// Writes run ahead of their answers as far as the pace allows; a pause stops reading the
+// local file, and what is in flight is still answered.
 WorkerJob writeUploadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload,
                           std::shared_ptr<TransferControl> control,
                           const TransferReporter& reporter) {
     struct Write {
         qint64 length;
+        WorkerClock::time_point sentAt;
         Answered answered;
     };
     std::deque<Write> inFlight;
+    WritePace pace(kChunkSize, kTransferDepth);
+    pace.roundTrip(upload.roundTrip);
     qint64 sent = 0;
     qint64 acknowledged = 0;
     bool endOfFile = false;
@@ -554,7 +563,7 @@ WorkerJob writeUploadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, U
     };
     while (true) {
         while (!endOfFile && !control->paused && !control->aborted &&
-               inFlight.size() < uploadDepth(*sftp)) {
+               inFlight.size() < pace.depth(uploadDepth(*sftp))) {
             const QByteArray chunk = upload.local.read(kChunkSize);
             if (chunk.isEmpty()) {
                 // A read that fails must not pass for the end: the rename would put the cut
@@ -571,7 +580,7 @@ WorkerJob writeUploadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, U
                 break;
             }
             inFlight.push_back(Write{
-                chunk.size(),
+                chunk.size(), WorkerClock::now(),
                 Answered{sftp->request(sftp::Write,
                                        [&](SftpWriter& w) {
                                            w.string(upload.handle).u64(quint64(sent)).string(chunk);
@@ -594,6 +603,7 @@ WorkerJob writeUploadData(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, U
         const Write write = std::move(inFlight.front());
         inFlight.pop_front();
         requireOk(take(write.answered.pending), upload.whatTo);
+        pace.answered(qint64(inFlight.size() + 1) * kChunkSize, WorkerClock::now() - write.sentAt);
         acknowledged += write.length;
         reporter.progress(acknowledged);
     }
