@@ -9,9 +9,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -317,6 +325,40 @@ void printSummary(const SshBenchmark& benchmark) {
         benchmark.peer.c_str());
 }
 
+// Every hop of the long link is a loopback connection: the server's to the relay, the
+// relay's to the clients. Under BBR, the default of many kernels, such a hop stalls at random
+// while the relay holds the link's bytes: a download at 10 ms ran 33 MB/s in one round and
+// 290 in the next, and OpenSSH's sftp once took 97 s for 128 MiB at 200 ms, while under
+// CUBIC the same rounds held steady. Both contenders suffered alike, but a rate that depends
+// on the stalls measures the kernel, so the benchmark runs in a network namespace of its
+// own, whose TCP uses CUBIC, with nothing else of the machine's traffic in it.
+bool isolateNetwork(const std::string& name) {
+    if (unshare(CLONE_NEWNET) != 0) {
+        std::fprintf(stderr, "%s: no network namespace of its own: %s\n", name.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback{};
+    std::strcpy(loopback.ifr_name, "lo");
+    const bool up = probe >= 0 && ioctl(probe, SIOCGIFFLAGS, &loopback) == 0 &&
+                    (loopback.ifr_flags |= IFF_UP, ioctl(probe, SIOCSIFFLAGS, &loopback) == 0);
+    if (probe >= 0) {
+        close(probe);
+    }
+    const char* const control = "/proc/sys/net/ipv4/tcp_congestion_control";
+    std::ofstream(control) << "cubic\n";
+    std::string chosen;
+    std::ifstream(control) >> chosen;
+    if (!up || chosen != "cubic") {
+        std::fprintf(stderr, "%s: the namespace's loopback is %s, its TCP uses %s\n", name.c_str(),
+                     up ? "up" : "down", chosen.c_str());
+        return false;
+    }
+    std::printf("in a network namespace of its own, TCP's congestion control %s\n", chosen.c_str());
+    return true;
+}
+
 }  // namespace
 
 void Figures::addRun(uint64_t bytes, double seconds) {
@@ -354,7 +396,8 @@ int runSshBenchmark(int argc, char** argv, const SshBenchmark& benchmark) {
     // Our client copies as the application does.
     relaunchWithTunedCopies(argv);
     benchmark::Initialize(&argc, argv);
-    if (!readOptions(argc, argv) || !startSshd(benchmark.name, cipher())) {
+    if (!readOptions(argc, argv) || !isolateNetwork(benchmark.name) ||
+        !startSshd(benchmark.name, cipher())) {
         return 1;
     }
     // The relays' processes start while this one has a single thread: a fork copies only
