@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -48,7 +49,7 @@ const fs::path& workDir() {
     return bench::benchFolder();
 }
 
-// The file of `bytes`: its name here and on the server, under the home folder, where the
+// The file of `bytes`: its name here and on the server, in the server's folder, where the
 // queue uploads it under its local name.
 std::string fileName(uint64_t bytes) {
     return "source-" + std::to_string(bytes / bench::kMiB);
@@ -58,8 +59,14 @@ fs::path localFile(const Link& link) {
     return workDir() / fileName(link.bytes);
 }
 
+// The server's copies sit beside ours, in a folder of the test user's under $TMPDIR: in its
+// home on the disk, the writeback of what one transfer wrote fell into the next one's rate.
+fs::path serverFolder() {
+    return workDir() / "server";
+}
+
 QString remoteFolder() {
-    return QString::fromStdString(bench::sshd("HOME_DIR"));
+    return QString::fromStdString(serverFolder().string());
 }
 
 QString remoteFile(const Link& link) {
@@ -86,6 +93,11 @@ void makeSources() {
         }
     }
     QDir().mkpath(QString::fromStdString((workDir() / "downloads").string()));
+    fs::create_directories(serverFolder());
+    const passwd* user = getpwnam(bench::sshd("USER").c_str());
+    if (user == nullptr || chown(serverFolder().c_str(), user->pw_uid, user->pw_gid) != 0) {
+        std::fprintf(stderr, "sftp_bench: the server's folder is not the test user's\n");
+    }
 }
 
 template <class T>
