@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -93,30 +94,46 @@ void makeSources() {
         }
     }
     QDir().mkpath(QString::fromStdString((workDir() / "downloads").string()));
+    // The server holds each file from the start, so that a run of downloads alone (a filter
+    // without the uploads) finds what it asks for.
     fs::create_directories(serverFolder());
     const passwd* user = getpwnam(bench::sshd("USER").c_str());
-    if (user == nullptr || chown(serverFolder().c_str(), user->pw_uid, user->pw_gid) != 0) {
+    bool owned = user != nullptr && chown(serverFolder().c_str(), user->pw_uid, user->pw_gid) == 0;
+    for (const uint64_t size : sizes) {
+        const fs::path copy = serverFolder() / fileName(size);
+        fs::copy_file(workDir() / fileName(size), copy, fs::copy_options::overwrite_existing);
+        owned = owned && chown(copy.c_str(), user->pw_uid, user->pw_gid) == 0;
+    }
+    if (!owned) {
         std::fprintf(stderr, "sftp_bench: the server's folder is not the test user's\n");
     }
 }
 
+// What a task threw is thrown again here: a transfer that cannot start ends the run with
+// its reason instead of waiting for it forever.
 template <class T>
 T run(QCoro::Task<T> task) {
     std::optional<T> result;
-    [](QCoro::Task<T> inner, std::optional<T>& value) -> QCoro::Task<> {
-        value = co_await std::move(inner);
-    }(std::move(task), result);
-    spinUntil([&] { return result.has_value(); });
+    std::exception_ptr failure;
+    [](QCoro::Task<T> inner, std::optional<T>& value, std::exception_ptr& failed) -> QCoro::Task<> {
+        try {
+            value = co_await std::move(inner);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }(std::move(task), result, failure);
+    spinUntil([&] { return result.has_value() || failure; });
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
     return std::move(*result);
 }
 
 void run(QCoro::Task<> task) {
-    bool done = false;
-    [](QCoro::Task<> inner, bool& finished) -> QCoro::Task<> {
+    run([](QCoro::Task<> inner) -> QCoro::Task<bool> {
         co_await std::move(inner);
-        finished = true;
-    }(std::move(task), done);
-    spinUntil([&] { return done; });
+        co_return true;
+    }(std::move(task)));
 }
 
 struct Session {
@@ -191,7 +208,7 @@ void Client(benchmark::State& state, const Link& link, bool upload) {
             const std::shared_ptr<SftpTransfer> transfer =
                 upload ? run(session.sftp->upload(local, remoteFile(link)))
                        : run(session.sftp->download(remoteFile(link), target));
-            spinUntil([&] { return transfer->isFinished(); });
+            spinUntil([&] { return transfer->isFinished() || transfer->error(); });
             if (transfer->error()) {
                 std::fprintf(stderr, "sftp_bench: the client failed: %s\n",
                              transfer->error()->what());

@@ -413,6 +413,7 @@ int runSshBenchmark(int argc, char** argv, const SshBenchmark& benchmark) {
         std::printf("through a relay that holds every byte %.1f ms each way\n",
                     options().roundTripMs / 2.0);
     }
+    bool failed = false;
     {
         QCoreApplication application(argc, argv);
         if (benchmark.prepare) {
@@ -429,12 +430,19 @@ int runSshBenchmark(int argc, char** argv, const SshBenchmark& benchmark) {
                 }
             }
         }
-        benchmark::RunSpecifiedBenchmarks();
-        printSummary(benchmark);
+        try {
+            benchmark::RunSpecifiedBenchmarks();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", benchmark.name.c_str(), error.what());
+            failed = true;
+        }
+        if (!failed) {
+            printSummary(benchmark);
+        }
     }
     relays().clear();
     stopSshd();
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace bench
