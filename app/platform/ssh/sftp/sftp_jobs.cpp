@@ -458,23 +458,21 @@ PendingResponse openUploadPartBeside(WorkerSftp& sftp, Upload& upload) {
                       sftp::OpenWrite | sftp::OpenCreate | sftp::OpenExclusive);
 }
 
+WorkerJob undoUpload(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload);
+
 // A part opened beside a name that turned out to be a link is taken away again, recorded
 // while it stands.
 WorkerJob dropUploadPart(SshWorker& worker, std::shared_ptr<WorkerSftp> sftp, Upload& upload) {
     const Answered opened = *std::exchange(upload.partOpened, std::nullopt);
     co_await worker.until(opened);
     const SftpResponse opening = take(opened.pending);
-    const QByteArray partPath = std::exchange(upload.partPath, {});
-    if (opening.type != sftp::Handle) {
-        co_return;
+    if (opening.type == sftp::Handle) {
+        upload.part.hold({upload.partPath, {}});
+        upload.handle = SftpReader(opening.payload).string();
+        WorkerJob undoing = undoUpload(worker, sftp, upload);
+        co_await undoing;
     }
-    upload.part.hold({partPath, {}});
-    closeRemote(*sftp, SftpReader(opening.payload).string());
-    const Answered removed{removeRemote(*sftp, partPath), sftp};
-    co_await worker.until(removed);
-    if (removed.pending->has_value()) {
-        upload.part.release();
-    }
+    upload.partPath.clear();
 }
 
 // A remote name that is a link stays one: the file it leads to is replaced. Both questions
